@@ -1,1 +1,81 @@
-int main() { return 0; }
+// corvane: the command-line program over the core. Prints UTF-8; files keep Shift_JIS.
+
+#include "cli/Commands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+using namespace corvane::cli;
+
+namespace {
+
+const char* const kUsageText =
+    "Usage: corvane [--data-dir DIR] COMMAND [ARGS]\n"
+    "\n"
+    "Commands:\n"
+    "  races                 list the races of the loaded day: RaceIndex, TAB, caption\n"
+    "\n"
+    "Options:\n"
+    "  --data-dir DIR        data folder (default: $CORVANE_DATA_DIR, else\n"
+    "                        $XDG_DATA_HOME/Corvane Prime/)\n"
+    "  --help                this text\n"
+    "  --version             the program's version\n";
+
+QString defaultDataFolder()
+{
+    QString dir = qEnvironmentVariable("CORVANE_DATA_DIR");
+    if (dir.isEmpty()) {
+        QString base = qEnvironmentVariable("XDG_DATA_HOME");
+        if (base.isEmpty())
+            base = QDir::homePath() + QStringLiteral("/.local/share");
+        dir = base + QStringLiteral("/Corvane Prime/");
+    }
+    return dir;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    out.setEncoding(QStringConverter::Utf8);
+    err.setEncoding(QStringConverter::Utf8);
+
+    QStringList args = app.arguments().mid(1);
+    if (TakeFlag(args, QStringLiteral("--help")) || args.isEmpty()) {
+        out << kUsageText;
+        return args.isEmpty() && argc <= 1 ? kUsage : kOk;
+    }
+    if (TakeFlag(args, QStringLiteral("--version"))) {
+        out << "corvane " << CORVANE_VERSION << Qt::endl;
+        return kOk;
+    }
+    QString dataDir;
+    if (!TakeOption(args, QStringLiteral("--data-dir"), &dataDir))
+        dataDir = defaultDataFolder();
+    if (!dataDir.endsWith(u'/'))
+        dataDir += u'/';
+    if (args.isEmpty()) {
+        err << "corvane: no command given (see corvane --help)" << Qt::endl;
+        return kUsage;
+    }
+
+    const std::map<QString, std::function<int(CliContext&)>> commands = {
+        {QStringLiteral("races"), RunRaces},
+    };
+    const QString name = args.takeFirst();
+    const auto command = commands.find(name);
+    if (command == commands.end()) {
+        err << "corvane: unknown command " << name << " (see corvane --help)" << Qt::endl;
+        return kUsage;
+    }
+    CliContext ctx{dataDir, args, out, err};
+    return command->second(ctx);
+}

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <utility>
 
 namespace corvane {
 
@@ -40,19 +41,32 @@ int StrToInt(const QString& text);
 QString PadLeft(const QString& text, int width);
 QString PadRight(const QString& text, int width);
 QString ZeroPad(const QString& text, int width);
-QString DropLast(const QString& text, int n);   // drops n trailing bytes' worth of characters
-QString TwoDigits(const QString& text);         // raises ConversionError on a non-integer
+// Drops n trailing bytes' worth of characters; a double-byte character that the n-th
+// byte falls into goes as a whole (the text never keeps half of one).
+QString DropLast(const QString& text, int n);
+// "0" in front when the value is 9 or less ("5" -> "05", "12" stays); raises ConversionError
+// on a non-integer.
+QString TwoDigits(const QString& text);
+// The value (ToIntOrZero) in decimal, one blank in front when it is 9 or less ("5" -> " 5").
 QString RightAligned2(const QString& text);
-// Exactly width bytes: cut without splitting a character (a blank fills the gap) or padded.
+// Exactly width bytes (empty for width <= 0). A longer text keeps its first width bytes,
+// cut before a double-byte character that would not fit; the shortfall is made up with blanks.
+// FitRight pads on the right (left-aligned text: "ab" -> "ab  "), FitLeft on the left
+// (right-aligned text: "ab" -> "  ab"; a cut text gets its filling blank in front).
 QString FitRight(const QString& text, int width);
 QString FitLeft(const QString& text, int width);
 
 // --- fields ------------------------------------------------------------------------
+// Field n (from 0) of a delimited text. With ',' runs of commas count as one; the text is
+// trimmed once at both ends; past the last field the last field is returned ("a,b", 5 -> "b").
 QString NthField(QChar delimiter, const QString& text, int n);
 
 // --- one-decimal formats --------------------------------------------------------
 // "#0.0": at least one integer digit (0.5 -> "0.5"); "##.0": none (0 -> ".0").
-// Rounded half away from zero on the decimal value (15 significant digits first).
+// Rounded half away from zero on the decimal value (15 significant digits first), as
+// Delphi's FormatFloat: 41.25 -> "41.3", -0.25 -> "-0.3". A value that rounds to zero has
+// no sign (-0.04 -> "0.0" / ".0"). No thousands separators; NaN and infinities give
+// "NAN", "INF", "-INF".
 QString FormatOneDecimal(double value);        // "#0.0"
 QString FormatOneDecimalNoLead(double value);  // "##.0"
 

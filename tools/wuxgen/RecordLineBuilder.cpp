@@ -28,4 +28,12 @@ RecordLineBuilder& RecordLineBuilder::number(int pos, int len, long long value)
     return raw(pos, digits.right(len));
 }
 
+RecordLineBuilder& RecordLineBuilder::rightAligned(int pos, int len, long long value)
+{
+    QByteArray digits = QByteArray::number(value);
+    if (digits.size() < len)
+        digits.prepend(QByteArray(len - digits.size(), ' '));
+    return raw(pos, digits.right(len));
+}
+
 }  // namespace wuxgen

@@ -1,0 +1,62 @@
+#pragma once
+// Deployment settings: values that belong to an installation rather than to a user
+// (the cipher key text, the database account, mail addresses, page addresses, the
+// manuscript output).
+//
+// Files, later ones overriding earlier ones key by key (a key that is present
+// overrides, even with an empty value):
+//   1. the shipped defaults share/corvane-prime/deploy.ini: <program folder>/../share/
+//      corvane-prime/deploy.ini, or, in a build tree where that does not exist,
+//      CORVANE_SOURCE_SHARE/corvane-prime/deploy.ini;
+//   2. /etc/corvane-prime/deploy.ini;
+//   3. the user's <config folder>/deploy.ini ($XDG_CONFIG_HOME/Tallowmere/deploy.ini).
+// Every key has the same default in code as in the shipped file, so a missing file
+// changes nothing. The files are UTF-8.
+
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+// The key text of the shipped deployment (8 ASCII characters). Stored passwords can
+// be read back only with the key text they were written with.
+inline constexpr const char* kDefaultCredentialKeyText = "Qv10Key8";
+
+struct DeploySettings {
+    // [Cipher]
+    QString CredentialKeyText = QString::fromLatin1(kDefaultCredentialKeyText);
+    // [Database]
+    QString DatabaseUser = QStringLiteral("sysdba");
+    QString DatabasePassword = QStringLiteral("plumbline");
+    // [Mail] addresses of the developer's mail-magazine summary
+    QString SummarySenderAddress = QStringLiteral("yosou@tallowmere.example.invalid");
+    QString SummaryRecipientAddress = QStringLiteral("members@tallowmere.example.invalid");
+    // [Manuscript] where the manuscript pages are saved (empty: the manuscript window
+    // chooses a folder below DataFolder) and the program that opens each page
+    QString ManuscriptOutputFolder;
+    QString ManuscriptEditor = QStringLiteral("xdg-open");
+    // [Pages] pages opened from the help menu, the logo and the developer race link
+    QString HomePage = QStringLiteral("https://tallowmere.example.invalid/");
+    QString DataServicePage = QStringLiteral("https://fenwary.example.invalid/");
+    QString SupportPage = QStringLiteral("https://tallowmere.example.invalid/support/");
+    QString WeatherBiglobePage = QStringLiteral("https://weather.biglobe.example.invalid/keiba/");
+    QString WeatherNiftyPage = QStringLiteral("https://weather.nifty.example.invalid/keiba/");
+    // the race-results site; the page path "race/..." is appended to it
+    QString RaceResultsSite = QStringLiteral("https://race-results.example.invalid/");
+
+    bool operator==(const DeploySettings&) const = default;
+};
+
+// The files of the standard search, in override order, whether they exist or not.
+// programFolder: the folder of the program file (empty: found from the running program).
+QStringList DeploySettingsFiles(const QString& programFolder = {});
+
+// Reads the given files in order over the defaults; missing files are skipped. A file
+// that cannot be read, and a CredentialKeyText outside 1..255 bytes (the earlier
+// value is kept), are reported in warnings.
+DeploySettings LoadDeploySettings(const QStringList& files, QStringList* warnings = nullptr);
+
+// The standard search.
+DeploySettings LoadDeploySettings(QStringList* warnings = nullptr);
+
+}  // namespace corvane

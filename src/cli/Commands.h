@@ -1,0 +1,13 @@
+#pragma once
+// The commands of the command-line program.
+
+#include "cli/CliContext.h"
+#include "racedata/RaceDayStore.h"
+
+namespace corvane::cli {
+
+bool LoadDayOrExplain(CliContext& ctx, RaceDayStore& store);
+
+int RunRaces(CliContext& ctx);
+
+}  // namespace corvane::cli

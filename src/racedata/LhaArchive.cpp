@@ -1,0 +1,244 @@
+#include "racedata/LhaArchive.h"
+
+#include "racedata/SjisCodec.h"
+
+#include <lhasa.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace corvane::lha {
+namespace {
+
+// An input stream over a file that remembers where it is and whether a read came
+// up short, so that a damaged or truncated archive is told apart from its end.
+struct TrackedFile {
+    FILE* file = nullptr;
+    qint64 position = 0;
+    qint64 size = 0;
+    bool shortRead = false;
+};
+
+int trackedRead(void* handle, void* buf, size_t len)
+{
+    auto* t = static_cast<TrackedFile*>(handle);
+    const size_t got = std::fread(buf, 1, len, t->file);
+    t->position += static_cast<qint64>(got);
+    if (got > 0 && got < len)
+        t->shortRead = true;
+    if (got == 0 && std::ferror(t->file))
+        return -1;
+    return static_cast<int>(got);
+}
+
+int trackedSkip(void* handle, size_t bytes)
+{
+    auto* t = static_cast<TrackedFile*>(handle);
+    if (t->position + static_cast<qint64>(bytes) > t->size) {
+        t->shortRead = true;
+        return 0;
+    }
+    if (std::fseek(t->file, static_cast<long>(bytes), SEEK_CUR) != 0)
+        return 0;
+    t->position += static_cast<qint64>(bytes);
+    return 1;
+}
+
+void trackedClose(void*) {}
+
+const LHAInputStreamType kTrackedType = {trackedRead, trackedSkip, trackedClose};
+
+// Owns the file, the stream and the reader of one pass over an archive.
+class Reader {
+public:
+    explicit Reader(const QString& path)
+    {
+        const QByteArray local = QFile::encodeName(path);
+        tracked_.file = std::fopen(local.constData(), "rb");
+        if (!tracked_.file)
+            return;
+        tracked_.size = QFileInfo(path).size();
+        stream_ = lha_input_stream_new(&kTrackedType, &tracked_);
+        if (stream_)
+            reader_ = lha_reader_new(stream_);
+        if (reader_)
+            lha_reader_set_dir_policy(reader_, LHA_READER_DIR_PLAIN);
+    }
+    ~Reader()
+    {
+        if (reader_)
+            lha_reader_free(reader_);
+        if (stream_)
+            lha_input_stream_free(stream_);
+        if (tracked_.file)
+            std::fclose(tracked_.file);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    bool isOpen() const { return reader_ != nullptr; }
+    LHAFileHeader* next() { return lha_reader_next_file(reader_); }
+    LHAReader* reader() const { return reader_; }
+    qint64 size() const { return tracked_.size; }
+    // After next() gave no header: whether the archive really ended there. An
+    // archive ends with a zero byte or at the end of the file; anything left after
+    // that point, or a short read, means a damaged or truncated archive.
+    bool endedCleanly() const
+    {
+        return !tracked_.shortRead && tracked_.position >= tracked_.size - 1;
+    }
+
+private:
+    TrackedFile tracked_;
+    LHAInputStream* stream_ = nullptr;
+    LHAReader* reader_ = nullptr;
+};
+
+Member memberOf(const LHAFileHeader* h)
+{
+    Member m;
+    // Names are stored as bytes (Shift_JIS from the data service's tools).
+    QByteArray raw;
+    if (h->path)
+        raw += h->path;
+    if (h->filename)
+        raw += h->filename;
+    raw.replace('\\', '/');
+    m.name = sjis::decode(raw);
+    m.isDirectory = std::strcmp(h->compress_method, LHA_COMPRESS_TYPE_DIR) == 0 && !h->symlink_target;
+    m.isLink = h->symlink_target != nullptr;
+    m.length = static_cast<qint64>(h->length);
+    return m;
+}
+
+Error brokenArchive()
+{
+    return {kBroken, QString::fromUtf8("書庫ファイルが壊れているか、途中で切れています。")};
+}
+
+}  // namespace
+
+quint16 Crc16(QByteArrayView data, quint16 crc)
+{
+    static const auto table = [] {
+        std::array<quint16, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            quint16 c = static_cast<quint16>(i);
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? static_cast<quint16>((c >> 1) ^ 0xA001) : static_cast<quint16>(c >> 1);
+            t[i] = c;
+        }
+        return t;
+    }();
+    for (char ch : data)
+        crc = static_cast<quint16>(table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (crc >> 8));
+    return crc;
+}
+
+QString SafeRelativePath(const QString& memberName)
+{
+    QString name = memberName;
+    name.replace(u'\\', u'/');
+    if (name.isEmpty() || name.startsWith(u'/') || (name.size() >= 2 && name.at(1) == u':'))
+        return {};
+    QStringList parts;
+    for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".."))
+            return {};
+        if (part != QLatin1String("."))
+            parts << part;
+    }
+    return parts.join(u'/');
+}
+
+Listing ListMembers(const QString& archivePath)
+{
+    Listing listing;
+    Reader r(archivePath);
+    if (!r.isOpen()) {
+        listing.errors.append({kCannotOpen, QString::fromUtf8("書庫ファイルを開けません: ") + archivePath});
+        return listing;
+    }
+    while (LHAFileHeader* h = r.next()) {
+        if (lha_reader_current_is_fake(r.reader()))
+            continue;
+        listing.members.append(memberOf(h));
+    }
+    if (!r.endedCleanly())
+        listing.errors.append(brokenArchive());
+    return listing;
+}
+
+QList<Error> ExtractAll(const QString& archivePath, const QString& destFolder,
+                        const std::function<void(int)>& progress)
+{
+    QList<Error> errors;
+    Reader r(archivePath);
+    if (!r.isOpen()) {
+        errors.append({kCannotOpen, QString::fromUtf8("書庫ファイルを開けません: ") + archivePath});
+        return errors;
+    }
+    const QDir dest(destFolder);
+    const qint64 total = qMax<qint64>(1, r.size());
+    qint64 done = 0;
+    if (progress)
+        progress(0);
+    while (LHAFileHeader* h = r.next()) {
+        if (lha_reader_current_is_fake(r.reader()))
+            continue;
+        const Member m = memberOf(h);
+        done += static_cast<qint64>(h->compressed_length);
+        if (m.isLink) {
+            errors.append({kLink, QString::fromUtf8("リンクは展開しません: ") + m.name});
+            continue;
+        }
+        const QString relative = SafeRelativePath(m.name);
+        if (relative.isEmpty()) {
+            errors.append({kUnsafeName, QString::fromUtf8("展開先の外を指すファイル名は展開しません: ") + m.name});
+            continue;
+        }
+        const QString target = dest.filePath(relative);
+        if (m.isDirectory) {
+            if (!dest.mkpath(relative))
+                errors.append({kWrite, QString::fromUtf8("フォルダを作成できません: ") + relative});
+            continue;
+        }
+        const QString parent = QFileInfo(relative).path();
+        if (parent != QLatin1String(".") && !dest.mkpath(parent)) {
+            errors.append({kWrite, QString::fromUtf8("フォルダを作成できません: ") + parent});
+            continue;
+        }
+
+        QByteArray data;
+        data.reserve(static_cast<qsizetype>(qMin<size_t>(h->length, 64u << 20)));
+        char buf[65536];
+        size_t got;
+        while ((got = lha_reader_read(r.reader(), buf, sizeof buf)) > 0)
+            data.append(buf, static_cast<qsizetype>(got));
+        if (static_cast<size_t>(data.size()) != h->length || Crc16(data) != h->crc) {
+            errors.append({kCrc, QString::fromUtf8("CRCエラーです: ") + m.name});
+            continue;
+        }
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+            errors.append({kWrite, QString::fromUtf8("ファイルを書き込めません: ") + relative + QStringLiteral(" (")
+                                       + out.errorString() + u')'});
+            continue;
+        }
+        if (progress)
+            progress(static_cast<int>(qMin<qint64>(100, done * 100 / total)));
+    }
+    if (!r.endedCleanly())
+        errors.append(brokenArchive());
+    if (progress)
+        progress(100);
+    return errors;
+}
+
+}  // namespace corvane::lha

@@ -1,0 +1,41 @@
+#pragma once
+// The recent-files list "History_QV.ini" (Shift_JIS INI, section "History_WUX",
+// keys "1", "2", ... holding full archive paths, most recent first).
+
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+class RecentFiles {
+public:
+    static constexpr const char* kFileName = "History_QV.ini";
+    static constexpr const char* kSection = "History_WUX";
+
+    explicit RecentFiles(QString iniPath = {}, int length = 10);
+
+    void setPath(const QString& iniPath) { path_ = iniPath; }
+    const QString& path() const { return path_; }
+    // The list length (HistoryNum); entries past it are dropped.
+    void setLength(int length);
+    int length() const { return length_; }
+
+    // Reads the file; a missing file gives an empty list.
+    bool load(QString* error = nullptr);
+    // Puts path first, drops any other entry equal to it in upper case, and writes
+    // the file (empty keys fill it up to the list length).
+    bool add(const QString& archivePath, QString* error = nullptr);
+    bool save(QString* error = nullptr) const;
+
+    const QStringList& entries() const { return entries_; }
+    // The menu lists the entries by file name alone.
+    QStringList menuCaptions() const;
+    bool isEmpty() const { return entries_.isEmpty(); }
+
+private:
+    QString path_;
+    int length_;
+    QStringList entries_;
+};
+
+}  // namespace corvane

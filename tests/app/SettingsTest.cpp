@@ -1,0 +1,200 @@
+#include "app/Settings.h"
+
+#include "app/Rijndael.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+const QString kDataFolder = QStringLiteral("/data/Corvane Prime/");
+
+class SettingsStore : public ::testing::Test {
+protected:
+    QString storePath() const { return dir_.filePath(QStringLiteral("Tallowmere/QVP.ini")); }
+    void writeStore(const QByteArray& text)
+    {
+        IniFile ini(storePath());
+        ini.parse(QString::fromUtf8(text));
+        ASSERT_TRUE(ini.save());
+    }
+    QString storeText() const
+    {
+        QFile f(storePath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString stored(const char* section, const char* key) const
+    {
+        return IniFile::open(storePath()).readString(QString::fromLatin1(section), QString::fromLatin1(key));
+    }
+    Settings load(QList<SettingsWarning>* warnings = nullptr)
+    {
+        return LoadSettings(storePath(), cipher_, kDataFolder, warnings);
+    }
+    void save(const Settings& s, QList<SettingsWarning>* warnings = nullptr)
+    {
+        QString error;
+        ASSERT_TRUE(SaveSettings(storePath(), s, cipher_, &error, warnings)) << error.toStdString();
+    }
+
+    QTemporaryDir dir_;
+    CredentialCipher cipher_{QStringLiteral("Qv10Key8")};
+};
+
+}  // namespace
+
+TEST_F(SettingsStore, FirstStartGivesEveryDefault)
+{
+    QList<SettingsWarning> warnings;
+    const Settings s = load(&warnings);
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_FALSE(s.MainLeft || s.MainTop || s.UmaLeft || s.UmaTop || s.DBLeft || s.DBTop || s.MeibaLeft || s.MeibaTop);
+    EXPECT_EQ(s.FrameIsOpen, (std::array<int, 6>{1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(s.gSkinNum, 0);
+    EXPECT_TRUE(s.CustomNames.isEmpty());
+    EXPECT_EQ(s.CustomChecked, QStringLiteral("標準"));
+    EXPECT_EQ(s.gDataDir, kDataFolder + QStringLiteral("WUX"));
+    EXPECT_EQ(std::tie(s.HistoryNum, s.gKyuyoDays, s.gDBMax, s.gDBResize, s.gDBWidth),
+              std::make_tuple(10, 75, 20, true, 800));
+    EXPECT_EQ(std::tie(s.gProxyPort, s.gIpatWaitTime, s.gIpatAutoTohyo, s.NifWeather),
+              std::make_tuple(0, 0, false, false));
+    EXPECT_TRUE(s.gProxyServer.isEmpty() && s.gProxyUserID.isEmpty() && s.gProxyPassword.isEmpty()
+                && s.gIpatInetid.isEmpty() && s.gIpatId.isEmpty() && s.gIpatPass.isEmpty() && s.gIpatPars.isEmpty());
+    EXPECT_EQ(std::tie(s.UmaWidth, s.UmaHeight, s.DBWidth, s.MeibaWidth), std::make_tuple(542, 745, 802, 802));
+}
+
+TEST_F(SettingsStore, SavedValuesReadBackAndSecretsAreNotStoredInTheClear)
+{
+    Settings s = DefaultSettings(kDataFolder);
+    s.MainLeft = -20;  // a window on a screen left of the primary one
+    s.MainTop = 40;
+    s.FrameIsOpen = {1, 0, 2, 0, 1, 0};
+    s.gSkinNum = 1;
+    s.CustomNames = {QStringLiteral("逃げ重視"), QStringLiteral("芝のみ")};
+    s.CustomChecked = QStringLiteral("芝のみ");
+    s.gDataDir = QStringLiteral("/mnt/wux");
+    s.HistoryNum = 5;
+    s.gKyuyoDays = 90;
+    s.gDBMax = 30;
+    s.gDBResize = false;
+    s.gDBWidth = 1000;
+    s.gProxyServer = QStringLiteral("proxy.example.invalid");
+    s.gProxyPort = 8080;
+    s.gProxyUserID = QStringLiteral("user");
+    s.gProxyPassword = QStringLiteral("proxyPW");
+    s.gIpatInetid = QStringLiteral("AB12CD34");
+    s.gIpatId = QStringLiteral("12345678");
+    s.gIpatPass = QStringLiteral("4321");
+    s.gIpatPars = QStringLiteral("9876");
+    s.gIpatWaitTime = 500;
+    s.gIpatAutoTohyo = true;
+    s.UmaLeft = 10;
+    s.UmaTop = 11;
+    s.UmaWidth = 600;
+    s.UmaHeight = 700;
+    s.DBLeft = 12;
+    s.DBTop = 13;
+    s.DBWidth = 900;
+    s.MeibaLeft = 14;
+    s.MeibaTop = 15;
+    s.MeibaWidth = 901;
+    save(s);
+
+    EXPECT_EQ(load(), s);
+    EXPECT_EQ(stored("Main", "FrameIsOpen[2]"), QStringLiteral("2"));
+    EXPECT_EQ(stored("Custom", "Names"), QStringLiteral("逃げ重視;芝のみ"));
+    const QString text = storeText();
+    for (const char* secret : {"proxyPW", "4321", "9876"})
+        EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
+    EXPECT_EQ(cipher_.DecryptCredential(stored("frmOption", "gIpatPass")), QStringLiteral("4321"));
+    // NifWeather is never written
+    EXPECT_FALSE(text.contains(QStringLiteral("NifWeather")));
+}
+
+TEST_F(SettingsStore, StoredValuesThatDoNotParseGiveDefaults)
+{
+    writeStore("[Main]\nLeft=abc\nTop=12\nFrameIsOpen[2]=0\nFrameIsOpen[3]=x\ngSkinNum=\n"
+               "[frmOption]\nHistoryNum=ten\ngDBResize=0\nNifWeather=1\n[Uma]\nWidth= 610\n");
+    const Settings s = load();
+    EXPECT_FALSE(s.MainLeft);
+    EXPECT_EQ(s.MainTop, 12);
+    EXPECT_EQ(s.FrameIsOpen, (std::array<int, 6>{1, 1, 0, 1, 1, 1}));
+    EXPECT_EQ(s.gSkinNum, 0);
+    EXPECT_EQ(s.HistoryNum, 10);
+    EXPECT_FALSE(s.gDBResize);
+    EXPECT_TRUE(s.NifWeather);
+    EXPECT_EQ(s.UmaWidth, 610);
+}
+
+TEST_F(SettingsStore, ClearValuesOfAnEarlierInstallationBecomeProtected)
+{
+    writeStore("[frmOption]\ngIpatPars=1234\ngProxyPassword=proxy secret\ngIpatPass=1234\n");
+    QList<SettingsWarning> warnings;
+    Settings s = load(&warnings);
+    EXPECT_EQ(s.gIpatPars, QStringLiteral("1234"));
+    EXPECT_EQ(s.gProxyPassword, QStringLiteral("proxy secret"));
+    // the PIN is never taken in the clear
+    EXPECT_TRUE(s.gIpatPass.isEmpty());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0].key, QStringLiteral("gIpatPass"));
+    EXPECT_EQ(warnings[0].message, QStringLiteral("Rijndael: Input not valid - too short"));
+
+    save(s);
+    EXPECT_NE(stored("frmOption", "gIpatPars"), QStringLiteral("1234"));
+    EXPECT_EQ(cipher_.DecryptCredential(stored("frmOption", "gIpatPars")), QStringLiteral("1234"));
+    EXPECT_FALSE(storeText().contains(QStringLiteral("proxy secret")));
+    warnings.clear();
+    const Settings again = load(&warnings);
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_EQ(again.gIpatPars, QStringLiteral("1234"));
+    EXPECT_EQ(again.gProxyPassword, QStringLiteral("proxy secret"));
+}
+
+TEST_F(SettingsStore, SaveKeepsKeysItDoesNotOwnAndTheirOrder)
+{
+    writeStore("[frmIpat]\nLeft=5\nShikin=10000\n[Main]\nLeft=1\nUnknown=x\n[frmOption]\nNifWeather=1\nextra=y\n"
+               "[Data]\nProvider=1\nUserID=someone\nPassword=c2VjcmV0\n");
+    Settings s = load();
+    s.MainLeft.reset();  // back to centred
+    save(s);
+    const IniFile ini = IniFile::open(storePath());
+    EXPECT_EQ(ini.sections().mid(0, 4), QStringList({QStringLiteral("frmIpat"), QStringLiteral("Main"),
+                                                      QStringLiteral("frmOption"), QStringLiteral("Data")}));
+    EXPECT_EQ(ini.keys(QStringLiteral("frmIpat")), QStringList({QStringLiteral("Left"), QStringLiteral("Shikin")}));
+    EXPECT_FALSE(ini.hasKey(QStringLiteral("Main"), QStringLiteral("Left")));
+    EXPECT_EQ(ini.readString(QStringLiteral("Main"), QStringLiteral("Unknown")), QStringLiteral("x"));
+    EXPECT_EQ(ini.readString(QStringLiteral("frmOption"), QStringLiteral("NifWeather")), QStringLiteral("1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("frmOption"), QStringLiteral("extra")), QStringLiteral("y"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Data"), QStringLiteral("Password")), QStringLiteral("c2VjcmV0"));
+}
+
+TEST_F(SettingsStore, UnusableKeyTextNeverWritesSecretsInTheClear)
+{
+    const QString pin = cipher_.EncryptCredential(QStringLiteral("4321"));
+    writeStore("[frmOption]\ngIpatPass=" + pin.toLatin1() + "\ngIpatPars=1234\n");
+    cipher_.setKeyText(QString());
+    QList<SettingsWarning> warnings;
+    Settings s = load(&warnings);
+    EXPECT_TRUE(s.gIpatPass.isEmpty());
+    EXPECT_TRUE(s.gIpatPars.isEmpty());
+    EXPECT_EQ(warnings.size(), 2);
+    s.gProxyPassword = QStringLiteral("typed in");
+    warnings.clear();
+    save(s, &warnings);
+    EXPECT_EQ(warnings.size(), 3);  // none of the three could be protected
+    EXPECT_EQ(stored("frmOption", "gIpatPass"), pin);
+    EXPECT_EQ(stored("frmOption", "gIpatPars"), QStringLiteral("1234"));
+    EXPECT_FALSE(storeText().contains(QStringLiteral("typed in")));
+}
+
+TEST_F(SettingsStore, FailedSaveIsReported)
+{
+    writeStore("[Main]\nLeft=1\n");
+    QString error;
+    EXPECT_FALSE(SaveSettings(storePath() + QStringLiteral("/QVP.ini"), DefaultSettings(kDataFolder), cipher_, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("QVP.ini/QVP.ini"))) << error.toStdString();
+}

@@ -1,0 +1,206 @@
+#include "racedata/DayFiles.h"
+#include "racedata/RaceDayStore.h"
+
+#include "fixtures/RecordFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using corvane::test::BlankLine;
+using corvane::test::HeaderLine;
+
+namespace {
+
+void writeFile(const QString& path, const QList<QByteArray>& lines)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const QByteArray& l : lines)
+        f.write(l + "\r\n");
+}
+
+// A day folder of races with the given runner counts; entry and horse lines carry
+// their line index so slices can be checked.
+struct DayFolder {
+    QTemporaryDir dir;
+    QString path() const { return dir.path() + u'/'; }
+    void write(const QList<QString>& counts, const QString& firstName = QString())
+    {
+        QList<QByteArray> headers, entries, horses;
+        int line = 0;
+        for (int r = 0; r < counts.size(); ++r) {
+            HeaderLine h;
+            h.race(r % 12 + 1).runners(counts[r]);
+            if (r == 0 && !firstName.isEmpty())
+                h.name(firstName);
+            headers << h.bytes();
+            const int n = counts[r].trimmed().toInt();
+            for (int k = 0; k < n; ++k, ++line) {
+                entries << BlankLine(835).set(33, 30, QStringLiteral("E%1").arg(line)).bytes();
+                horses << BlankLine(4014).set(1, 7, QStringLiteral("%1").arg(line, 7, 10, QLatin1Char('0'))).bytes();
+            }
+        }
+        writeFile(path() + "wux_den1.xd2", headers);
+        writeFile(path() + "wux_den2.xd2", entries);
+        writeFile(path() + "wux_uma.xd2", horses);
+    }
+};
+
+}  // namespace
+
+TEST(RaceDayStore, RunnerSlicesFollowTheRunnerCounts)
+{
+    DayFolder day;
+    QList<QString> counts(36, "16");
+    counts[1] = " 9";
+    day.write(counts);
+    RaceDayStore store;
+    ASSERT_TRUE(ReadDay(store, day.path()).dayRead);
+    ASSERT_EQ(store.RaceCount, 36);
+    EXPECT_EQ(store.firstRunner(1), 16);
+    EXPECT_EQ(store.firstRunner(2), 25);  // " 9" is nine runners
+    EXPECT_EQ(store.firstRunner(35), 16 * 34 + 9);
+    store.selectRace(35);
+    EXPECT_EQ(store.CurrentRace, 35);
+    EXPECT_EQ(store.FirstRunnerLine, 553);
+    EXPECT_EQ(store.LastRunnerLine, 568);
+    EXPECT_EQ(store.entry(store.LastRunnerLine).horseName().trimmed(), "E568");
+    EXPECT_EQ(store.horse(553).horseCode(), "0000553");
+}
+
+TEST(RaceDayStore, ThirtySixRacesOfSixteenUse576Lines)
+{
+    DayFolder day;
+    day.write(QList<QString>(36, "16"));
+    RaceDayStore store;
+    ASSERT_TRUE(ReadDay(store, day.path()).dayRead);
+    EXPECT_EQ(store.EntryLines.size(), 576);
+    EXPECT_EQ(store.firstRunner(35), 560);
+}
+
+TEST(RaceDayStore, OversizedDayIsKeptWholeAndBadCountsDoNotBreakSlices)
+{
+    DayFolder day;
+    QList<QString> counts(45, "18");  // 45 races, 810 runners ...
+    counts[3] = "ab";                 // ... one count that is not a number
+    counts[4] = "-5";                 // ... and one negative
+    counts << QList<QString>(20, "18");  // 65 races, 1134 runner lines in all
+    day.write(counts);
+    RaceDayStore store;
+    ASSERT_TRUE(ReadDay(store, day.path()).dayRead);
+    EXPECT_EQ(store.RaceCount, 65);
+    EXPECT_EQ(store.HeaderLines.size(), 65);
+    EXPECT_EQ(store.runnerCount(3), 0);
+    EXPECT_EQ(store.runnerCount(4), 0);
+    EXPECT_EQ(store.firstRunner(64), 18 * 62);
+    EXPECT_EQ(store.EntryLines.size(), 18 * 63);
+    store.selectRace(64);
+    EXPECT_EQ(store.entry(store.LastRunnerLine).horseName().trimmed(), QString("E%1").arg(18 * 63 - 1));
+    // lines past the end of the file are empty, never out of range
+    EXPECT_TRUE(store.entry(5000).line().isEmpty());
+    EXPECT_TRUE(store.horse(-1).horseCode().isEmpty());
+}
+
+TEST(ReadDay, MissingRaceDayFileKeepsThePreviousDay)
+{
+    DayFolder first;
+    first.write({"10", "12"}, QStringLiteral("ファースト"));
+    RaceDayStore store;
+    ASSERT_TRUE(ReadDay(store, first.path()).dayRead);
+
+    DayFolder second;
+    second.write({"8"});
+    QFile::remove(second.path() + "wux_uma.xd2");
+    const ReadDayResult r = ReadDay(store, second.path());
+    EXPECT_FALSE(r.dayRead);
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_EQ(store.RaceCount, 2);
+    EXPECT_TRUE(store.race(0).MenuCaption.contains(QString::fromUtf8("ファースト")));
+}
+
+TEST(ReadDay, CommentFileOnlyReplacesCommentsWhenPresent)
+{
+    DayFolder day;
+    day.write({"5"});
+    writeFile(day.path() + "wux_com1.xd2", {"comment one", "comment two"});
+    RaceDayStore store;
+    ReadDay(store, day.path());
+    ASSERT_EQ(store.CommentLines.size(), 2);
+
+    QFile::remove(day.path() + "wux_com1.xd2");
+    ReadDay(store, day.path());
+    EXPECT_EQ(store.CommentLines.size(), 2);  // an earlier comment file stays in force
+
+    writeFile(day.path() + "wux_com1.xd3", {"newer"});
+    const ReadDayResult r = ReadDay(store, day.path());
+    EXPECT_TRUE(r.commentsRead);
+    EXPECT_EQ(store.CommentLines, QList<QByteArray>{"newer"});
+    EXPECT_TRUE(QFile::exists(day.path() + "wux_com1.xd2"));
+    EXPECT_FALSE(QFile::exists(day.path() + "wux_com1.xd3"));
+}
+
+TEST(DayFiles, SplitLinesHandlesLineEnds)
+{
+    using dayfiles::SplitLines;
+    EXPECT_EQ(SplitLines("a\r\nb\r\n"), (QList<QByteArray>{"a", "b"}));
+    EXPECT_EQ(SplitLines("a\nb"), (QList<QByteArray>{"a", "b"}));
+    EXPECT_EQ(SplitLines("a\r\n\r\nb\r\n"), (QList<QByteArray>{"a", "", "b"}));
+    EXPECT_TRUE(SplitLines("").isEmpty());
+}
+
+TEST(Records, Xd3LinesConvertToTheCurrentLayout)
+{
+    // Each byte of the .xd3 line tells where it came from: position p holds p mod 10.
+    QByteArray header(846, ' ');
+    for (int p = 1; p <= 846; ++p)
+        header[p - 1] = char('0' + p % 10);
+    header[74 - 1] = 'J';
+    const QByteArray h = ConvertXd3HeaderLine(header);
+    ASSERT_EQ(h.size(), 845);
+    EXPECT_EQ(h.at(358 - 1), 'J');                     // domestic-grade flag
+    EXPECT_EQ(h.mid(73, 2), header.mid(74, 2));        // weight rule from 75-76
+    EXPECT_EQ(h.mid(777, 68), header.mid(350, 68));    // short comment .. mark label from 351-418
+
+    QByteArray entry(876, ' ');
+    for (int p = 1; p <= 876; ++p)
+        entry[p - 1] = char('0' + p % 7);
+    entry[256 - 1] = 'M';
+    const QByteArray e = ConvertXd3EntryLine(entry);
+    ASSERT_EQ(e.size(), 835);
+    EXPECT_EQ(e.at(742 - 1), 'M');                     // second service mark
+    EXPECT_EQ(e.mid(255, 117), entry.mid(256, 117));   // training block 1 from 257
+
+    // a short line contributes only the bytes it has
+    EXPECT_EQ(ConvertXd3HeaderLine(QByteArray("0123456789")), QByteArray("0123456789"));
+}
+
+TEST(Records, FieldsOfAPastRunAndTrainingBlock)
+{
+    QByteArray horse(4014, ' ');
+    auto put = [&](int pos, const QByteArray& v) { horse.replace(pos - 1, v.size(), v); };
+    put(1065 + 590 * 2, "07");                 // run 3 venue
+    put(1064 + 590 * 2 + 388, "345");          // run 3 last 600 m
+    put(1064 + 590 * 4 + 13, "2026 101");      // run 5 date with a blank
+    put(657 + 2 * 4, "0102030405");            // counts c4.. (group 1)
+    const HorseRecord h(horse);
+    EXPECT_EQ(h.pastRun(3).venueCode(), "07");
+    EXPECT_EQ(h.pastRun(3).last600(), "345");
+    EXPECT_FALSE(h.pastRun(5).hasDate());
+    EXPECT_FALSE(h.pastRun(1).hasDate());
+    EXPECT_EQ(h.performance().group(1), (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(h.performance().count(8), 5);
+
+    QByteArray entry(835, ' ');
+    entry.replace(373 - 1, 1, "1");
+    entry.replace(373 + 76 - 1, 1, "4");
+    const EntryRecord e(entry);
+    EXPECT_TRUE(e.training(0).isAbsent());
+    EXPECT_FALSE(e.training(1).isAbsent());
+    EXPECT_EQ(e.training(1).evaluationCode(), "4");
+    EXPECT_TRUE(e.training(2).isAbsent());
+    EXPECT_TRUE(EntryRecord(QByteArray("short")).training(2).isAbsent());
+}
