@@ -1,34 +1,34 @@
 // corvane-prime: the desktop application.
 
+#include "app/SingleInstance.h"
 #include "app/ui/RaceListWindow.h"
 
 #include <QApplication>
-#include <QDir>
-
-namespace {
-
-QString dataFolderFromEnvironment()
-{
-    QString dir = qEnvironmentVariable("CORVANE_DATA_DIR");
-    if (dir.isEmpty()) {
-        QString base = qEnvironmentVariable("XDG_DATA_HOME");
-        if (base.isEmpty())
-            base = QDir::homePath() + QStringLiteral("/.local/share");
-        dir = base + QStringLiteral("/Corvane Prime/");
-    }
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane Prime"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-    corvane::ui::RaceListWindow window(dataFolderFromEnvironment());
+
+    // Only one copy runs: a second start activates the first and ends; its
+    // command-line archive is not passed on.
+    corvane::SingleInstance guard;
+    if (!guard.tryAcquire()) {
+        guard.activateRunningCopy();
+        return 0;
+    }
+
+    corvane::ui::RaceListWindow window;
+    QObject::connect(&guard, &corvane::SingleInstance::activationRequested, &window, [&window] {
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     window.show();
-    return app.exec();
+    window.start(app.arguments().mid(1));
+    const int rc = app.exec();
+    guard.release();
+    return rc;
 }

@@ -9,5 +9,7 @@ namespace corvane::cli {
 bool LoadDayOrExplain(CliContext& ctx, RaceDayStore& store);
 
 int RunRaces(CliContext& ctx);
+int RunOpen(CliContext& ctx);
+int RunLoadFolder(CliContext& ctx);
 
 }  // namespace corvane::cli

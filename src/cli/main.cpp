@@ -1,5 +1,6 @@
 // corvane: the command-line program over the core. Prints UTF-8; files keep Shift_JIS.
 
+#include "app/AppPaths.h"
 #include "cli/Commands.h"
 
 #include <QCoreApplication>
@@ -19,24 +20,14 @@ const char* const kUsageText =
     "\n"
     "Commands:\n"
     "  races                 list the races of the loaded day: RaceIndex, TAB, caption\n"
+    "  open ARCHIVE...       load data archives (each with its comment archive)\n"
+    "  load-folder FOLDER    load every archive of a folder in name order\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR        data folder (default: $CORVANE_DATA_DIR, else\n"
     "                        $XDG_DATA_HOME/Corvane Prime/)\n"
     "  --help                this text\n"
     "  --version             the program's version\n";
-
-QString defaultDataFolder()
-{
-    QString dir = qEnvironmentVariable("CORVANE_DATA_DIR");
-    if (dir.isEmpty()) {
-        QString base = qEnvironmentVariable("XDG_DATA_HOME");
-        if (base.isEmpty())
-            base = QDir::homePath() + QStringLiteral("/.local/share");
-        dir = base + QStringLiteral("/Corvane Prime/");
-    }
-    return dir;
-}
 
 }  // namespace
 
@@ -57,11 +48,15 @@ int main(int argc, char** argv)
         out << "corvane " << CORVANE_VERSION << Qt::endl;
         return kOk;
     }
-    QString dataDir;
-    if (!TakeOption(args, QStringLiteral("--data-dir"), &dataDir))
-        dataDir = defaultDataFolder();
-    if (!dataDir.endsWith(u'/'))
-        dataDir += u'/';
+    QString dataDirOption;
+    TakeOption(args, QStringLiteral("--data-dir"), &dataDirOption);
+    if (!dataDirOption.isEmpty())
+        dataDirOption = QDir(dataDirOption).absolutePath();
+    const QString dataDir = corvane::ResolveDataFolder(dataDirOption);
+    if (dataDir.isEmpty()) {
+        err << "corvane: no data folder (no home folder; use --data-dir)" << Qt::endl;
+        return kFailure;
+    }
     if (args.isEmpty()) {
         err << "corvane: no command given (see corvane --help)" << Qt::endl;
         return kUsage;
@@ -69,6 +64,8 @@ int main(int argc, char** argv)
 
     const std::map<QString, std::function<int(CliContext&)>> commands = {
         {QStringLiteral("races"), RunRaces},
+        {QStringLiteral("open"), RunOpen},
+        {QStringLiteral("load-folder"), RunLoadFolder},
     };
     const QString name = args.takeFirst();
     const auto command = commands.find(name);

@@ -22,7 +22,8 @@ struct TrackedFile {
     FILE* file = nullptr;
     qint64 position = 0;
     qint64 size = 0;
-    bool shortRead = false;
+    bool pastEnd = false;        // a skip or a data read wanted bytes the file does not have
+    bool lastReadWasEnd = true;  // the last read met the end marker (a zero byte) or the end of the file
 };
 
 int trackedRead(void* handle, void* buf, size_t len)
@@ -30,10 +31,14 @@ int trackedRead(void* handle, void* buf, size_t len)
     auto* t = static_cast<TrackedFile*>(handle);
     const size_t got = std::fread(buf, 1, len, t->file);
     t->position += static_cast<qint64>(got);
-    if (got > 0 && got < len)
-        t->shortRead = true;
     if (got == 0 && std::ferror(t->file))
         return -1;
+    // The reader stops at a header whose first byte is 0 (the end marker) or at the end
+    // of the file; any other short read means the archive was cut.
+    const bool endMarker = got == 0 || static_cast<const unsigned char*>(buf)[0] == 0;
+    t->lastReadWasEnd = endMarker;
+    if (got < len && !endMarker)
+        t->pastEnd = true;
     return static_cast<int>(got);
 }
 
@@ -41,7 +46,7 @@ int trackedSkip(void* handle, size_t bytes)
 {
     auto* t = static_cast<TrackedFile*>(handle);
     if (t->position + static_cast<qint64>(bytes) > t->size) {
-        t->shortRead = true;
+        t->pastEnd = true;
         return 0;
     }
     if (std::fseek(t->file, static_cast<long>(bytes), SEEK_CUR) != 0)
@@ -86,13 +91,9 @@ public:
     LHAFileHeader* next() { return lha_reader_next_file(reader_); }
     LHAReader* reader() const { return reader_; }
     qint64 size() const { return tracked_.size; }
-    // After next() gave no header: whether the archive really ended there. An
-    // archive ends with a zero byte or at the end of the file; anything left after
-    // that point, or a short read, means a damaged or truncated archive.
-    bool endedCleanly() const
-    {
-        return !tracked_.shortRead && tracked_.position >= tracked_.size - 1;
-    }
+    // After next() gave no header: whether the archive really ended there (at its end
+    // marker or the end of the file) rather than at a damaged or cut header or member.
+    bool endedCleanly() const { return !tracked_.pastEnd && tracked_.lastReadWasEnd; }
 
 private:
     TrackedFile tracked_;
@@ -100,15 +101,85 @@ private:
     LHAReader* reader_ = nullptr;
 };
 
+quint32 littleEndian(const uint8_t* p, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// The member name exactly as the header stores it (folder part and file name), before
+// the reader tidies it: the reader drops ".." and leading separators, which would hide
+// a name that tries to leave the destination. Empty when the header cannot be walked.
+QByteArray storedName(const LHAFileHeader* h)
+{
+    const uint8_t* raw = h->raw_data;
+    const size_t len = h->raw_data_len;
+    if (!raw || len < 22)
+        return {};
+    QByteArray fileName, folder;
+    size_t ext = 0;       // offset of the first extended header's size field
+    int sizeBytes = 2;    // width of the extended headers' size fields
+    const int level = raw[20];
+    if (level == 0 || level == 1) {
+        const size_t nameLen = raw[21];
+        if (22 + nameLen > len)
+            return {};
+        fileName = QByteArray(reinterpret_cast<const char*>(raw + 22), static_cast<qsizetype>(nameLen));
+        if (level == 0)
+            return fileName;
+        ext = 22 + nameLen + 3;  // CRC (2) and OS (1) follow the name
+    } else if (level == 2) {
+        ext = 24;
+    } else if (level == 3) {
+        ext = 28;
+        sizeBytes = 4;
+    } else {
+        return {};
+    }
+    // Extended headers: size, then type and data; the size counts all of them.
+    size_t pos = ext;
+    if (pos + sizeBytes > len)
+        return fileName;
+    size_t next = littleEndian(raw + pos, sizeBytes);
+    pos += sizeBytes;
+    while (next != 0) {
+        if (next < static_cast<size_t>(sizeBytes) + 1 || pos + next > len)
+            return {};
+        const uint8_t type = raw[pos];
+        const char* data = reinterpret_cast<const char*>(raw + pos + 1);
+        const qsizetype dataLen = static_cast<qsizetype>(next - 1 - sizeBytes);
+        if (type == 0x01)
+            fileName = QByteArray(data, dataLen);
+        else if (type == 0x02)
+            folder = QByteArray(data, dataLen);
+        pos += next;
+        next = littleEndian(raw + pos - sizeBytes, sizeBytes);
+    }
+    folder.replace('\xFF', '/');
+    if (!folder.isEmpty() && !folder.endsWith('/'))
+        folder += '/';
+    return folder + fileName;
+}
+
 Member memberOf(const LHAFileHeader* h)
 {
     Member m;
     // Names are stored as bytes (Shift_JIS from the data service's tools).
-    QByteArray raw;
-    if (h->path)
-        raw += h->path;
-    if (h->filename)
-        raw += h->filename;
+    QByteArray raw = storedName(h);
+    if (raw.isEmpty()) {
+        if (h->path)
+            raw += h->path;
+        if (h->filename)
+            raw += h->filename;
+    }
+    // A symbolic link is stored as "name|target".
+    if (h->symlink_target) {
+        const qsizetype bar = raw.indexOf('|');
+        if (bar >= 0)
+            raw.truncate(bar);
+    }
     raw.replace('\\', '/');
     m.name = sjis::decode(raw);
     m.isDirectory = std::strcmp(h->compress_method, LHA_COMPRESS_TYPE_DIR) == 0 && !h->symlink_target;

@@ -53,7 +53,7 @@ struct PastRun {
     QByteArray finishShown;   // 2 bytes: "01".."18", "31".."35", "00"
     QByteArray finishEval;    // 2 bytes: as shown, or "00", "  ", codes above 30
     int timeTenths = -1;      // total race time in tenths of a second; -1 = blank
-    int timeDifference = 0;   // tenths; the winner's margin over the second; 998 = none
+    int timeDifference = 0;   // tenths; the winner's margin over the second; 998 = none; -1 = blank
     int first600 = 0;         // tenths; 0 = blank
     QByteArray last600;       // 3 bytes: tenths, "000" or "999" = not measured
     std::array<QByteArray, 4> corners{QByteArray("  "), QByteArray("  "), QByteArray("  "), QByteArray("  ")};

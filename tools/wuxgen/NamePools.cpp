@@ -104,18 +104,28 @@ const QStringList& placePrefixes()
     return names;
 }
 
-const QStringList& raceWords()
+// Words for race names: places and flowers for any time of the year, and the words
+// of the season of the race date.
+QStringList raceWords(int month)
 {
-    static const QStringList words = {
-        QStringLiteral("霜月"), QStringLiteral("秋嶺"), QStringLiteral("銀杏"), QStringLiteral("紅葉"), QStringLiteral("晩秋"),
-        QStringLiteral("錦秋"), QStringLiteral("初霜"), QStringLiteral("白秋"), QStringLiteral("冬麗"), QStringLiteral("師走"),
-        QStringLiteral("新春"), QStringLiteral("若駒"), QStringLiteral("早春"), QStringLiteral("新緑"), QStringLiteral("青葉"),
-        QStringLiteral("薫風"), QStringLiteral("盛夏"), QStringLiteral("白樺"), QStringLiteral("北斗"), QStringLiteral("観月"),
-        QStringLiteral("多摩川"), QStringLiteral("富士"), QStringLiteral("秩父"), QStringLiteral("六甲"), QStringLiteral("比叡"),
-        QStringLiteral("鞍馬"), QStringLiteral("嵐山"), QStringLiteral("鴨川"), QStringLiteral("浜名湖"), QStringLiteral("木曽川"),
-        QStringLiteral("伊勢"), QStringLiteral("知多"), QStringLiteral("三河"), QStringLiteral("ベゴニア"), QStringLiteral("カトレア"),
-        QStringLiteral("ノベンバー"), QStringLiteral("オータム"), QStringLiteral("ウインター"), QStringLiteral("アンドロメダ"),
+    QStringList words = {
+        QStringLiteral("若駒"), QStringLiteral("北斗"), QStringLiteral("多摩川"), QStringLiteral("富士"),
+        QStringLiteral("秩父"), QStringLiteral("六甲"), QStringLiteral("比叡"), QStringLiteral("鞍馬"),
+        QStringLiteral("嵐山"), QStringLiteral("鴨川"), QStringLiteral("浜名湖"), QStringLiteral("木曽川"),
+        QStringLiteral("伊勢"), QStringLiteral("知多"), QStringLiteral("三河"), QStringLiteral("アンドロメダ"),
     };
+    if (month >= 3 && month <= 5)
+        words << QStringLiteral("早春") << QStringLiteral("新緑") << QStringLiteral("青葉") << QStringLiteral("薫風")
+              << QStringLiteral("カトレア");
+    else if (month >= 6 && month <= 8)
+        words << QStringLiteral("盛夏") << QStringLiteral("白樺") << QStringLiteral("ひまわり") << QStringLiteral("サマー");
+    else if (month >= 9 && month <= 11)
+        words << QStringLiteral("霜月") << QStringLiteral("秋嶺") << QStringLiteral("銀杏") << QStringLiteral("紅葉")
+              << QStringLiteral("晩秋") << QStringLiteral("錦秋") << QStringLiteral("初霜") << QStringLiteral("白秋")
+              << QStringLiteral("観月") << QStringLiteral("ベゴニア") << QStringLiteral("オータム");
+    else
+        words << QStringLiteral("冬麗") << QStringLiteral("師走") << QStringLiteral("新春") << QStringLiteral("ウインター")
+              << QStringLiteral("寒椿");
     return words;
 }
 
@@ -135,7 +145,7 @@ const QStringList& showcaseNames()
         QStringLiteral("ロイヤルチャレンジカップ"), QStringLiteral("北斗スプリングカップ"),
         QStringLiteral("秋嶺チャンピオンシップ"), QStringLiteral("若駒ジュベナイルＦ"),
         QStringLiteral("ウインターチャンピオンＳ"), QStringLiteral("レーシングプログラム杯"),
-        QStringLiteral("錦秋トロフィー"), QStringLiteral("霜月ステークス"),
+        QStringLiteral("富士トロフィー"), QStringLiteral("六甲ステークス"),
     };
     return names;
 }
@@ -215,21 +225,24 @@ QString BreederName(Rng& rng)
     return rng.pick(placePrefixes()) + rng.pick(suffixes);
 }
 
-QString SpecialRaceName(Rng& rng)
+QString SpecialRaceName(Rng& rng, int month, bool open)
 {
     if (rng.percent(15))
         return rng.pick(showcaseNames());
-    return rng.pick(raceWords()) + rng.pick(raceSuffixes());
+    QString suffix = rng.pick(raceSuffixes());
+    while (open && suffix == QStringLiteral("特別"))
+        suffix = rng.pick(raceSuffixes());
+    return rng.pick(raceWords(month)) + suffix;
 }
 
-QString JumpRaceName(Rng& rng, bool grandPrix)
+QString JumpRaceName(Rng& rng, bool grandPrix, int month)
 {
     if (grandPrix) {
         static const QStringList big = {QStringLiteral("冬嶺大障害"), QStringLiteral("錦秋ジャンプステークス"),
                                         QStringLiteral("白鳳グランドジャンプ")};
         return rng.pick(big);
     }
-    return rng.pick(raceWords()) + QStringLiteral("ジャンプステークス");
+    return rng.pick(raceWords(month)) + QStringLiteral("ジャンプステークス");
 }
 
 QString RaceComment(Rng& rng)

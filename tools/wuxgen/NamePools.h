@@ -22,9 +22,10 @@ QString TrainerName(Rng& rng);
 QString OwnerName(Rng& rng);
 QString BreederName(Rng& rng);
 
-// Named races. SpecialRaceName: a conditions race (…特別, …ステークス, …カップ, …トロフィー, …賞).
-QString SpecialRaceName(Rng& rng);
-QString JumpRaceName(Rng& rng, bool grandPrix);
+// Named races for a month of the year. SpecialRaceName: a conditions race (…特別,
+// …ステークス, …カップ, …トロフィー, …賞); an open or graded race is never a …特別.
+QString SpecialRaceName(Rng& rng, int month, bool open = false);
+QString JumpRaceName(Rng& rng, bool grandPrix, int month);
 
 QString RaceComment(Rng& rng);
 QString NextRaceMemo(Rng& rng);

@@ -190,6 +190,7 @@ QByteArray CommentLine(const Comment& c)
 DayFiles RenderDay(const DayModel& day)
 {
     DayFiles files;
+    files.date = day.date;
     for (const Race& race : day.races) {
         files.header.append(HeaderLine(race));
         for (const Runner& runner : race.runners) {

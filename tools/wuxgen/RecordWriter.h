@@ -28,6 +28,7 @@ QByteArray CommentLine(const Comment& comment);
 // The lines of one day's files. entry and horse are parallel: the runners of the first
 // race in horse-number order, then the second race's, ...
 struct DayFiles {
+    QDate date;                 // the race date (names the archives, stamps the files)
     QList<QByteArray> header;   // one per race
     QList<QByteArray> entry;    // one per runner
     QList<QByteArray> horse;    // one per runner

@@ -1,0 +1,40 @@
+#include "analysis/BachuCommentIndex.h"
+
+#include "analysis/BachuHintWrap.h"
+#include "racedata/Records.h"
+#include "racedata/TextHelpers.h"
+
+namespace corvane {
+
+CommentIndex::CommentIndex(const QList<QByteArray>& commentLines) : lines_(commentLines)
+{
+    firstLineByName_.reserve(lines_.size());
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const QString name = Trimmed(CommentRecord(lines_.at(i)).horseName());
+        if (!firstLineByName_.contains(name))  // the first line of a name wins
+            firstLineByName_.insert(name, i);
+    }
+}
+
+std::optional<FileComment> CommentIndex::find(const QString& horseName) const
+{
+    const auto it = firstLineByName_.constFind(Trimmed(horseName));
+    if (it == firstLineByName_.constEnd())
+        return std::nullopt;
+    const CommentRecord record(lines_.at(it.value()));
+    FileComment c;
+    const QLatin1Char dot('.');
+    c.dateText = record.text(15, 2) + dot + record.text(17, 2) + dot + record.text(19, 2);
+    c.comment = Trimmed(record.raceComment());
+    c.memo = Trimmed(record.nextRaceMemo());
+    return c;
+}
+
+QString CommentHintText(const QString& comment, const QString& memo)
+{
+    const QString none = QStringLiteral("なし");
+    return QStringLiteral("【コメント】\r\n") + WrapForHint(comment.isEmpty() ? none : comment)
+        + QStringLiteral("\r\n【次走へのメモ】\r\n") + WrapForHint(memo.isEmpty() ? none : memo);
+}
+
+}  // namespace corvane

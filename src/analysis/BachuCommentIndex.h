@@ -1,0 +1,43 @@
+#pragma once
+// The day's comment file ("wux_com1.xd2") as the past-performance rows read it: for
+// a horse name, the first comment line of the file whose trimmed horse name (28-45)
+// equals it. The index is built once per loaded day and gives the same line as a scan
+// of the lines in file order would.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace corvane {
+
+// What one comment line says about a run.
+struct FileComment {
+    QString dateText;  // the race's date as YY.MM.DD (bytes 15-16, 17-18, 19-20)
+    QString comment;   // 92-1051, trimmed
+    QString memo;      // 1052-2011, trimmed
+};
+
+class CommentIndex {
+public:
+    CommentIndex() = default;
+    explicit CommentIndex(const QList<QByteArray>& commentLines);
+
+    // The first line whose trimmed horse name equals Trimmed(horseName); none when no
+    // line matches.
+    std::optional<FileComment> find(const QString& horseName) const;
+
+    bool isEmpty() const { return firstLineByName_.isEmpty(); }
+
+private:
+    QList<QByteArray> lines_;                 // shares the store's bytes
+    QHash<QString, qsizetype> firstLineByName_;
+};
+
+// The hint text of a service comment: "【コメント】" CR LF, the wrapped comment, CR LF,
+// "【次走へのメモ】" CR LF, the wrapped memo; an empty comment or memo reads "なし".
+QString CommentHintText(const QString& comment, const QString& memo);
+
+}  // namespace corvane

@@ -1,0 +1,170 @@
+#pragma once
+// Fast reading of record fields for the past-performance rows, which are built for
+// every runner of every race: numbers parsed from the raw bytes, texts assembled in a
+// stack buffer, short codes handed to the decoders without allocating.
+//
+// Every shortcut gives the same result as the general helpers (sjis::decode,
+// ToIntOrZero, Trimmed): digits, signs, blanks and control characters are ASCII, which
+// Shift_JIS decodes to itself, and a trail byte of a double-byte character is never
+// one of them.
+
+#include "racedata/SjisCodec.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
+
+#include <climits>
+
+namespace corvane::bachu {
+
+// ParseInt on the bytes of a field: optional leading blanks, an optional sign, then
+// one or more digits and nothing else.
+inline bool ParseFieldInt(QByteArrayView b, int* value)
+{
+    qsizetype i = 0;
+    const qsizetype n = b.size();
+    while (i < n && b[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (b[i] == '+' || b[i] == '-')) {
+        negative = b[i] == '-';
+        ++i;
+    }
+    if (i == n)
+        return false;
+    qint64 magnitude = 0;
+    for (; i < n; ++i) {
+        const char c = b[i];
+        if (c < '0' || c > '9')
+            return false;
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > qint64(INT_MAX) + 1)
+            return false;
+    }
+    if (!negative && magnitude > INT_MAX)
+        return false;
+    *value = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+// ToIntOrZero of the field.
+inline int FieldIntOrZero(QByteArrayView b)
+{
+    int v = 0;
+    return ParseFieldInt(b, &v) ? v : 0;
+}
+
+inline bool IsAscii(QByteArrayView b)
+{
+    for (char c : b) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+inline bool IsBlankField(QByteArrayView b)
+{
+    for (char c : b) {
+        if (c != ' ')
+            return false;
+    }
+    return true;
+}
+
+// The field without the blanks and control characters at its ends (Trimmed of the
+// decoded field).
+inline QByteArrayView TrimmedField(QByteArrayView b)
+{
+    qsizetype begin = 0, end = b.size();
+    while (begin < end && static_cast<unsigned char>(b[begin]) <= 0x20)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(b[end - 1]) <= 0x20)
+        --end;
+    return b.sliced(begin, end - begin);
+}
+
+// A text assembled piece by piece; on the stack up to its inline size.
+class TextBuffer {
+public:
+    void put(QChar c) { chars_.append(c.unicode()); }
+    void put(char16_t c) { chars_.append(c); }
+    void putAscii(char c) { chars_.append(static_cast<char16_t>(static_cast<unsigned char>(c))); }
+    void put(QStringView s) { chars_.append(reinterpret_cast<const char16_t*>(s.data()), s.size()); }
+    // The decoded field.
+    void putField(QByteArrayView b)
+    {
+        if (IsAscii(b)) {
+            for (char c : b)
+                putAscii(c);
+        } else {
+            put(QStringView(sjis::decode(b)));
+        }
+    }
+    void putTrimmedField(QByteArrayView b) { putField(TrimmedField(b)); }
+    void putNumber(int value)
+    {
+        char digits[12];
+        int n = 0;
+        unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        do {
+            digits[n++] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            putAscii('-');
+        while (n > 0)
+            putAscii(digits[--n]);
+    }
+    // Tenths of a unit with one decimal: 3 -> "0.3", -12 -> "-1.2", 0 -> "0.0".
+    void putTenths(int tenths)
+    {
+        if (tenths < 0)
+            putAscii('-');
+        const unsigned magnitude = tenths < 0 ? 0u - static_cast<unsigned>(tenths) : static_cast<unsigned>(tenths);
+        putNumber(static_cast<int>(magnitude / 10));
+        putAscii('.');
+        putAscii(static_cast<char>('0' + magnitude % 10));
+    }
+    qsizetype size() const { return chars_.size(); }
+    // Drops the blanks and control characters at the end, back to position from.
+    void trimEnd(qsizetype from)
+    {
+        qsizetype end = chars_.size();
+        while (end > from && chars_[end - 1] <= 0x20)
+            --end;
+        chars_.resize(end);
+    }
+    QString toString() const { return QString(reinterpret_cast<const QChar*>(chars_.constData()), chars_.size()); }
+
+private:
+    QVarLengthArray<char16_t, 384> chars_;
+};
+
+// A short code field as the decoders take it: kept on the stack when it is ASCII.
+// Only for decoders that return table texts or new strings, never the code itself.
+class CodeText {
+public:
+    explicit CodeText(QByteArrayView b)
+    {
+        if (b.size() <= kCapacity && IsAscii(b)) {
+            for (qsizetype i = 0; i < b.size(); ++i)
+                buffer_[i] = QLatin1Char(b[i]);
+            text_ = QString::fromRawData(buffer_, b.size());
+        } else {
+            text_ = sjis::decode(b);
+        }
+    }
+    CodeText(const CodeText&) = delete;
+    CodeText& operator=(const CodeText&) = delete;
+    const QString& text() const { return text_; }
+
+private:
+    static constexpr qsizetype kCapacity = 8;
+    QChar buffer_[kCapacity];
+    QString text_;
+};
+
+}  // namespace corvane::bachu

@@ -1,0 +1,563 @@
+#include "analysis/RaceEvaluation.h"
+
+#include "analysis/FieldBytes.h"
+#include "racedata/SjisCodec.h"
+#include "racedata/TextHelpers.h"
+#include "racedata/WuxHen.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+// --- strict conversions that name what they convert ----------------------------
+
+// The field's name is made only when the text is not a number.
+template <typename FieldName>
+int strictInt(const QString& text, FieldName&& field)
+{
+    int value = 0;
+    if (ParseInt(text, &value))
+        return value;
+    try {
+        return StrToInt(text);  // raises with the run-time's message
+    } catch (const ConversionError& e) {
+        throw ConversionError(field() + QStringLiteral(": ") + e.message());
+    }
+}
+
+template <typename FieldName>
+double strictReal(const QString& text, FieldName&& field)
+{
+    if (!IsNumber(text))
+        throw ConversionError(QStringLiteral("%1: '%2' is not a valid floating point value").arg(field(), text));
+    return ToRealOrZero(text);
+}
+
+// "東京01R" for messages: venue and race number from the second title line.
+QString raceLabel(const RaceDayStore& store, int raceIndex)
+{
+    const QString title = sjis::leftBytes(store.race(raceIndex).TitleLine2, 6);
+    return title.isEmpty() ? QStringLiteral("RaceIndex %1").arg(raceIndex)
+                           : QStringLiteral("%1R (RaceIndex %2)").arg(title).arg(raceIndex);
+}
+
+int strictRunnerCount(const RaceDayStore& store, int raceIndex)
+{
+    return strictInt(store.race(raceIndex).RunnerCountText,
+                     [&] { return QStringLiteral("RunnerCountText of race ") + raceLabel(store, raceIndex); });
+}
+
+// --- one-decimal index texts ------------------------------------------------------
+
+// An overall index text in tenths, exact: the texts are written with one decimal.
+long long tenthsOf(const QString& oneDecimal)
+{
+    return std::llround(ToRealOrZero(oneDecimal) * 10.0);
+}
+
+// Sort key of an overall index, runners without one after every indexed runner.
+long long overallKey(const RunnerEvaluation& r)
+{
+    return r.hasOverallIndex() ? tenthsOf(r.OverallIndex) : LLONG_MIN;
+}
+
+QString adjusted(const QString& indexText, double change)
+{
+    return FormatOneDecimal(ToRealOrZero(indexText) + change);
+}
+
+const std::array<QString, RaceDayStore::kMarkCount>& markTexts()
+{
+    static const std::array<QString, RaceDayStore::kMarkCount> marks = {
+        QStringLiteral("◎"), QStringLiteral("○"), QStringLiteral("▲"), QStringLiteral("△"),
+        QStringLiteral("×"), QStringLiteral("×"), QStringLiteral("×"),
+    };
+    return marks;
+}
+
+// Profile value index (Training1 … Training5) added for a training evaluation code.
+int trainingValueIndex(int code)
+{
+    switch (code) {
+    case 1: return 4;  // ↑  Training5
+    case 4: return 3;  // 良 Training4
+    case 2: return 2;  // →  Training3
+    case 5: return 1;  // 降 Training2
+    case 3: return 0;  // ↓  Training1
+    default: return -1;
+    }
+}
+
+// A whole number of tenths with one decimal, exactly: "685" -> "68.5"; without the
+// leading zero ("##.0") 5 -> ".5", with it ("%.1f", "#0.0") 5 -> "0.5".
+QString WholeTenthsText(int tenths, bool leadingZero)
+{
+    const long long magnitude = tenths < 0 ? -static_cast<long long>(tenths) : tenths;
+    QString text;
+    if (tenths < 0)
+        text += QLatin1Char('-');
+    if (magnitude >= 10 || leadingZero)
+        text += QString::number(magnitude / 10);
+    text += QLatin1Char('.');
+    text += QLatin1Char(static_cast<char>('0' + magnitude % 10));
+    return text;
+}
+
+// The byte of a one-byte field, 0 past the end of the line.
+char byteAt(const RawRecord& record, int pos)
+{
+    const QByteArrayView b = record.raw(pos, 1);
+    return b.isEmpty() ? '\0' : b[0];
+}
+
+std::vector<int> horseNumberOrder(int n)
+{
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    return order;
+}
+
+}  // namespace
+
+// --- small texts ----------------------------------------------------------------------
+
+QString RunSlotCaption(int slot)
+{
+    return QStringLiteral("%1走前").arg(kRunSlotCount - slot);
+}
+
+double RunnerEvaluation::overallValue() const
+{
+    return hasOverallIndex() ? ToRealOrZero(OverallIndex) : double(NoIndex);
+}
+
+QString RunnerEvaluation::overallIndexShown() const
+{
+    return hasOverallIndex() ? OverallIndex : QStringLiteral("*");
+}
+
+const RunnerEvaluation* RaceEvaluation::runner(int horseNumber) const
+{
+    if (horseNumber < 1 || horseNumber > Runners.size())
+        return nullptr;
+    return &Runners.at(horseNumber - 1);
+}
+
+const RunnerEvaluation* RaceEvaluation::marked(int k) const
+{
+    if (k < 0 || k >= RaceDayStore::kMarkCount)
+        return nullptr;
+    return runner(MarkedHorseNumbers[static_cast<std::size_t>(k)]);
+}
+
+QString TrainingEvaluationText(int code)
+{
+    static const std::array<QString, 5> texts = {
+        QStringLiteral("↑"), QStringLiteral("→"), QStringLiteral("↓"), QStringLiteral("良"), QStringLiteral("降"),
+    };
+    return code >= 1 && code <= 5 ? texts[static_cast<std::size_t>(code - 1)] : QString();
+}
+
+int TrainingEvaluationCode(const EntryRecord& entry)
+{
+    for (int block = EntryRecord::kTrainingCount - 1; block >= 0; --block) {
+        const int pos = 256 + TrainingBlock::kLength * block + 76;  // the block's evaluation byte
+        const QByteArrayView code = entry.raw(pos, 1);
+        if (code.isEmpty() || static_cast<unsigned char>(code[0]) <= 0x20)
+            continue;  // blank
+        if (code[0] >= '0' && code[0] <= '9')
+            return code[0] - '0';
+        return strictInt(entry.text(pos, 1),
+                         [pos] { return QStringLiteral("training evaluation (EntryRecord %1)").arg(pos); });
+    }
+    return 0;
+}
+
+QString ServiceMarkText(const QString& code)
+{
+    return ServiceMarkText(code.size() == 1 && code.front().unicode() < 0x80 ? char(code.front().unicode()) : '\0');
+}
+
+QString ServiceMarkText(char code)
+{
+    static const QString marks[] = {
+        QStringLiteral("◎"), QStringLiteral("○"), QStringLiteral("▲"), QStringLiteral("△"), QStringLiteral("×"),
+    };
+    static const QString erased = QStringLiteral("消");
+    static const QString none = QStringLiteral("　");
+    if (code >= '0' && code <= '4')
+        return marks[code - '0'];
+    if (code == '9')
+        return erased;
+    return none;
+}
+
+QString ComposeRunnerProfileText(const EntryRecord& entry, const HorseRecord& horse)
+{
+    const fieldbytes::CodeText sexCode(entry.raw(65, 1));
+    const fieldbytes::CodeText coatCode(horse.raw(86, 2));
+    const int age = fieldbytes::ForgivingNumber(entry.raw(66, 2));
+    QString text;
+    text.reserve(12);
+    text += SexName(sexCode.view());
+    text += QString::number(age);
+    text += QString(qMax(0, 6 - sjis::width(text)), QLatin1Char(' '));
+    const QString coat = CoatColourName(coatCode.view());
+    text += coat;
+    text += QString(qMax(0, 6 - sjis::width(coat)), QLatin1Char(' '));
+    return text;
+}
+
+// --- profile and race conditions ----------------------------------------------------
+
+EvaluationSettings ReadEvaluationSettings(const CustomProfile& profile)
+{
+    const auto who = [&] { return QStringLiteral("profile \"%1\" ").arg(profile.name); };
+    EvaluationSettings s;
+    s.distribution = profile.distribution;
+    s.distance = profile.distance;
+    s.course = profile.course;
+    s.maxValue = profile.maxValue;
+    s.exception = profile.exception;
+    s.track = profile.track;
+    s.interval = profile.interval;
+    s.training = profile.training;
+
+    // Values are converted where their option takes effect under the precedence of the
+    // overall index: run weights first, then the distance filter.
+    if (s.distribution) {
+        for (int i = 0; i < kRunSlotCount; ++i) {
+            const int weight = strictInt(profile.distri[static_cast<std::size_t>(i)],
+                                         [&] { return who() + QStringLiteral("[Distribution] Distri%1").arg(i + 1); });
+            s.slotWeights[static_cast<std::size_t>(kRunSlotCount - 1 - i)] = weight;  // Distri1 weighs "1走前"
+        }
+    }
+    if (s.distance && !s.distribution)
+        s.range = strictInt(profile.range, [&] { return who() + QStringLiteral("[Distance] Range"); });
+    if (s.exception && !s.maxValue)
+        s.exceptionValue = strictInt(profile.exceptionValue, [&] { return who() + QStringLiteral("[Exception] Value"); });
+    if (s.interval) {
+        s.intervalDays = strictInt(profile.intervalDays, [&] { return who() + QStringLiteral("[Interval] Days"); });
+        s.intervalValue = strictReal(profile.intervalValue, [&] { return who() + QStringLiteral("[Interval] Value"); });
+    }
+    if (s.training) {
+        for (int i = 0; i < 5; ++i) {
+            s.trainingValue[static_cast<std::size_t>(i)] =
+                strictReal(profile.trainingValue[static_cast<std::size_t>(i)],
+                           [&] { return who() + QStringLiteral("[Training] Training%1").arg(i + 1); });
+        }
+    }
+    return s;
+}
+
+RaceConditions RaceConditionsOf(const RaceDayStore& store, int raceIndex)
+{
+    const RaceTexts& t = store.race(raceIndex);
+    RaceConditions c;
+    c.surface = t.SurfaceText;
+    c.distance = ToIntOrZero(t.DistanceText);
+    c.venueName = sjis::leftBytes(t.TitleLine2, 4);  // two full-width characters
+    return c;
+}
+
+// --- overall index ----------------------------------------------------------------------
+
+QString OverallIndexOf(RunSlots& runSlots, const EvaluationSettings& settings, const RaceConditions& race)
+{
+    long long S = 0;
+    int K = 0;
+    for (RunSlot& slot : runSlots) {
+        slot.included = slot.runIndex != NoIndex && (!settings.track || slot.surface == race.surface);
+        if (slot.included) {
+            S += slot.runIndex;
+            ++K;
+        }
+    }
+
+    if (K > 0 && settings.maxValue) {
+        int best = INT_MIN;
+        for (const RunSlot& slot : runSlots) {
+            if (slot.included)
+                best = std::max(best, slot.runIndex);
+        }
+        S = best;
+        K = 1;
+    } else if (K > 0 && settings.exception) {
+        // Ascending by index, empty slots last; equal indices keep the older run first,
+        // so of two equal lowest indices the older one is the candidate.
+        std::array<int, kRunSlotCount> order{0, 1, 2, 3, 4};
+        auto key = [&](int s) { return runSlots[s].included ? runSlots[s].runIndex : INT_MAX; };
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+        if (K >= 2) {
+            RunSlot& lowest = runSlots[static_cast<std::size_t>(order[0])];
+            const int second = runSlots[static_cast<std::size_t>(order[1])].runIndex;
+            if (second - lowest.runIndex >= settings.exceptionValue) {
+                lowest.included = false;
+                S -= lowest.runIndex;
+                --K;
+            }
+        }
+    }
+
+    if (K == 0)
+        return QString();
+    QString text = FormatOneDecimal(double(S) / K);
+
+    // The first option that applies replaces the value.
+    if (settings.distribution) {
+        int emptyWeight = 0;
+        int included = 0;
+        for (int s = 0; s < kRunSlotCount; ++s) {
+            if (runSlots[static_cast<std::size_t>(s)].included)
+                ++included;
+            else
+                emptyWeight += settings.slotWeights[static_cast<std::size_t>(s)];
+        }
+        const int raise = included < kRunSlotCount ? emptyWeight / included : 0;
+        long long weighted = 0;  // Σ index × percent
+        for (int s = 0; s < kRunSlotCount; ++s) {
+            const RunSlot& slot = runSlots[static_cast<std::size_t>(s)];
+            if (slot.included)
+                weighted += static_cast<long long>(slot.runIndex) * (settings.slotWeights[static_cast<std::size_t>(s)] + raise);
+        }
+        text = FormatOneDecimal(double(weighted) / 100.0);
+    } else if (settings.distance || settings.course) {
+        long long sum = 0;
+        int count = 0;
+        for (const RunSlot& slot : runSlots) {
+            if (!slot.included)
+                continue;
+            if (settings.distance
+                && (slot.distance < race.distance - settings.range || slot.distance > race.distance + settings.range))
+                continue;
+            if (settings.course && slot.venueName != race.venueName)
+                continue;
+            sum += slot.runIndex;
+            ++count;
+        }
+        if (count > 0)
+            text = FormatOneDecimal(double(sum) / count);
+    }
+    return text;
+}
+
+// --- confidence -------------------------------------------------------------------------
+
+QString RateConfidence(const RaceDayStore& store, int raceIndex)
+{
+    const RaceTexts& t = store.race(raceIndex);
+    const QString R = sjis::fieldText(sjis::encodeKnown(t.TitleLine2), 5, 2);  // race number
+    const QString kind = sjis::leftBytes(t.RaceKindText, 7);
+    auto isOneOf = [](const QString& text, std::initializer_list<const char*> list) {
+        for (const char* item : list) {
+            if (text == QString::fromUtf8(item))
+                return true;
+        }
+        return false;
+    };
+
+    int s = 0;
+    if (isOneOf(R, {"05", "07", "08", "09"}))
+        --s;
+    if (isOneOf(t.ClassText, {"G2", "G3", "Jpn(G2)", "Jpn(G3)", "900万", "1000万", "新馬", "1600万"}))
+        --s;
+    if (ToIntOrZero(t.DistanceText) >= 2001)
+        --s;
+    if (kind == QStringLiteral("サラ2歳"))
+        --s;
+    if (t.WeightRuleText == QStringLiteral("ハンデ"))
+        --s;
+    if (ToIntOrZero(t.RunnerCountText) <= 8)
+        --s;
+    if (isOneOf(t.ClassText, {"G1", "Jpn(G1)"}))
+        ++s;
+    if (kind == QStringLiteral("サラ3歳"))
+        ++s;
+    if (isOneOf(R, {"02", "04", "12"}))
+        ++s;
+    if (R == QLatin1String("01") && s >= 1)
+        s = 0;
+
+    if (s <= -2)
+        return QStringLiteral("C");
+    if (s <= 0)
+        return QStringLiteral("B");
+    return QStringLiteral("A");
+}
+
+int ConfidenceLevelOf(const QString& confidence)
+{
+    if (confidence == QLatin1String("A"))
+        return 1;
+    if (confidence == QLatin1String("B"))
+        return 2;
+    if (confidence == QLatin1String("C"))
+        return 3;
+    return 0;
+}
+
+// --- the evaluation ----------------------------------------------------------------------
+
+RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProfile& profile, const QDate& today)
+{
+    if (!store.isRaceIndexValid(raceIndex) || raceIndex >= store.Races.size())
+        throw std::out_of_range("EvaluateRace: race index outside the day");
+
+    // The race becomes current; nothing of the previous race's marks or runner texts
+    // stays behind, also when a conversion error stops the evaluation below.
+    store.selectRace(raceIndex);
+    store.MarkedHorseNumbers.fill(0);
+    store.RunnerProfileText.clear();
+
+    const EvaluationSettings settings = ReadEvaluationSettings(profile);
+    int first = 0;
+    for (int q = 0; q < raceIndex; ++q)
+        first += std::max(0, strictRunnerCount(store, q));
+    const int n = std::max(0, strictRunnerCount(store, raceIndex));
+    const RaceTexts& texts = store.race(raceIndex);
+    const RaceConditions conditions = RaceConditionsOf(store, raceIndex);
+
+    RaceEvaluation ev;
+    ev.RaceIndex = raceIndex;
+    ev.RunnerCount = n;
+
+    // Development forecast.
+    const TenkaiSlots tenkai = ReadTenkaiSlots(store.header(raceIndex));
+    if (n <= 18 && HasTenkaiGroups(tenkai)) {
+        ev.DevelopmentForecastMade = true;
+        ev.Development = ForecastDevelopment(tenkai, n);
+    }
+
+    // Each runner: its texts, its slots and its overall index.
+    QStringList profileTexts;
+    profileTexts.reserve(n);
+    std::vector<int> ratings(static_cast<std::size_t>(n));  // tenths of a point
+    ev.Runners.resize(n);
+    for (int k = 0; k < n; ++k) {
+        const EntryRecord entry = store.entry(first + k);
+        const HorseRecord horse = store.horse(first + k);
+        RunnerEvaluation& r = ev.Runners[k];
+        r.HorseNumber = k + 1;
+        // Small ASCII fields straight from the bytes; the texts decoded.
+        r.Bracket = entry.bracket();
+        r.Name = Trimmed(entry.horseNameShort());
+        r.WeightCarried = WholeTenthsText(fieldbytes::ForgivingNumber(entry.raw(149, 3)), false);  // "##.0"
+        r.Jockey = entry.jockey();
+        r.ServiceMark1 = ServiceMarkText(byteAt(entry, 255));
+        r.ServiceMark2 = ServiceMarkText(byteAt(entry, 742));
+        ratings[static_cast<std::size_t>(k)] = fieldbytes::ForgivingNumber(entry.raw(706, 3));
+        r.Rating = WholeTenthsText(ratings[static_cast<std::size_t>(k)], true);  // "%.1f"
+        try {
+            r.TrainingCode = TrainingEvaluationCode(entry);
+        } catch (const ConversionError& e) {
+            throw ConversionError(QStringLiteral("horse %1 of race %2, %3")
+                                      .arg(r.HorseNumber).arg(raceLabel(store, raceIndex), e.message()));
+        }
+        r.TrainingText = TrainingEvaluationText(r.TrainingCode);
+        if (ev.DevelopmentForecastMade) {
+            r.Development = ev.Development.Ranks.at(k);
+            r.Bar = DevelopmentBar(r.Development, ev.Development.DevelopmentTotal);
+        }
+        profileTexts.append(ComposeRunnerProfileText(entry, horse));
+
+        for (int s = 0; s < kRunSlotCount; ++s) {
+            RunSlot& slot = r.Slots[static_cast<std::size_t>(s)];
+            slot.run = kRunSlotCount - s;
+            const PastRunFacts facts = ReadPastRunFacts(horse.line(), slot.run);
+            slot.runIndex = facts.runIndex;
+            slot.surface = facts.surface;
+            slot.distance = facts.distance;
+            slot.venueName = facts.venueName;
+            slot.date = facts.date.isValid() ? facts.date : today;
+        }
+        r.OverallIndex = OverallIndexOf(r.Slots, settings, conditions);
+    }
+
+    // Adjustments: the rest, then the training evaluation.
+    if (settings.interval) {
+        const QDate raceDate = QDate::fromString(texts.RaceDateText.left(10), QStringLiteral("yyyy/MM/dd"));
+        for (RunnerEvaluation& r : ev.Runners) {
+            const QDate lastRun = r.Slots[kRunSlotCount - 1].date;  // "1走前", indexed or not
+            if (r.hasOverallIndex() && raceDate.isValid() && lastRun.daysTo(raceDate) > settings.intervalDays)
+                r.OverallIndex = adjusted(r.OverallIndex, -settings.intervalValue);
+        }
+    }
+    if (settings.training) {
+        for (RunnerEvaluation& r : ev.Runners) {
+            const int v = trainingValueIndex(r.TrainingCode);
+            if (r.hasOverallIndex())
+                r.OverallIndex = adjusted(r.OverallIndex, v >= 0 ? settings.trainingValue[static_cast<std::size_t>(v)] : 0.0);
+        }
+    }
+
+    // Rating ranks: highest rating first; none at all when the highest is 0.0.
+    {
+        std::vector<int> order = horseNumberOrder(n);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ratings[static_cast<std::size_t>(a)] > ratings[static_cast<std::size_t>(b)];
+        });
+        if (n > 0 && ev.Runners[order.front()].Rating != QLatin1String("0.0")) {
+            for (int i = 0; i < n; ++i)
+                ev.Runners[order[static_cast<std::size_t>(i)]].RatingRank = QString::number(i + 1);
+        }
+    }
+
+    // Latest index and its ranks; overall ranks start from the latest-index order.
+    std::vector<int> latestOrder = horseNumberOrder(n);
+    for (RunnerEvaluation& r : ev.Runners) {
+        for (int s = kRunSlotCount - 1; s >= 0 && r.LatestIndex == NoIndex; --s)
+            r.LatestIndex = r.Slots[static_cast<std::size_t>(s)].runIndex;
+    }
+    auto latestKey = [&](int k) { return ev.Runners[k].LatestIndex == NoIndex ? INT_MIN : ev.Runners[k].LatestIndex; };
+    std::stable_sort(latestOrder.begin(), latestOrder.end(), [&](int a, int b) { return latestKey(a) > latestKey(b); });
+    for (int i = 0; i < n; ++i)
+        ev.Runners[latestOrder[static_cast<std::size_t>(i)]].LatestIndexRank = i + 1;
+
+    std::vector<long long> keys(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k)
+        keys[static_cast<std::size_t>(k)] = overallKey(ev.Runners[k]);
+    auto byOverall = [&](int a, int b) { return keys[static_cast<std::size_t>(a)] > keys[static_cast<std::size_t>(b)]; };
+    std::vector<int> overallOrder = latestOrder;
+    std::stable_sort(overallOrder.begin(), overallOrder.end(), byOverall);
+    for (int i = 0; i < n; ++i)
+        ev.Runners[overallOrder[static_cast<std::size_t>(i)]].OverallRank = i + 1;
+
+    // Marks, from horse-number order: equal indices give the lower horse number the better mark.
+    for (const RunnerEvaluation& r : ev.Runners)
+        ev.IndexedRunnerCount += r.hasOverallIndex() ? 1 : 0;
+    std::vector<int> markOrder = horseNumberOrder(n);
+    std::stable_sort(markOrder.begin(), markOrder.end(), byOverall);
+    const int marks = std::min(ev.IndexedRunnerCount, RaceDayStore::kMarkCount);
+    for (int i = 0; i < marks; ++i) {
+        RunnerEvaluation& r = ev.Runners[markOrder[static_cast<std::size_t>(i)]];
+        r.Mark = markTexts()[static_cast<std::size_t>(i)];
+        ev.MarkedHorseNumbers[static_cast<std::size_t>(i)] = r.HorseNumber;
+    }
+
+    // Sufficiency, gaps, confidence.
+    ev.DataSufficient = ev.IndexedRunnerCount > 0 && ev.IndexedRunnerCount >= n / 2.0;
+    if (ev.DataSufficient) {
+        const RunnerEvaluation* top = ev.marked(0);
+        const RunnerEvaluation* second = ev.marked(1);
+        const RunnerEvaluation* third = ev.marked(2);
+        if (second)
+            ev.TopGap = double(tenthsOf(top->OverallIndex) - tenthsOf(second->OverallIndex)) / 10.0;
+        if (second && third)
+            ev.SecondGap = double(tenthsOf(second->OverallIndex) - tenthsOf(third->OverallIndex)) / 10.0;
+        ev.TopAlsoLatest = top->LatestIndexRank == 1;
+        ev.Confidence = RateConfidence(store, raceIndex);
+        ev.ConfidenceLevel = ConfidenceLevelOf(ev.Confidence);
+    }
+
+    store.MarkedHorseNumbers = ev.MarkedHorseNumbers;
+    store.RunnerProfileText = profileTexts;
+    return ev;
+}
+
+}  // namespace corvane

@@ -1,0 +1,170 @@
+#pragma once
+// Race evaluation: for one race of the loaded day, every runner's run indices and
+// overall index under the active profile, the rest and training adjustments, the
+// ranks, the marks ◎ ○ ▲ △ × × ×, whether the data suffice for a recommendation,
+// the gaps between the top three, the race's confidence (勝負度) and the development
+// forecast.
+//
+// Orderings are stable and start from horse-number order, so equal values keep the
+// lower horse number first. Overall indices are carried as one-decimal texts ("#0.0")
+// and each stage reads the text of the stage before it.
+
+#include "analysis/CustomProfile.h"
+#include "analysis/Development.h"
+#include "analysis/RunIndex.h"
+#include "racedata/RaceDayStore.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+namespace corvane {
+
+inline constexpr int kRunSlotCount = 5;
+
+// One past run as the evaluation uses it. Slots run from the oldest to the most
+// recent: slot 0 "5走前" (past run 5) … slot 4 "1走前" (past run 1), the order of the
+// race card's columns and of the profile's run weights.
+struct RunSlot {
+    int run = 0;             // past run 1 … 5
+    int runIndex = NoIndex;  // shown on the card, "*" for NoIndex
+    bool included = false;   // takes part in the overall index
+    QString surface;         // "芝", "ダ", "障"
+    int distance = 0;        // metres
+    QString venueName;
+    QDate date;              // the run's date; today when the run gives none
+};
+using RunSlots = std::array<RunSlot, kRunSlotCount>;
+QString RunSlotCaption(int slot);  // "5走前" … "1走前"
+
+// The results of one runner.
+struct RunnerEvaluation {
+    QString Bracket;        // 枠番, one character
+    int HorseNumber = 0;    // 1 … n
+    QString Name;           // the card's part of the name, trimmed
+    QString WeightCarried;  // "##.0", e.g. "57.0"
+    QString Jockey;
+    RunSlots Slots;
+    QString OverallIndex;   // "#0.0"; empty when the runner has none (NoIndex)
+    QString Mark;           // "◎", "○", "▲", "△", "×" or empty
+    QString ServiceMark1;   // the service's marks: ◎ ○ ▲ △ × 消, or "　"
+    QString ServiceMark2;
+    QString Rating;         // the service rating, "%.1f"
+    QString RatingRank;     // "1" … or empty when no runner has a rating
+    int TrainingCode = 0;   // 0 = none, 1 ↑, 2 →, 3 ↓, 4 良, 5 降 (other digits show nothing)
+    QString TrainingText;
+    int LatestIndex = NoIndex;  // run index of the most recent run that has one
+    int LatestIndexRank = 0;    // 1 … n
+    int OverallRank = 0;        // 1 … n
+    TTenkaiRank Development;    // expected group and position; position 0 = none
+    DevelopmentBarCell Bar;     // the card's cell of "展開予想"
+
+    bool hasOverallIndex() const { return !OverallIndex.isEmpty(); }
+    // The overall index as a number, NoIndex when none.
+    double overallValue() const;
+    // As the card shows it: "*" for NoIndex.
+    QString overallIndexShown() const;
+};
+
+// The results of the evaluated race.
+struct RaceEvaluation {
+    int RaceIndex = -1;
+    int RunnerCount = 0;
+    QList<RunnerEvaluation> Runners;  // horse-number order
+
+    int IndexedRunnerCount = 0;  // runners with an overall index
+    bool DataSufficient = false; // at least one indexed and indexed ≥ runners / 2
+    // Horse numbers given ◎, ○, ▲, △, ×, ×, ×; 0 where no runner got that mark.
+    std::array<int, RaceDayStore::kMarkCount> MarkedHorseNumbers{};
+
+    // Set when DataSufficient (0 and false otherwise; the bet rules read them only then).
+    // A gap is the difference of two one-decimal indices, exact to the tenth. When ○ or
+    // ▲ does not exist (a small field with fewer than three runners indexed) the gap
+    // without its operand is 0: TopGap = 0 without ○, SecondGap = 0 without ▲.
+    double TopGap = 0;
+    double SecondGap = 0;
+    bool TopAlsoLatest = false;  // ◎ also has latest-index rank 1
+
+    QString Confidence;       // "A", "B", "C"; empty when not DataSufficient
+    int ConfidenceLevel = 0;  // the picture: 1 A, 2 B, 3 C, 0 none
+
+    // The development forecast, made for races of at most 18 runners whose header names
+    // at least one group; the runners' positions are 0 otherwise.
+    bool DevelopmentForecastMade = false;
+    DevelopmentForecast Development;
+
+    // The recommended bets (RecommendedBets) are built from this result by the bet
+    // rules when DataSufficient, and say "なし" otherwise; they plug in after EvaluateRace.
+
+    const RunnerEvaluation* runner(int horseNumber) const;
+    // The runner that received mark k (0 ◎ … 6 the third ×), or null.
+    const RunnerEvaluation* marked(int k) const;
+};
+
+// The profile's evaluation values as numbers. Only the values of the options that take
+// effect are converted; a value that is not a number raises ConversionError naming the
+// profile and its key.
+struct EvaluationSettings {
+    bool distribution = false;
+    std::array<int, kRunSlotCount> slotWeights{};  // percent per slot: [0] Distri5 ("5走前") … [4] Distri1
+    bool distance = false;
+    int range = 0;
+    bool course = false;
+    bool maxValue = false;
+    bool exception = false;
+    int exceptionValue = 0;
+    bool track = false;
+    bool interval = false;
+    int intervalDays = 0;
+    double intervalValue = 0;
+    bool training = false;
+    std::array<double, 5> trainingValue{};  // [0] Training1 (↓) … [4] Training5 (↑)
+};
+EvaluationSettings ReadEvaluationSettings(const CustomProfile& profile);
+
+// Today's race as the filters see it.
+struct RaceConditions {
+    QString surface;    // SurfaceText: "芝", "ダ", "障"
+    int distance = 0;   // DistanceText
+    QString venueName;  // the first four bytes of TitleLine2
+};
+RaceConditions RaceConditionsOf(const RaceDayStore& store, int raceIndex);
+
+// A runner's overall index from its slots (run indices and run facts filled in): sets
+// each slot's included flag and returns the index text ("#0.0"), empty for NoIndex.
+// The adjustments (rest, training) are not part of it.
+QString OverallIndexOf(RunSlots& runSlots, const EvaluationSettings& settings, const RaceConditions& race);
+
+// Training evaluation code of an entry: the evaluation byte of training block 3, else
+// 2, else 1, whichever is first not blank; 0 when all are blank. Raises
+// ConversionError for a byte that is not a digit.
+int TrainingEvaluationCode(const EntryRecord& entry);
+QString TrainingEvaluationText(int code);  // "↑", "→", "↓", "良", "降"; empty otherwise
+// The service's mark of a code: "0" ◎, "1" ○, "2" ▲, "3" △, "4" ×, "9" 消, else "　".
+QString ServiceMarkText(const QString& code);
+QString ServiceMarkText(char code);
+// Sex and age padded to 6 bytes, then the coat colour padded to 6 bytes.
+QString ComposeRunnerProfileText(const EntryRecord& entry, const HorseRecord& horse);
+
+// Evaluates race raceIndex (0 ≤ raceIndex < RaceCount) under profile and makes it the
+// current race of the store: CurrentRace and the runner slice, MarkedHorseNumbers and
+// RunnerProfileText (one per runner) are written. Run dates that are not given count as
+// today.
+//
+// A runner count (of this race or of a race before it, which places the slice) or a
+// training evaluation code that is not a number, or a profile value that is not a
+// number, stops the evaluation with ConversionError; the message names the field. The
+// store then has the race selected with no marks and no runner profile texts, and the
+// caller drops any earlier evaluation result. std::out_of_range for a race index
+// outside the day.
+RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProfile& profile,
+                            const QDate& today);
+
+// Confidence of a race from its header facts alone: "A", "B" or "C". Pure.
+QString RateConfidence(const RaceDayStore& store, int raceIndex);
+// The picture level of a confidence: 1 "A", 2 "B", 3 "C", 0 otherwise.
+int ConfidenceLevelOf(const QString& confidence);
+
+}  // namespace corvane

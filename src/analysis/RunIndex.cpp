@@ -1,0 +1,175 @@
+#include "analysis/RunIndex.h"
+
+#include "analysis/FieldBytes.h"
+#include "racedata/SjisCodec.h"
+#include "racedata/TextHelpers.h"
+#include "racedata/WuxHen.h"
+
+namespace corvane {
+namespace {
+
+using fieldbytes::CodeText;
+
+// Fields of one PastRunBlock, positions relative to the block (1-based).
+class RunBytes {
+public:
+    RunBytes(const QByteArray& line, int run) : line_(line), offset_(1064 + 590 * (run - 1)) {}
+    QByteArrayView field(int pos, int len) const { return sjis::field(line_, offset_ + pos, len); }
+    int number(int pos, int len) const { return fieldbytes::ForgivingNumber(field(pos, len)); }
+    int passingPosition(int pos) const
+    {
+        const int v = number(pos, 2);
+        return v >= 40 ? v - 40 : v;  // 40 and above: a marked position, value minus 40
+    }
+    // True when the field is exactly the given ASCII text.
+    template <std::size_t N>
+    bool is(int pos, const char (&text)[N]) const
+    {
+        const QByteArrayView f = field(pos, static_cast<int>(N - 1));
+        if (f.size() != static_cast<qsizetype>(N - 1))
+            return false;
+        for (std::size_t i = 0; i + 1 < N; ++i) {
+            if (f[static_cast<qsizetype>(i)] != text[i])
+                return false;
+        }
+        return true;
+    }
+    int digits(int pos, int len) const { return fieldbytes::Digits(field(pos, len), len); }
+private:
+    QByteArrayView line_;
+    int offset_;
+};
+
+// Base value of the run's class (its class label; the grade code for open races).
+// A class code of five digits decodes as RaceClassName does without building the
+// label: "00001" … "00004" are the listed classes (新馬, 未出走, 未勝利, オープン), any
+// other is a prize class of its first four digits (×10,000 yen). Other codes go
+// through the decoder.
+int classBase(const RunBytes& b)
+{
+    constexpr int kOpenClass = 4;
+    int prize = -1;  // 万
+    bool open = false;
+    const int code = b.digits(101, 5);
+    if (code >= 1 && code <= 4) {
+        open = code == kOpenClass;
+    } else if (code >= 0) {
+        prize = code / 10;
+    } else {
+        static const QString openLabel = QStringLiteral("オープン");
+        const CodeText text(b.field(101, 5));
+        const QString label = RaceClassName(text.view());
+        open = label == openLabel;
+        if (!open && label.endsWith(QChar(u'万')))
+            prize = ToIntOrZero(label.chopped(1));
+    }
+    if (open) {
+        if (b.is(74, "0"))
+            return 460;  // G1
+        if (b.is(74, "1") || b.is(74, "2"))
+            return 455;  // G2, G3
+        return 450;
+    }
+    switch (prize) {
+    case 500: return 435;
+    case 900: case 1000: return 440;
+    case 1500: case 1600: return 445;
+    default: return 430;
+    }
+}
+
+// The venue code of a JRA racecourse is "00" … "09" (VenueName gives exactly these
+// codes the ten JRA names); "07" is 新潟.
+constexpr int kNiigataCode = 7;
+
+int runIndexOf(const RunBytes& b)
+{
+    // 1. a valid finishing position
+    if (b.is(371, "  ") || b.is(371, "00"))
+        return NoIndex;
+    const int P = b.number(371, 2);
+    if (P >= 31)
+        return NoIndex;
+    // 2. a JRA venue
+    const int venue = b.digits(1, 2);
+    if (venue < 0 || venue > 9)
+        return NoIndex;
+    // 3. the numbers
+    const int N = b.number(124, 2);
+    const int L = b.number(388, 3);
+    const int C3 = b.passingPosition(395);
+    const int C4 = b.passingPosition(397);
+    int D = b.number(382, 3);
+    if (D == 998)
+        D = 0;
+    if (P == 1)
+        D = -D;  // the winner's margin over the second horse raises its index
+    // 4.-6.
+    int I = classBase(b) + N - P - L - C3 - C4 - D;
+    const bool jump = b.is(26, "1");
+    const bool turf = b.is(116, "1");
+    if (!jump && !turf)
+        I += 15;
+    // 7. runs without an index
+    if (b.is(388, "000") || b.is(388, "999") || b.is(246, "000") || jump || L < 300)
+        return NoIndex;
+    // 8. Niigata's straight 1000 m: a fixed 40 in place of the corner-4 term
+    if (venue == kNiigataCode && b.is(120, "1000"))
+        I = I - 40 + C4;
+    return I;
+}
+
+QString venueNameOf(const RunBytes& b)
+{
+    const CodeText code(b.field(1, 2));
+    return VenueName(code.view());
+}
+
+QDate dateOf(const RunBytes& b)
+{
+    const QByteArrayView d = b.field(13, 8);
+    if (d.size() != 8)
+        return {};
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        if (d[i] < '0' || d[i] > '9')
+            return {};
+        digits[i] = d[i] - '0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const int month = digits[4] * 10 + digits[5];
+    const int day = digits[6] * 10 + digits[7];
+    return QDate(year, month, day);  // invalid for an impossible date
+}
+
+}  // namespace
+
+int ComputeRunIndex(const QByteArray& horseLine, int run)
+{
+    if (run < 1 || run > HorseRecord::kRunCount)
+        return NoIndex;
+    return runIndexOf(RunBytes(horseLine, run));
+}
+
+PastRunFacts ReadPastRunFacts(const QByteArray& horseLine, int run)
+{
+    PastRunFacts facts;
+    if (run < 1 || run > HorseRecord::kRunCount)
+        return facts;
+    const RunBytes b(horseLine, run);
+    facts.venueName = venueNameOf(b);
+    facts.runIndex = runIndexOf(b);
+    const CodeText jump(b.field(26, 1));
+    const CodeText turf(b.field(116, 1));
+    facts.surface = SurfaceName(jump.view(), turf.view());
+    facts.distance = b.number(120, 4);
+    facts.date = dateOf(b);
+    return facts;
+}
+
+QString RunIndexText(int index)
+{
+    return index == NoIndex ? QStringLiteral("*") : QString::number(index);
+}
+
+}  // namespace corvane

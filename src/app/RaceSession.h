@@ -1,0 +1,103 @@
+#pragma once
+// The state that belongs to the main window, in one core object: the loaded race
+// day, the settings, the deployment settings, the credential cipher, the recent
+// files, the cancel flag, and the start and stop sequences. The desktop window is a
+// view of it; the command line drives the same object.
+
+#include "app/DeploySettings.h"
+#include "app/Progress.h"
+#include "app/Rijndael.h"
+#include "app/Settings.h"
+#include "racedata/ArchiveLoading.h"
+#include "racedata/RaceDayStore.h"
+#include "racedata/RecentFiles.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace corvane {
+
+// What the session asks of whoever shows it.
+class SessionView {
+public:
+    virtual ~SessionView() = default;
+    virtual void showMessage(const QString& message) = 0;  // a message box / a line on stderr
+    virtual void recentFilesChanged() {}
+    virtual void raceShown(int raceIndex) {}
+    virtual void setTitle(const QString& title) {}
+};
+
+struct SessionOptions {
+    QString dataFolderOverride;  // --data-dir
+    QString programFolder;       // empty: the running program's folder
+    QString configFolder;        // empty: the per-user config folder
+    QString settingsStorePath;   // empty: the per-user store
+    QStringList deploySettingsFiles;  // empty: the standard search
+};
+
+class RaceSession {
+public:
+    static constexpr const char* kApplicationTitle = "Corvane Prime";
+
+    RaceSession(SessionView& view, Progress& progress, SessionOptions options = {});
+    ~RaceSession();
+
+    // The start sequence: folders, developer switch, settings, recent files, database,
+    // the archive of the command line (first argument), the last day of the data
+    // folder. False when no data folder can be determined or created.
+    bool start(const QStringList& arguments = {});
+    // The stop sequence: settings saved. False (and the message shown) when they
+    // cannot be written.
+    bool stop();
+
+    const QString& dataFolder() const { return dataFolder_; }
+    bool developerMode() const { return developerMode_; }
+    // True when the start found the last day's files and read it (the race card is shown).
+    bool dayLoaded() const { return dayLoaded_; }
+
+    RaceDayStore& store() { return store_; }
+    const RaceDayStore& store() const { return store_; }
+    Settings& settings() { return settings_; }
+    const DeploySettings& deploy() const { return deploy_; }
+    CredentialCipher& cipher() { return *cipher_; }
+    RecentFiles& recentFiles() { return recent_; }
+
+    // Loading archives (with the companion comment archive for OpenArchive).
+    LoadOutcome OpenArchive(const QString& path);
+    LoadOutcome LoadArchive(const QString& path);
+    // Loads every archive of a folder; the title shows the progress and is restored.
+    int BulkLoad(const QString& folder);
+
+    // Shows race r: selects it (the evaluation plugs in here).
+    void ShowRace(int raceIndex);
+
+    // The cancel flag of bulk work: set by the progress window, cleared at the start
+    // of each bulk operation, polled between items.
+    void requestCancel() { cancelRequested_ = true; }
+    void clearCancel() { cancelRequested_ = false; }
+    bool cancelRequested() const { return cancelRequested_; }
+
+private:
+    ArchiveLoader& loader();
+
+    SessionView& view_;
+    Progress& progress_;
+    SessionOptions options_;
+    QString dataFolder_;
+    QString settingsPath_;
+    bool developerMode_ = false;
+    bool dayLoaded_ = false;
+    bool cancelRequested_ = false;
+    RaceDayStore store_;
+    Settings settings_;
+    DeploySettings deploy_;
+    std::unique_ptr<CredentialCipher> cipher_;
+    RecentFiles recent_;
+    std::unique_ptr<ArchiveLoader> loader_;
+    std::unique_ptr<Progress> cancelAwareProgress_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,38 @@
+#pragma once
+// The session of a command: messages go to stderr, progress to a line on stderr
+// when that is a terminal.
+
+#include "app/RaceSession.h"
+#include "cli/CliContext.h"
+
+namespace corvane::cli {
+
+class CliView : public SessionView {
+public:
+    explicit CliView(QTextStream& err) : err_(err) {}
+    void showMessage(const QString& message) override;
+    int messageCount() const { return messages_; }
+private:
+    QTextStream& err_;
+    int messages_ = 0;
+};
+
+class CliProgress : public Progress {
+public:
+    explicit CliProgress(QTextStream& err);
+    void setProgress(int percent, const QString& text) override;
+private:
+    QTextStream& err_;
+    bool terminal_;
+};
+
+// A started session over the command's data folder (settings read, never written).
+struct CliSession {
+    explicit CliSession(CliContext& ctx);
+    bool start() { return session.start(); }
+    CliView view;
+    CliProgress progress;
+    RaceSession session;
+};
+
+}  // namespace corvane::cli

@@ -1,0 +1,50 @@
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+
+#include <QFileInfo>
+
+namespace corvane::cli {
+
+int RunOpen(CliContext& ctx)
+{
+    if (ctx.args.isEmpty()) {
+        ctx.err << "corvane open: no archive given" << Qt::endl;
+        return kUsage;
+    }
+    CliSession s(ctx);
+    if (!s.start())
+        return kFailure;
+    int status = kOk;
+    for (const QString& archive : ctx.args) {
+        if (!QFileInfo::exists(archive)) {
+            ctx.err << "corvane open: no such file: " << archive << Qt::endl;
+            status = kFailure;
+            continue;
+        }
+        if (!s.session.OpenArchive(QFileInfo(archive).absoluteFilePath()).ok())
+            status = kFailure;
+    }
+    return status;
+}
+
+int RunLoadFolder(CliContext& ctx)
+{
+    if (ctx.args.size() != 1) {
+        ctx.err << "corvane load-folder: give exactly one folder" << Qt::endl;
+        return kUsage;
+    }
+    const QFileInfo folder(ctx.args.first());
+    if (!folder.isDir()) {
+        ctx.err << "corvane load-folder: not a folder: " << ctx.args.first() << Qt::endl;
+        return kFailure;
+    }
+    CliSession s(ctx);
+    if (!s.start())
+        return kFailure;
+    const int messagesBefore = s.view.messageCount();
+    const int loaded = s.session.BulkLoad(folder.absoluteFilePath());
+    ctx.err << "corvane load-folder: " << loaded << " archive(s) loaded" << Qt::endl;
+    return s.view.messageCount() > messagesBefore ? kFailure : kOk;
+}
+
+}  // namespace corvane::cli

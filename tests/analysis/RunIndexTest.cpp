@@ -1,0 +1,109 @@
+#include "analysis/RunIndex.h"
+
+#include "fixtures/RunFixtures.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using corvane::test::runs::HorseLine;
+using corvane::test::runs::PastRun;
+
+namespace {
+
+struct RunCase {
+    const char* what;
+    std::function<void(PastRun&)> change;
+    int expected;
+};
+
+int indexOf(const PastRun& run)
+{
+    return ComputeRunIndex(HorseLine().run(1, run).bytes(), 1);
+}
+
+}  // namespace
+
+TEST(ComputeRunIndex, FollowsTheFormulaAndItsExclusions)
+{
+    const RunCase cases[] = {
+        {"ordinary third place", [](PastRun&) {}, 96},
+        // the winner of 16, 1000万, L 34.5, corners 4 and 3, margin 0.2: 440 + 16 − 1 − 345 − 4 − 3 + 2
+        {"winner adds its margin", [](PastRun& r) { r.finish("01").timeDifference("002"); }, 105},
+        {"loser loses its difference", [](PastRun& r) { r.finish("02").timeDifference("002"); }, 100},
+        {"998 counts as 0", [](PastRun& r) { r.timeDifference("998"); }, 101},
+        {"finish 30 is still valid", [](PastRun& r) { r.finish("30"); }, 69},
+        {"finish 00", [](PastRun& r) { r.finish("00"); }, NoIndex},
+        {"finish blank", [](PastRun& r) { r.finish("  "); }, NoIndex},
+        {"finish 31", [](PastRun& r) { r.finish("31"); }, NoIndex},
+        {"non-JRA venue", [](PastRun& r) { r.venue("10"); }, NoIndex},
+        {"absent run", [](PastRun& r) { r.venue("  "); }, NoIndex},
+        {"jump race", [](PastRun& r) { r.jump(true); }, NoIndex},
+        {"jump race on turf flag", [](PastRun& r) { r.jump(true).turf(false); }, NoIndex},
+        {"dirt adds 15", [](PastRun& r) { r.turf(false); }, 111},
+        {"last 600 m 000", [](PastRun& r) { r.last600("000"); }, NoIndex},
+        {"last 600 m 999", [](PastRun& r) { r.last600("999"); }, NoIndex},
+        {"last 600 m under 30.0 s", [](PastRun& r) { r.last600("299"); }, NoIndex},
+        {"last 600 m of 30.0 s", [](PastRun& r) { r.last600("300"); }, 141},
+        {"unweighed horse", [](PastRun& r) { r.bodyWeight("000"); }, NoIndex},
+        {"passing positions above 40", [](PastRun& r) { r.corner(3, "44").corner(4, "43"); }, 96},
+        {"500万", [](PastRun& r) { r.raceClass("05000"); }, 91},
+        {"900万", [](PastRun& r) { r.raceClass("09000"); }, 96},
+        {"1500万", [](PastRun& r) { r.raceClass("15000"); }, 101},
+        {"1600万", [](PastRun& r) { r.raceClass("16000"); }, 101},
+        {"新馬", [](PastRun& r) { r.raceClass("00001"); }, 86},
+        {"未勝利", [](PastRun& r) { r.raceClass("00003"); }, 86},
+        {"other prize class", [](PastRun& r) { r.raceClass("20000"); }, 86},
+        {"open G1", [](PastRun& r) { r.raceClass("00004").grade("0"); }, 116},
+        {"open G2", [](PastRun& r) { r.raceClass("00004").grade("1"); }, 111},
+        {"open G3", [](PastRun& r) { r.raceClass("00004").grade("2"); }, 111},
+        {"open listed", [](PastRun& r) { r.raceClass("00004").grade(" "); }, 106},
+        // Niigata's straight 1000 m: a fixed 40 replaces the corner-4 term
+        {"Niigata 1000 m", [](PastRun& r) { r.venue("07").distance(1000); }, 96 + 3 - 40},
+        {"Niigata 1000 m, corner 4 blank", [](PastRun& r) { r.venue("07").distance(1000).corner(4, "  "); }, 99 - 40},
+        {"Niigata 1000 m, last 600 m 000", [](PastRun& r) { r.venue("07").distance(1000).last600("000"); }, NoIndex},
+        {"Niigata 1600 m", [](PastRun& r) { r.venue("07"); }, 96},
+        {"Tokyo 1000 m", [](PastRun& r) { r.distance(1000); }, 96},
+    };
+    for (const RunCase& c : cases) {
+        PastRun run;
+        c.change(run);
+        EXPECT_EQ(indexOf(run), c.expected) << c.what;
+    }
+}
+
+TEST(ComputeRunIndex, ReadsTheBlockOfTheGivenRun)
+{
+    const QByteArray line = HorseLine().run(3, PastRun().index(70)).run(5, PastRun().index(40)).bytes();
+    EXPECT_EQ(ComputeRunIndex(line, 1), NoIndex);
+    EXPECT_EQ(ComputeRunIndex(line, 3), 70);
+    EXPECT_EQ(ComputeRunIndex(line, 5), 40);
+    EXPECT_EQ(ComputeRunIndex(line, 0), NoIndex);
+    EXPECT_EQ(ComputeRunIndex(line, 6), NoIndex);
+    EXPECT_EQ(ComputeRunIndex(line.left(2000), 3), NoIndex);  // a short line is no run, not a crash
+}
+
+TEST(ReadPastRunFacts, GivesSurfaceDistanceVenueAndDate)
+{
+    const QByteArray line = HorseLine()
+                                .run(1, PastRun().turf(false).distance(1800).venue("05").date(2026, 9, 12))
+                                .run(2, PastRun().jump(true).dateText("2026 9 1"))
+                                .bytes();
+    const PastRunFacts dirt = ReadPastRunFacts(line, 1);
+    EXPECT_EQ(dirt.surface, "ダ");
+    EXPECT_EQ(dirt.distance, 1800);
+    EXPECT_EQ(dirt.venueName, "中山");
+    EXPECT_EQ(dirt.date, QDate(2026, 9, 12));
+    EXPECT_EQ(dirt.runIndex, ComputeRunIndex(line, 1));
+
+    const PastRunFacts jump = ReadPastRunFacts(line, 2);
+    EXPECT_EQ(jump.surface, "障");
+    EXPECT_EQ(jump.runIndex, NoIndex);
+    EXPECT_FALSE(jump.date.isValid());  // a blank in the date: none given
+
+    const PastRunFacts absent = ReadPastRunFacts(line, 3);
+    EXPECT_EQ(absent.venueName, "不明");
+    EXPECT_EQ(absent.runIndex, NoIndex);
+    EXPECT_FALSE(absent.date.isValid());
+}

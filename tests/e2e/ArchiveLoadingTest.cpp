@@ -1,0 +1,303 @@
+// Loading real archives packed by jlha from generated days, into a temporary data folder.
+
+#include "racedata/ArchiveLoading.h"
+#include "racedata/DayFiles.h"
+#include "racedata/LhaArchive.h"
+
+#include "BadData.h"
+#include "DayOutput.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file below a folder with its bytes, for "nothing changed" checks.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
+    }
+    return files;
+}
+
+struct Loader {
+    QTemporaryDir root;
+    QString data = root.path() + QStringLiteral("/data/");
+    QString source = root.path() + QStringLiteral("/source/");
+    RaceDayStore store;
+    RecentFiles recent{data + QStringLiteral("History_QV.ini"), 10};
+    NullProgress progress;
+    QStringList messages;
+    QStringList storedDays, storedComments;
+    int racesShown = 0;
+    QStringList titles;
+    ArchiveLoader loader{store, data, recent, progress, hooks()};
+
+    Loader()
+    {
+        QDir().mkpath(data + QStringLiteral("Data"));
+        QDir().mkpath(data + QStringLiteral("Temp"));
+        QDir().mkpath(source);
+    }
+    ArchiveHooks hooks()
+    {
+        ArchiveHooks h;
+        h.showMessage = [this](const QString& m) { messages << m; };
+        h.storeDayIndices = [this](const QString& d) { storedDays << d; };
+        h.storeComments = [this](const QString& n) { storedComments << n; };
+        h.showFirstRace = [this] { ++racesShown; };
+        h.setTitle = [this](const QString& t) { titles << t; };
+        return h;
+    }
+    // Generates a day into the source folder and packs its archives.
+    wuxgen::OutputResult make(std::uint64_t seed, wuxgen::OutputOptions out = {}, int venues = 1, int races = 4,
+                              const QString& dir = {})
+    {
+        wuxgen::GeneratorOptions g;
+        g.seed = seed;
+        g.venues = venues;
+        g.racesPerVenue = races;
+        out.pack = true;
+        const auto r = wuxgen::GenerateAndWrite(g, out, dir.isEmpty() ? source : dir);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return r;
+    }
+    QString archive(const wuxgen::OutputResult& r, const QString& prefix) const
+    {
+        for (const QString& a : r.archives) {
+            if (a.startsWith(prefix))
+                return source + a;
+        }
+        ADD_FAILURE() << "no archive " << prefix.toStdString();
+        return {};
+    }
+};
+
+}  // namespace
+
+TEST(ArchiveLoading, RaceDayArchiveWithItsCompanion)
+{
+    Loader t;
+    const auto day = t.make(11);
+    const QString hb = t.archive(day, QStringLiteral("hb"));
+    // the companion is found from an upper-case name too
+    const QString upper = t.source + QFileInfo(hb).fileName().toUpper().replace(QStringLiteral(".LZH"), QStringLiteral(".lzh"));
+    ASSERT_TRUE(QFile::rename(hb, upper));
+
+    const LoadOutcome o = t.loader.OpenArchive(upper);
+    ASSERT_TRUE(o.ok()) << o.message.toStdString();
+    EXPECT_EQ(o.kind, ArchiveKind::RaceDay);
+    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join('\n').toStdString();
+    EXPECT_EQ(t.store.RaceCount, 4);
+    EXPECT_EQ(readAll(t.data + "wux_den1.xd2"), readAll(t.source + "wux_den1.xd2"));
+    EXPECT_EQ(readAll(t.data + "wux_uma.xd2"), readAll(t.source + "wux_uma.xd2"));
+    EXPECT_FALSE(t.store.CommentLines.isEmpty());  // from the mb companion
+    EXPECT_EQ(t.recent.entries(), QStringList{upper});  // the comment archive is not listed
+    EXPECT_EQ(t.storedDays, QStringList{t.store.race(0).RaceDateText.left(10)});
+    EXPECT_EQ(t.storedComments.size(), 1);
+    EXPECT_EQ(t.racesShown, 2);  // after the day, and after the comments re-read it
+    // staging folders are cleaned up
+    EXPECT_TRUE(QDir(t.data + "Temp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(ArchiveLoading, DayAlreadyInTheDayLogIsNotStoredAgain)
+{
+    Loader t;
+    const auto day = t.make(12, {.comments = false});
+    const QString hb = t.archive(day, QStringLiteral("hb"));
+    ASSERT_TRUE(t.loader.OpenArchive(hb).ok());
+    ASSERT_EQ(t.storedDays.size(), 1);
+    QFile log(t.data + "Data/DATE.QVDB");
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(t.storedDays.first().toLatin1() + "\r\n");
+    log.close();
+    ASSERT_TRUE(t.loader.OpenArchive(hb).ok());
+    EXPECT_EQ(t.storedDays.size(), 1);
+    EXPECT_EQ(t.recent.entries(), QStringList{hb});  // listed once
+}
+
+TEST(ArchiveLoading, Xd3GenerationIsConvertedToTheCurrentLayout)
+{
+    Loader t;
+    const auto day = t.make(13, {.xd3 = true});
+    const QString xd3 = t.archive(day, QStringLiteral("xd3_hz"));
+    ASSERT_TRUE(t.loader.OpenArchive(xd3).ok()) << t.messages.join('\n').toStdString();
+    for (const char* name : {"wux_den1.xd2", "wux_den2.xd2", "wux_uma.xd2", "wux_com1.xd2"})
+        EXPECT_EQ(readAll(t.data + name), readAll(t.source + name)) << name;
+    for (const char* name : {"wux_den1.xd3", "wux_den2.xd3", "wux_uma.xd3", "wux_com1.xd3"})
+        EXPECT_FALSE(QFile::exists(t.data + name)) << name;
+    EXPECT_EQ(t.storedComments.size(), 1);  // the xd3_mb companion
+}
+
+TEST(ArchiveLoading, NominationSetReplacesHeaderAndEntriesWithoutStoringTheDay)
+{
+    Loader t;
+    const auto day = t.make(14);
+    ASSERT_TRUE(t.loader.OpenArchive(t.archive(day, QStringLiteral("hb"))).ok());
+    t.storedDays.clear();
+    const QString nominationDir = t.root.path() + "/nomination/";
+    const auto nomination = t.make(14, {.nomination = true, .comments = false}, 1, 4, nominationDir);
+    const QString tk = nominationDir + nomination.archives.first();
+    const LoadOutcome o = t.loader.LoadArchive(tk);
+    ASSERT_TRUE(o.ok()) << t.messages.join('\n').toStdString();
+    EXPECT_EQ(o.kind, ArchiveKind::Nomination);
+    EXPECT_EQ(readAll(t.data + "wux_den1.xd2"), readAll(nominationDir + "wux_tok1.xd2"));
+    EXPECT_EQ(readAll(t.data + "wux_den2.xd2"), readAll(nominationDir + "wux_tok2.xd2"));
+    EXPECT_FALSE(QFile::exists(t.data + "wux_tok1.xd2"));
+    EXPECT_TRUE(t.storedDays.isEmpty());
+    EXPECT_EQ(t.recent.entries().first(), tk);
+}
+
+TEST(ArchiveLoading, FirstRecognisedMemberDecidesTheKind)
+{
+    Loader t;
+    const auto day = t.make(15);
+    QString error;
+    // comments first, race-day files after: a comment archive
+    ASSERT_TRUE(wuxgen::PackWithJlha(t.source, t.source + "mixed.lzh",
+                                     {"wux_com1.xd2", "wux_den1.xd2", "wux_den2.xd2", "wux_uma.xd2"}, &error))
+        << error.toStdString();
+    const LoadOutcome o = t.loader.LoadArchive(t.source + "mixed.lzh");
+    ASSERT_TRUE(o.ok());
+    EXPECT_EQ(o.kind, ArchiveKind::Comments);
+    EXPECT_TRUE(t.recent.entries().isEmpty());
+    EXPECT_EQ(t.storedComments, QStringList{"mixed.lzh"});
+    EXPECT_EQ(t.store.RaceCount, 4);  // the day is re-read with the comments
+}
+
+TEST(ArchiveLoading, RefusedArchivesLeaveThePreviousDayIntact)
+{
+    Loader t;
+    const auto day = t.make(16);
+    ASSERT_TRUE(t.loader.OpenArchive(t.archive(day, QStringLiteral("hb"))).ok());
+    const auto before = snapshot(t.data);
+    const int races = t.store.RaceCount;
+    const QByteArray firstHeader = t.store.HeaderLines.first();
+    const QString outside = t.root.path() + "/tmp-outside";
+
+    struct Case {
+        QString name;
+        QString archive;
+        LoadOutcome::Status status;
+        QString messageContains;
+    };
+    QList<Case> cases;
+    for (wuxgen::BadArchive kind : wuxgen::AllBadArchives()) {
+        const QString path = t.source + "bad-" + wuxgen::BadArchiveKindName(kind) + ".lzh";
+        QString error;
+        ASSERT_TRUE(wuxgen::WriteBadArchive(kind, path, &error)) << error.toStdString();
+        const bool noData = kind == wuxgen::BadArchive::NoDataMember;
+        cases.append({wuxgen::BadArchiveKindName(kind), path,
+                      noData ? LoadOutcome::NotDataArchive : LoadOutcome::ExtractionFailed,
+                      noData ? QString::fromUtf8(ArchiveLoader::kNotDataArchiveMessage)
+                             : QString::fromUtf8("データの展開でエラーが発生しました。\r\n\r\n")});
+    }
+    // a race day without its horse file
+    QString error;
+    ASSERT_TRUE(wuxgen::PackWithJlha(t.source, t.source + "hb-no-uma.lzh", {"wux_den1.xd2", "wux_den2.xd2"}, &error));
+    cases.append({"no horse file", t.source + "hb-no-uma.lzh", LoadOutcome::MissingDayFile,
+                  QString::fromUtf8("「wux_uma.xd2」が含まれておりません。")});
+    // not an archive at all
+    QFile junk(t.source + "junk.lzh");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("this is not an archive at all, just some text\n");
+    junk.close();
+    cases.append({"junk", t.source + "junk.lzh", LoadOutcome::ExtractionFailed, QString()});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        t.messages.clear();
+        const LoadOutcome o = t.loader.LoadArchive(c.archive);
+        EXPECT_EQ(o.status, c.status) << o.message.toStdString();
+        ASSERT_EQ(t.messages.size(), 1);
+        EXPECT_TRUE(t.messages.first().contains(c.messageContains)) << t.messages.first().toStdString();
+        EXPECT_EQ(snapshot(t.data), before);
+        EXPECT_EQ(t.store.RaceCount, races);
+        EXPECT_EQ(t.store.HeaderLines.first(), firstHeader);
+        EXPECT_FALSE(QFile::exists(t.root.path() + "/evil.xd2"));
+        EXPECT_FALSE(QFile::exists(t.root.path() + "/x"));
+        EXPECT_FALSE(QFile::exists(t.data + "x"));
+        EXPECT_TRUE(QDir(t.data + "Temp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+    EXPECT_EQ(t.recent.entries().size(), 1);
+}
+
+TEST(ArchiveLoading, ExtractionErrorsCarryCodeAndMessage)
+{
+    Loader t;
+    const QString path = t.source + "parent.lzh";
+    QString error;
+    ASSERT_TRUE(wuxgen::WriteBadArchive(wuxgen::BadArchive::ParentFolder, path, &error));
+    t.loader.LoadArchive(path);
+    EXPECT_TRUE(t.loader.extractErrors().startsWith(QStringLiteral("\r\n5 : "))) << t.loader.extractErrors().toStdString();
+    EXPECT_TRUE(t.loader.extractErrors().contains(QStringLiteral("../evil.xd2")));
+}
+
+TEST(ArchiveLoading, BulkLoadTakesEveryArchiveInNameOrder)
+{
+    Loader t;
+    const QString folder = t.root.path() + "/bulk/";
+    QDir().mkpath(folder);
+    for (std::uint64_t seed : {21u, 22u}) {
+        const QString dir = t.root.path() + QStringLiteral("/gen%1/").arg(seed);
+        const auto day = t.make(seed, {.comments = false}, 1, 2, dir);
+        ASSERT_TRUE(QFile::copy(dir + day.archives.first(), folder + QStringLiteral("%1-").arg(seed) + day.archives.first()));
+    }
+    QFile notArchive(folder + "readme.txt");
+    ASSERT_TRUE(notArchive.open(QIODevice::WriteOnly));
+    notArchive.close();
+
+    EXPECT_EQ(t.loader.BulkLoad(folder, QStringLiteral("Corvane Prime")), 2);
+    EXPECT_EQ(t.titles, (QStringList{"0/2...", "1/2...", "Corvane Prime"}));
+    EXPECT_EQ(t.storedDays.size(), 2);
+    EXPECT_TRUE(t.recent.entries().first().contains("22-"));
+}
+
+TEST(ArchiveLoading, RecentFilesKeepTheirLengthAndDropDuplicatesIgnoringCase)
+{
+    QTemporaryDir dir;
+    RecentFiles recent(dir.path() + "/History_QV.ini", 3);
+    for (const char* p : {"/a/hb1.lzh", "/a/hb2.lzh", "/a/HB1.LZH", "/a/hb3.lzh", "/a/hb4.lzh"})
+        ASSERT_TRUE(recent.add(QString::fromLatin1(p)));
+    EXPECT_EQ(recent.entries(), (QStringList{"/a/hb4.lzh", "/a/hb3.lzh", "/a/HB1.LZH"}));
+    EXPECT_EQ(recent.menuCaptions(), (QStringList{"hb4.lzh", "hb3.lzh", "HB1.LZH"}));
+    RecentFiles again(dir.path() + "/History_QV.ini", 10);
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.entries(), recent.entries());
+    const QByteArray ini = readAll(dir.path() + "/History_QV.ini");
+    EXPECT_TRUE(ini.startsWith("[History_WUX]\r\n1=/a/hb4.lzh\r\n")) << ini.toStdString();
+}
+
+TEST(ArchiveLoading, CompanionNames)
+{
+    EXPECT_EQ(CompanionArchivePath("/d/HB120304.lzh"), "/d/mb120304.lzh");
+    EXPECT_EQ(CompanionArchivePath("/d/hz120304.lzh"), "/d/mb120304.lzh");
+    EXPECT_EQ(CompanionArchivePath("/d/xd3_hz120304.lzh"), "/d/xd3_mb120304.lzh");
+    EXPECT_EQ(CompanionArchivePath("/d/od120304.lzh"), "");
+    EXPECT_EQ(CompanionArchivePath("/d/mb120304.lzh"), "");
+}
+
+TEST(LhaArchive, SafeRelativePaths)
+{
+    EXPECT_EQ(lha::SafeRelativePath("wux_den1.xd2"), "wux_den1.xd2");
+    EXPECT_EQ(lha::SafeRelativePath("sub/./a.xd2"), "sub/a.xd2");
+    EXPECT_EQ(lha::SafeRelativePath("sub\\a.xd2"), "sub/a.xd2");
+    for (const char* bad : {"", "/tmp/evil", "../evil", "sub/../../x", "a/..", "C:/x", "\\\\server\\x"})
+        EXPECT_EQ(lha::SafeRelativePath(bad), "") << bad;
+}

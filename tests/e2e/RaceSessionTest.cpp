@@ -1,0 +1,118 @@
+// The start and stop sequences of the session over real files.
+
+#include "app/RaceSession.h"
+
+#include "DayOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+struct RecordingView : SessionView {
+    QStringList messages;
+    QList<int> shown;
+    void showMessage(const QString& m) override { messages << m; }
+    void raceShown(int r) override { shown << r; }
+};
+
+struct SessionFolders {
+    QTemporaryDir root;
+    SessionOptions options() const
+    {
+        SessionOptions o;
+        o.dataFolderOverride = root.path() + "/data/";
+        o.programFolder = root.path() + "/bin/";
+        o.configFolder = root.path() + "/config/";
+        o.settingsStorePath = root.path() + "/config/QVP.ini";
+        o.deploySettingsFiles = {root.path() + "/config/deploy.ini"};
+        return o;
+    }
+    QString archive(std::uint64_t seed)
+    {
+        wuxgen::GeneratorOptions g;
+        g.seed = seed;
+        g.venues = 1;
+        g.racesPerVenue = 3;
+        const QString dir = root.path() + QStringLiteral("/src%1/").arg(seed);
+        const auto r = wuxgen::GenerateAndWrite(g, {.comments = false, .pack = true}, dir);
+        EXPECT_TRUE(r.ok);
+        return dir + r.archives.first();
+    }
+};
+
+}  // namespace
+
+TEST(RaceSession, FirstStartCreatesFoldersAndUsesDefaults)
+{
+    SessionFolders f;
+    RecordingView view;
+    NullProgress progress;
+    RaceSession s(view, progress, f.options());
+    ASSERT_TRUE(s.start());
+    EXPECT_TRUE(view.messages.isEmpty()) << view.messages.join('\n').toStdString();
+    for (const char* sub : {"Data", "Temp", "Customize"})
+        EXPECT_TRUE(QDir(s.dataFolder() + sub).exists()) << sub;
+    EXPECT_FALSE(s.dayLoaded());
+    EXPECT_FALSE(s.developerMode());
+    EXPECT_EQ(s.settings(), DefaultSettings(s.dataFolder()));
+    EXPECT_TRUE(view.shown.isEmpty());
+}
+
+TEST(RaceSession, ArchiveArgumentIsOpenedAndTheDayIsThereAtTheNextStart)
+{
+    SessionFolders f;
+    const QString archive = f.archive(31);
+    {
+        RecordingView view;
+        NullProgress progress;
+        RaceSession s(view, progress, f.options());
+        ASSERT_TRUE(s.start({archive}));
+        EXPECT_TRUE(s.dayLoaded());
+        EXPECT_EQ(s.store().RaceCount, 3);
+        EXPECT_EQ(view.shown, QList<int>{0});
+        s.settings().gKyuyoDays = 90;
+        s.settings().FrameIsOpen[2] = 0;
+        ASSERT_TRUE(s.stop());
+    }
+    RecordingView view;
+    NullProgress progress;
+    RaceSession s(view, progress, f.options());
+    ASSERT_TRUE(s.start());
+    EXPECT_TRUE(s.dayLoaded());
+    EXPECT_EQ(s.store().RaceCount, 3);
+    EXPECT_EQ(view.shown, QList<int>{0});
+    EXPECT_EQ(s.settings().gKyuyoDays, 90);
+    EXPECT_EQ(s.settings().FrameIsOpen[2], 0);
+    EXPECT_EQ(s.recentFiles().entries(), QStringList{archive});
+}
+
+TEST(RaceSession, DeveloperSwitchAndHistoryLength)
+{
+    SessionFolders f;
+    QDir().mkpath(f.root.path() + "/bin");
+    QFile sw(f.root.path() + "/bin/corvane-prime.ini");
+    ASSERT_TRUE(sw.open(QIODevice::WriteOnly));
+    sw.write("[Option]\nDeveloperMode=1\n");
+    sw.close();
+    QDir().mkpath(f.root.path() + "/config");
+    QFile store(f.root.path() + "/config/QVP.ini");
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write("[frmOption]\nHistoryNum=2\n");
+    store.close();
+
+    RecordingView view;
+    NullProgress progress;
+    RaceSession s(view, progress, f.options());
+    ASSERT_TRUE(s.start());
+    EXPECT_TRUE(s.developerMode());
+    EXPECT_EQ(s.recentFiles().length(), 2);
+    for (std::uint64_t seed : {41u, 42u, 43u})
+        ASSERT_TRUE(s.OpenArchive(f.archive(seed)).ok());
+    EXPECT_EQ(s.recentFiles().entries().size(), 2);
+}
