@@ -1,5 +1,6 @@
 #include "analysis/BachuCommentIndex.h"
 
+#include "analysis/BachuFieldText.h"
 #include "analysis/BachuHintWrap.h"
 #include "racedata/Records.h"
 #include "racedata/TextHelpers.h"
@@ -25,8 +26,9 @@ std::optional<FileComment> CommentIndex::find(const QString& horseName) const
     FileComment c;
     const QLatin1Char dot('.');
     c.dateText = record.text(15, 2) + dot + record.text(17, 2) + dot + record.text(19, 2);
-    c.comment = Trimmed(record.raceComment());
-    c.memo = Trimmed(record.nextRaceMemo());
+    // Trimmed before decoding: the fields are mostly blank padding.
+    c.comment = sjis::decode(bachu::TrimmedField(record.raw(92, 960)));
+    c.memo = sjis::decode(bachu::TrimmedField(record.raw(1052, 960)));
     return c;
 }
 

@@ -13,9 +13,9 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-#include <QVarLengthArray>
-
 #include <climits>
+#include <cstring>
+#include <memory>
 
 namespace corvane::bachu {
 
@@ -86,22 +86,37 @@ inline QByteArrayView TrimmedField(QByteArrayView b)
     return b.sliced(begin, end - begin);
 }
 
-// A text assembled piece by piece; on the stack up to its inline size.
+// A text assembled piece by piece; on the stack up to kInline characters, on the
+// heap beyond.
 class TextBuffer {
 public:
-    void put(QChar c) { chars_.append(c.unicode()); }
-    void put(char16_t c) { chars_.append(c); }
-    void putAscii(char c) { chars_.append(static_cast<char16_t>(static_cast<unsigned char>(c))); }
-    void put(QStringView s) { chars_.append(reinterpret_cast<const char16_t*>(s.data()), s.size()); }
+    TextBuffer() = default;
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    void put(char16_t c)
+    {
+        reserve(1);
+        data_[size_++] = c;
+    }
+    void put(QChar c) { put(c.unicode()); }
+    void putAscii(char c) { put(static_cast<char16_t>(static_cast<unsigned char>(c))); }
+    void put(QStringView s)
+    {
+        reserve(s.size());
+        std::memcpy(data_ + size_, s.utf16(), static_cast<std::size_t>(s.size()) * sizeof(char16_t));
+        size_ += s.size();
+    }
     // The decoded field.
     void putField(QByteArrayView b)
     {
-        if (IsAscii(b)) {
-            for (char c : b)
-                putAscii(c);
-        } else {
+        if (!IsAscii(b)) {
             put(QStringView(sjis::decode(b)));
+            return;
         }
+        reserve(b.size());
+        for (char c : b)
+            data_[size_++] = static_cast<char16_t>(c);
     }
     void putTrimmedField(QByteArrayView b) { putField(TrimmedField(b)); }
     void putNumber(int value)
@@ -115,8 +130,9 @@ public:
         } while (magnitude != 0);
         if (value < 0)
             putAscii('-');
+        reserve(n);
         while (n > 0)
-            putAscii(digits[--n]);
+            data_[size_++] = static_cast<char16_t>(digits[--n]);
     }
     // Tenths of a unit with one decimal: 3 -> "0.3", -12 -> "-1.2", 0 -> "0.0".
     void putTenths(int tenths)
@@ -128,19 +144,35 @@ public:
         putAscii('.');
         putAscii(static_cast<char>('0' + magnitude % 10));
     }
-    qsizetype size() const { return chars_.size(); }
+    qsizetype size() const { return size_; }
     // Drops the blanks and control characters at the end, back to position from.
     void trimEnd(qsizetype from)
     {
-        qsizetype end = chars_.size();
-        while (end > from && chars_[end - 1] <= 0x20)
-            --end;
-        chars_.resize(end);
+        while (size_ > from && data_[size_ - 1] <= 0x20)
+            --size_;
     }
-    QString toString() const { return QString(reinterpret_cast<const QChar*>(chars_.constData()), chars_.size()); }
+    QString toString() const { return QString(reinterpret_cast<const QChar*>(data_), size_); }
 
 private:
-    QVarLengthArray<char16_t, 384> chars_;
+    static constexpr qsizetype kInline = 384;
+
+    void reserve(qsizetype more)
+    {
+        if (size_ + more <= capacity_)
+            return;
+        const qsizetype capacity = qMax(capacity_ * 2, size_ + more);
+        auto bigger = std::make_unique<char16_t[]>(static_cast<std::size_t>(capacity));
+        std::memcpy(bigger.get(), data_, static_cast<std::size_t>(size_) * sizeof(char16_t));
+        heap_ = std::move(bigger);
+        data_ = heap_.get();
+        capacity_ = capacity;
+    }
+
+    char16_t inline_[kInline];
+    std::unique_ptr<char16_t[]> heap_;
+    char16_t* data_ = inline_;
+    qsizetype size_ = 0;
+    qsizetype capacity_ = kInline;
 };
 
 // A short code field as the decoders take it: kept on the stack when it is ASCII.

@@ -100,6 +100,7 @@ QString WholeTenthsText(int tenths, bool leadingZero)
 {
     const long long magnitude = tenths < 0 ? -static_cast<long long>(tenths) : tenths;
     QString text;
+    text.reserve(8);
     if (tenths < 0)
         text += QLatin1Char('-');
     if (magnitude >= 10 || leadingZero)

@@ -275,12 +275,9 @@ TBachu pMakeBachu(const QByteArray& horseLine, const QByteArray& entryLine, cons
 
     // The comment file counts only while the database is not connected.
     std::optional<FileComment> fileComment;
-    QString fileCommentText;
-    if (!context.storedComments && context.comments) {
+    QString fileCommentText;  // made when a run of the comment's date is found
+    if (!context.storedComments && context.comments)
         fileComment = context.comments->find(row.horseName);
-        if (fileComment)
-            fileCommentText = CommentHintText(fileComment->comment, fileComment->memo);
-    }
 
     const QDate today = context.now.date();
     for (int run = 1; run <= kBachuRunCount; ++run) {
@@ -306,6 +303,8 @@ TBachu pMakeBachu(const QByteArray& horseLine, const QByteArray& entryLine, cons
                 row.runComment[slot] = rows->first();
             }
         } else if (fileComment && r.shortDate() == fileComment->dateText) {
+            if (fileCommentText.isEmpty())
+                fileCommentText = CommentHintText(fileComment->comment, fileComment->memo);
             row.runComment[slot] = fileCommentText;
         }
     }

@@ -46,6 +46,13 @@ struct LoadOutcome {
     bool ok() const { return status == Loaded; }
 };
 
+// The question before the (hidden) download entry of the data menu; Yes goes on to
+// the data-service login, Abort does nothing.
+inline constexpr const char* kDownloadNoticeMessage =
+    "【ご注意】\r\n\r\n自動ダウンロード機能は定額パック(Aコース、Bコース、Cコース)に\r\n"
+    "対応しておりませんので、定額パックをご契約の方は、ブラウザを\r\n"
+    "利用してダウンロードしてください。\r\n\r\n自動ダウンロードを継続しますか？";
+
 class ArchiveLoader {
 public:
     static const char* const kNotDataArchiveMessage;

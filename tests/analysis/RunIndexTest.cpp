@@ -1,6 +1,7 @@
 #include "analysis/RunIndex.h"
 
 #include "fixtures/RunFixtures.h"
+#include "racedata/WuxHen.h"
 
 #include <functional>
 
@@ -106,4 +107,33 @@ TEST(ReadPastRunFacts, GivesSurfaceDistanceVenueAndDate)
     EXPECT_EQ(absent.venueName, "不明");
     EXPECT_EQ(absent.runIndex, NoIndex);
     EXPECT_FALSE(absent.date.isValid());
+}
+
+// The run index reads venue and class codes from the bytes; it must decide as the
+// decoders do.
+TEST(ComputeRunIndex, DecidesVenueAndClassAsTheDecoders)
+{
+    for (int v = 0; v < 100; ++v) {
+        const QString code = QString::number(v).rightJustified(2, u'0');
+        const QString name = VenueName(code);
+        const int straight = indexOf(PastRun().venue(code).distance(1000));
+        if (!IsJraVenueName(name))
+            EXPECT_EQ(straight, NoIndex) << code.toStdString();
+        else
+            EXPECT_EQ(straight, name == QStringLiteral("新潟") ? 96 + 3 - 40 : 96) << code.toStdString();
+    }
+    for (const char* code : {"00000", "00002", "00005", "05000", "05009", "09001", "10000", "15000", "16009",
+                             "99999", "0500 ", " 0500", "1000", "0500x", "ABCDE", "     "}) {
+        const QString label = RaceClassName(QString::fromLatin1(code));
+        int base = 430;
+        if (label == QStringLiteral("500万"))
+            base = 435;
+        else if (label == QStringLiteral("900万") || label == QStringLiteral("1000万"))
+            base = 440;
+        else if (label == QStringLiteral("1500万") || label == QStringLiteral("1600万"))
+            base = 445;
+        else if (label == QStringLiteral("オープン"))
+            base = 450;
+        EXPECT_EQ(indexOf(PastRun().raceClass(QString::fromLatin1(code))), base - 344) << code;
+    }
 }
