@@ -61,41 +61,6 @@ void BM_CommentIndexOfADay(benchmark::State& state)
 }
 BENCHMARK(BM_CommentIndexOfADay)->Unit(benchmark::kMillisecond);
 
-void BM_TmpNoComments(benchmark::State& state)
-{
-    const corvane::RaceDayStore store = GeneratedDay();
-    const QDateTime now = QDateTime::currentDateTime();
-    for (auto _ : state) {
-        for (int r = 0; r < store.RaceCount; ++r) {
-            const corvane::BachuContext context = corvane::MakeBachuContext(store, r, nullptr, now);
-            const int first = store.firstRunner(r);
-            for (int k = 0; k < store.runnerCount(r); ++k)
-                benchmark::DoNotOptimize(
-                    corvane::pMakeBachu(store.HorseLines.value(first + k), store.EntryLines.value(first + k), context));
-        }
-    }
-}
-BENCHMARK(BM_TmpNoComments)->Unit(benchmark::kMillisecond);
-
-void BM_TmpPieces(benchmark::State& state)
-{
-    const corvane::RaceDayStore store = GeneratedDay();
-    const corvane::HorseRecord h(store.HorseLines.value(5));
-    const corvane::EntryRecord e(store.EntryLines.value(5));
-    const int which = state.range(0);
-    for (auto _ : state) {
-        switch (which) {
-        case 0: benchmark::DoNotOptimize(corvane::RunSummary(h, 1)); break;
-        case 1: benchmark::DoNotOptimize(corvane::PassingOrderText(h, 1)); break;
-        case 2: benchmark::DoNotOptimize(corvane::HorseProfileText(h, e, "abcd", "x")); break;
-        case 3: benchmark::DoNotOptimize(corvane::RaceLabel(h, 1)); break;
-        case 4: benchmark::DoNotOptimize(corvane::TimeDifferenceText(h, 1)); break;
-        case 5: benchmark::DoNotOptimize(QString::number(12345)); break;
-        }
-    }
-}
-BENCHMARK(BM_TmpPieces)->DenseRange(0, 5);
-
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -11,7 +11,7 @@ CommentIndex::CommentIndex(const QList<QByteArray>& commentLines) : lines_(comme
 {
     firstLineByName_.reserve(lines_.size());
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        const QString name = Trimmed(CommentRecord(lines_.at(i)).horseName());
+        const QString name = sjis::decode(bachu::TrimmedField(CommentRecord(lines_.at(i)).raw(28, 18)));
         if (!firstLineByName_.contains(name))  // the first line of a name wins
             firstLineByName_.insert(name, i);
     }
@@ -24,8 +24,13 @@ std::optional<FileComment> CommentIndex::find(const QString& horseName) const
         return std::nullopt;
     const CommentRecord record(lines_.at(it.value()));
     FileComment c;
-    const QLatin1Char dot('.');
-    c.dateText = record.text(15, 2) + dot + record.text(17, 2) + dot + record.text(19, 2);
+    bachu::TextBuffer date;
+    date.putField(record.raw(15, 2));
+    date.putAscii('.');
+    date.putField(record.raw(17, 2));
+    date.putAscii('.');
+    date.putField(record.raw(19, 2));
+    c.dateText = date.toString();
     // Trimmed before decoding: the fields are mostly blank padding.
     c.comment = sjis::decode(bachu::TrimmedField(record.raw(92, 960)));
     c.memo = sjis::decode(bachu::TrimmedField(record.raw(1052, 960)));

@@ -10,10 +10,13 @@
 
 #include "racedata/SjisCodec.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -79,10 +82,19 @@ inline bool IsBlankField(QByteArrayView b)
 inline QByteArrayView TrimmedField(QByteArrayView b)
 {
     qsizetype begin = 0, end = b.size();
-    while (begin < end && static_cast<unsigned char>(b[begin]) <= 0x20)
-        ++begin;
+    // Long fields (comments) are mostly blank padding: skip it eight blanks at a time.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+    while (end - begin >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, b.data() + end - 8, sizeof word);
+        if (word != kEightBlanks)
+            break;
+        end -= 8;
+    }
     while (end > begin && static_cast<unsigned char>(b[end - 1]) <= 0x20)
         --end;
+    while (begin < end && static_cast<unsigned char>(b[begin]) <= 0x20)
+        ++begin;
     return b.sliced(begin, end - begin);
 }
 
@@ -110,11 +122,11 @@ public:
     // The decoded field.
     void putField(QByteArrayView b)
     {
+        reserve(b.size());
         if (!IsAscii(b)) {
-            put(QStringView(sjis::decode(b)));
+            size_ += sjis::decodeInto(b, data_ + size_);
             return;
         }
-        reserve(b.size());
         for (char c : b)
             data_[size_++] = static_cast<char16_t>(c);
     }
@@ -152,6 +164,7 @@ public:
             --size_;
     }
     QString toString() const { return QString(reinterpret_cast<const QChar*>(data_), size_); }
+    QStringView view() const { return QStringView(data_, size_); }
 
 private:
     static constexpr qsizetype kInline = 384;
@@ -197,6 +210,77 @@ private:
     static constexpr qsizetype kCapacity = 8;
     QChar buffer_[kCapacity];
     QString text_;
+};
+
+// A code decoder with its texts for the usual codes made once: the empty code, and
+// codes of one or two characters that are blanks or digits ("0", "05", " 1", "  ").
+// Those come from the decoder itself, so the results are the decoder's; any other
+// code goes to the decoder.
+class CodeCache {
+public:
+    using Decoder = QString (*)(const QString&);
+
+    explicit CodeCache(Decoder decoder) : decoder_(decoder)
+    {
+        for (int k = 0; k < kKeys; ++k) {
+            const QByteArray code = codeOfKey(k);
+            texts_[static_cast<std::size_t>(k)] = decoder_(CodeText(code).text());
+        }
+    }
+    CodeCache(const CodeCache&) = delete;
+    CodeCache& operator=(const CodeCache&) = delete;
+
+    QString operator()(QByteArrayView code) const
+    {
+        const int k = keyOf(code);
+        return k >= 0 ? texts_[static_cast<std::size_t>(k)] : decoder_(CodeText(code).text());
+    }
+    void putInto(TextBuffer& t, QByteArrayView code) const
+    {
+        const int k = keyOf(code);
+        if (k >= 0)
+            t.put(QStringView(texts_[static_cast<std::size_t>(k)]));
+        else
+            t.put(QStringView(decoder_(CodeText(code).text())));
+    }
+
+private:
+    static constexpr int kSymbols = 11;  // blank, 0 … 9
+    static constexpr int kKeys = 1 + kSymbols + kSymbols * kSymbols;
+
+    static int symbolOf(char c) { return c == ' ' ? 0 : (c >= '0' && c <= '9') ? c - '0' + 1 : -1; }
+    static char charOfSymbol(int s) { return s == 0 ? ' ' : static_cast<char>('0' + s - 1); }
+    static int keyOf(QByteArrayView code)
+    {
+        switch (code.size()) {
+        case 0:
+            return 0;
+        case 1: {
+            const int a = symbolOf(code[0]);
+            return a < 0 ? -1 : 1 + a;
+        }
+        case 2: {
+            const int a = symbolOf(code[0]);
+            const int b = symbolOf(code[1]);
+            return (a < 0 || b < 0) ? -1 : 1 + kSymbols + kSymbols * a + b;
+        }
+        default:
+            return -1;
+        }
+    }
+    static QByteArray codeOfKey(int k)
+    {
+        if (k == 0)
+            return QByteArray();
+        if (k <= kSymbols)
+            return QByteArray(1, charOfSymbol(k - 1));
+        const int pair = k - 1 - kSymbols;
+        const char pairChars[2] = {charOfSymbol(pair / kSymbols), charOfSymbol(pair % kSymbols)};
+        return QByteArray(pairChars, 2);
+    }
+
+    Decoder decoder_;
+    std::array<QString, kKeys> texts_;
 };
 
 }  // namespace corvane::bachu

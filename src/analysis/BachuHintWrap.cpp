@@ -2,108 +2,98 @@
 
 #include "racedata/SjisCodec.h"
 
-#include <QStringView>
-
 namespace corvane {
 namespace {
 
-// Lays out one paragraph (a text without line breaks) into out.
-class ParagraphWrapper {
+// Lays out the paragraphs of one text; every output line is a slice of the text.
+class Wrapper {
 public:
-    ParagraphWrapper(QString& out, bool& firstLine) : out_(out), firstLine_(firstLine) {}
+    Wrapper(const QString& text, QString& out) : p_(text.constData()), out_(out) {}
 
-    void wrap(QStringView p)
+    // One paragraph: the characters [begin, end), without line breaks.
+    void paragraph(qsizetype begin, qsizetype end)
     {
-        qsizetype i = 0;
-        const qsizetype n = p.size();
-        while (i < n) {
-            const QChar c = p.at(i);
+        lineStart_ = begin;
+        width_ = 0;
+        bool afterBreak = false;  // at the start of a wrapped line: blanks are dropped
+        qsizetype i = begin;
+        while (i < end) {
+            const QChar c = p_[i];
             if (c == u' ') {
-                ++i;
-                if (afterBreak_)
-                    continue;  // no blank at the start of a wrapped line
-                if (width_ + 1 > kHintLineBytes) {
-                    breakLine();
+                if (afterBreak) {
+                    lineStart_ = ++i;
                     continue;
                 }
-                line_ += c;
-                width_ += 1;
+                if (width_ + 1 > kHintLineBytes) {
+                    endLine(i, true);
+                    lineStart_ = ++i;
+                    width_ = 0;
+                    afterBreak = true;
+                    continue;
+                }
+                ++width_;
+                ++i;
                 continue;
             }
+            afterBreak = false;
             if (sjis::charWidth(c) == 1) {
+                // A word: half-width characters up to the next blank.
                 qsizetype j = i;
-                while (j < n && p.at(j) != u' ' && sjis::charWidth(p.at(j)) == 1)
+                while (j < end && p_[j] != u' ' && sjis::charWidth(p_[j]) == 1)
                     ++j;
-                appendWord(p.sliced(i, j - i));
+                const int w = static_cast<int>(j - i);
+                if (width_ + w <= kHintLineBytes) {
+                    width_ += w;
+                } else if (w <= kHintLineBytes) {
+                    newLineAt(i);
+                    width_ = w;
+                } else {
+                    // Longer than a line: cut between characters.
+                    for (qsizetype k = i; k < j; ++k) {
+                        if (width_ + 1 > kHintLineBytes)
+                            newLineAt(k);
+                        ++width_;
+                    }
+                }
                 i = j;
                 continue;
             }
             // A double-byte character (with the second half of a surrogate pair).
-            qsizetype len = 1;
-            if (c.isHighSurrogate() && i + 1 < n && p.at(i + 1).isLowSurrogate())
-                len = 2;
+            const qsizetype len = (c.isHighSurrogate() && i + 1 < end && p_[i + 1].isLowSurrogate()) ? 2 : 1;
             if (width_ + 2 > kHintLineBytes && width_ > 0)
-                breakLine();
-            append(p.sliced(i, len), 2);
+                newLineAt(i);
+            width_ += 2;
             i += len;
         }
-        endLine();
+        endLine(end, false);
     }
 
 private:
-    void appendWord(QStringView word)
+    // Ends the current line before position i (blanks at its end are not shown).
+    void newLineAt(qsizetype i)
     {
-        const int w = static_cast<int>(word.size());  // half-width: one byte each
-        if (width_ + w <= kHintLineBytes) {
-            append(word, w);
-            return;
-        }
-        if (w <= kHintLineBytes) {
-            breakLine();
-            append(word, w);
-            return;
-        }
-        // Longer than a line: fill the lines character by character.
-        for (QChar c : word) {
-            if (width_ + 1 > kHintLineBytes)
-                breakLine();
-            append(QStringView(&c, 1), 1);
-        }
-    }
-
-    void append(QStringView s, int w)
-    {
-        line_ += s;
-        width_ += w;
-        afterBreak_ = false;
-    }
-
-    // Ends the line at a wrap point: the blanks it ends with are not shown.
-    void breakLine()
-    {
-        qsizetype end = line_.size();
-        while (end > 0 && line_.at(end - 1) == u' ')
-            --end;
-        line_.truncate(end);
-        endLine();
-        afterBreak_ = true;
-    }
-
-    void endLine()
-    {
-        if (!firstLine_)
-            out_ += QStringLiteral("\r\n");
-        out_ += line_;
-        firstLine_ = false;
-        line_.clear();
+        endLine(i, true);
+        lineStart_ = i;
         width_ = 0;
     }
 
+    void endLine(qsizetype end, bool dropTrailingBlanks)
+    {
+        if (dropTrailingBlanks) {
+            while (end > lineStart_ && p_[end - 1] == u' ')
+                --end;
+        }
+        if (!first_)
+            out_ += QLatin1String("\r\n");
+        out_.append(p_ + lineStart_, end - lineStart_);
+        first_ = false;
+    }
+
+    const QChar* p_;
     QString& out_;
-    bool& firstLine_;
-    QString line_;
+    bool first_ = true;
+    qsizetype lineStart_ = 0;
     int width_ = 0;
-    bool afterBreak_ = false;
 };
 
 }  // namespace
@@ -112,19 +102,18 @@ QString WrapForHint(const QString& text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 8 + 2);
-    bool firstLine = true;
-    const QStringView all(text);
+    Wrapper wrapper(text, out);
+    const qsizetype n = text.size();
     qsizetype start = 0;
-    const qsizetype n = all.size();
     while (true) {
         qsizetype end = start;
-        while (end < n && all.at(end) != u'\r' && all.at(end) != u'\n')
+        while (end < n && text.at(end) != u'\r' && text.at(end) != u'\n')
             ++end;
-        ParagraphWrapper(out, firstLine).wrap(all.sliced(start, end - start));
+        wrapper.paragraph(start, end);
         if (end == n)
             break;
         // CR LF, LF or CR: one existing line break.
-        start = end + ((all.at(end) == u'\r' && end + 1 < n && all.at(end + 1) == u'\n') ? 2 : 1);
+        start = end + ((text.at(end) == u'\r' && end + 1 < n && text.at(end + 1) == u'\n') ? 2 : 1);
     }
     return out;
 }

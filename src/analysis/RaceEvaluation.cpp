@@ -96,7 +96,7 @@ int trainingValueIndex(int code)
 
 // A whole number of tenths with one decimal, exactly: "685" -> "68.5"; without the
 // leading zero ("##.0") 5 -> ".5", with it ("%.1f", "#0.0") 5 -> "0.5".
-QString WholeTenthsText(int tenths, bool leadingZero)
+QString wholeTenthsText(int tenths, bool leadingZero)
 {
     const long long magnitude = tenths < 0 ? -static_cast<long long>(tenths) : tenths;
     QString text;
@@ -405,7 +405,8 @@ int ConfidenceLevelOf(const QString& confidence)
 
 // --- the evaluation ----------------------------------------------------------------------
 
-RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProfile& profile, const QDate& today)
+RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProfile& profile, const QDate& today,
+                            const BachuSources& sources)
 {
     if (!store.isRaceIndexValid(raceIndex) || raceIndex >= store.Races.size())
         throw std::out_of_range("EvaluateRace: race index outside the day");
@@ -435,7 +436,11 @@ RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
         ev.Development = ForecastDevelopment(tenkai, n);
     }
 
-    // Each runner: its texts, its slots and its overall index.
+    // Each runner: its past-performance row, its texts, its slots and its overall index.
+    BachuContext bachuContext = MakeBachuContext(store, raceIndex, sources.comments, today.startOfDay());
+    bachuContext.storedComments = sources.storedComments;
+    bachuContext.showMessage = sources.showMessage;
+    ev.Bachu.resize(n);
     QStringList profileTexts;
     profileTexts.reserve(n);
     std::vector<int> ratings(static_cast<std::size_t>(n));  // tenths of a point
@@ -448,12 +453,12 @@ RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
         // Small ASCII fields straight from the bytes; the texts decoded.
         r.Bracket = entry.bracket();
         r.Name = Trimmed(entry.horseNameShort());
-        r.WeightCarried = WholeTenthsText(fieldbytes::ForgivingNumber(entry.raw(149, 3)), false);  // "##.0"
+        r.WeightCarried = wholeTenthsText(fieldbytes::ForgivingNumber(entry.raw(149, 3)), false);  // "##.0"
         r.Jockey = entry.jockey();
         r.ServiceMark1 = ServiceMarkText(byteAt(entry, 255));
         r.ServiceMark2 = ServiceMarkText(byteAt(entry, 742));
         ratings[static_cast<std::size_t>(k)] = fieldbytes::ForgivingNumber(entry.raw(706, 3));
-        r.Rating = WholeTenthsText(ratings[static_cast<std::size_t>(k)], true);  // "%.1f"
+        r.Rating = wholeTenthsText(ratings[static_cast<std::size_t>(k)], true);  // "%.1f"
         try {
             r.TrainingCode = TrainingEvaluationCode(entry);
         } catch (const ConversionError& e) {
@@ -478,6 +483,16 @@ RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
             slot.date = facts.date.isValid() ? facts.date : today;
         }
         r.OverallIndex = OverallIndexOf(r.Slots, settings, conditions);
+
+        TBachu& row = ev.Bachu[k];
+        try {
+            row = pMakeBachu(horse.line(), entry.line(), bachuContext);
+        } catch (const ConversionError& e) {
+            throw ConversionError(QStringLiteral("horse %1 of race %2, running-style count (HorseRecord 665-672): %3")
+                                      .arg(r.HorseNumber).arg(raceLabel(store, raceIndex), e.message()));
+        }
+        for (const RunSlot& slot : r.Slots)
+            row.indexText[static_cast<std::size_t>(slot.run - 1)] = RunIndexText(slot.runIndex);
     }
 
     // Adjustments: the rest, then the training evaluation.
@@ -555,6 +570,7 @@ RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
         ev.Confidence = RateConfidence(store, raceIndex);
         ev.ConfidenceLevel = ConfidenceLevelOf(ev.Confidence);
     }
+    ev.Bets = BuildRecommendedBets(ev);  // the "なし" form unless DataSufficient
 
     store.MarkedHorseNumbers = ev.MarkedHorseNumbers;
     store.RunnerProfileText = profileTexts;

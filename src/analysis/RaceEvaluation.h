@@ -11,7 +11,9 @@
 
 #include "analysis/CustomProfile.h"
 #include "analysis/Development.h"
+#include "analysis/RecommendedBets.h"
 #include "analysis/RunIndex.h"
+#include "analysis/uniBachu.h"
 #include "racedata/RaceDayStore.h"
 
 #include <QDate>
@@ -19,6 +21,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace corvane {
 
@@ -95,8 +98,16 @@ struct RaceEvaluation {
     bool DevelopmentForecastMade = false;
     DevelopmentForecast Development;
 
-    // The recommended bets (RecommendedBets) are built from this result by the bet
-    // rules when DataSufficient, and say "なし" otherwise; they plug in after EvaluateRace.
+    // The past-performance rows (馬柱), row k for horse number k + 1, with the run-index
+    // texts the card shows (indexText[run - 1]: the number or "*").
+    QList<TBachu> Bachu;
+
+    // The recommended bets, built from the fields above by the bet rules when
+    // DataSufficient, the "なし" form otherwise. Their RecommendationText depends on the
+    // bet-type panels open, which the evaluation does not know: EvaluateRace leaves it
+    // empty and the owner of the panel state composes it
+    // (ComposeRecommendationText(Bets, OpenBetPanelsOf(settings.FrameIsOpen))).
+    RecommendedBets Bets;
 
     const RunnerEvaluation* runner(int horseNumber) const;
     // The runner that received mark k (0 ◎ … 6 the third ×), or null.
@@ -148,19 +159,30 @@ QString ServiceMarkText(char code);
 // Sex and age padded to 6 bytes, then the coat colour padded to 6 bytes.
 QString ComposeRunnerProfileText(const EntryRecord& entry, const HorseRecord& horse);
 
+// Where the past-performance rows find the service's comments on the runs: the day's
+// comment file, indexed once per loaded day, or, while the index database is connected,
+// its comment table (the file is then not consulted). With neither, no run has a comment.
+struct BachuSources {
+    const CommentIndex* comments = nullptr;
+    StoredCommentLookup storedComments;
+    std::function<void(const QString&)> showMessage;  // the comment table's error message
+};
+
 // Evaluates race raceIndex (0 ≤ raceIndex < RaceCount) under profile and makes it the
 // current race of the store: CurrentRace and the runner slice, MarkedHorseNumbers and
 // RunnerProfileText (one per runner) are written. Run dates that are not given count as
-// today.
+// today. Each runner's past-performance row is built on the way (comments from sources).
+// The recommended bets come without their RecommendationText (see RaceEvaluation::Bets).
 //
-// A runner count (of this race or of a race before it, which places the slice) or a
-// training evaluation code that is not a number, or a profile value that is not a
-// number, stops the evaluation with ConversionError; the message names the field. The
+// A runner count (of this race or of a race before it, which places the slice), a
+// training evaluation code or a running-style count of a horse's profile that is not a
+// number, or a profile value that is not a number, stops the evaluation with
+// ConversionError; the message names the field. The
 // store then has the race selected with no marks and no runner profile texts, and the
 // caller drops any earlier evaluation result. std::out_of_range for a race index
 // outside the day.
 RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProfile& profile,
-                            const QDate& today);
+                            const QDate& today, const BachuSources& sources = {});
 
 // Confidence of a race from its header facts alone: "A", "B" or "C". Pure.
 QString RateConfidence(const RaceDayStore& store, int raceIndex);

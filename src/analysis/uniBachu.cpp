@@ -22,6 +22,17 @@ const QString& absentVenue()
 
 constexpr QStringView kLineBreak = u"\r\n";
 
+QString cornerPositionText(const QString& code) { return PassingPositionText(code, false); }
+QString lastCornerPositionText(const QString& code) { return PassingPositionText(code, true); }
+
+// A decoder with the texts of the usual codes made once.
+template <QString (*Decoder)(const QString&)>
+const bachu::CodeCache& cached()
+{
+    static const bachu::CodeCache cache(Decoder);
+    return cache;
+}
+
 // One past run of a horse line, read straight from the line's bytes.
 class RunView {
 public:
@@ -45,13 +56,13 @@ public:
         t.putAscii('.');
         put(t, 19, 2);
     }
-    QString shortDate() const
+    bool hasShortDate(const QString& yyMmDd) const
     {
         TextBuffer t;
         putShortDate(t);
-        return t.toString();
+        return t.view() == QStringView(yyMmDd);
     }
-    QString venue() const { return VenueName(CodeText(raw(1, 2)).text()); }
+    QString venue() const { return cached<VenueName>()(raw(1, 2)); }
     QString surface() const { return SurfaceName(CodeText(raw(26, 1)).text(), CodeText(raw(116, 1)).text()); }
     int distance() const { return number(120, 4); }
     int finish() const { return number(367, 2); }
@@ -66,7 +77,7 @@ void putRaceLabel(TextBuffer& t, const RunView& r, const QString& venue)
     const QByteArrayView code = r.raw(101, 5);
     QStringView named;  // the class as a name ("新馬", a grade label, ...)
     QString grade;
-    int amount = 0;     // the class as a prize-money amount; 0 = not a number (or "0": empty)
+    int amount = 0;     // the class as a prize amount (first four digits); 0 for a named class, and 0 shows as nothing
     if (code == "00001") {
         named = u"新馬";
     } else if (code == "00002") {
@@ -74,7 +85,7 @@ void putRaceLabel(TextBuffer& t, const RunView& r, const QString& venue)
     } else if (code == "00003") {
         named = u"未勝利";
     } else if (code == "00004") {
-        grade = GradeLabel(CodeText(r.raw(74, 1)).text());
+        grade = cached<GradeLabel>()(r.raw(74, 1));
         named = grade;
     } else {
         amount = FieldIntOrZero(code.first(qMin<qsizetype>(4, code.size())));
@@ -99,9 +110,10 @@ void putRaceLabel(TextBuffer& t, const RunView& r, const QString& venue)
 
 void putPassingOrder(TextBuffer& t, const RunView& r)
 {
-    for (int corner = 1; corner <= 4; ++corner)
-        t.put(QStringView(PassingPositionText(CodeText(r.raw(391 + 2 * (corner - 1), 2)).text(), corner == 4)));
-    t.put(QStringView(CoursePositionName(CodeText(r.raw(399, 1)).text())));
+    for (int corner = 1; corner <= 3; ++corner)
+        cached<cornerPositionText>().putInto(t, r.raw(391 + 2 * (corner - 1), 2));
+    cached<lastCornerPositionText>().putInto(t, r.raw(397, 2));
+    cached<CoursePositionName>().putInto(t, r.raw(399, 1));
 }
 
 void putTimeDifference(TextBuffer& t, const RunView& r, int finish)
@@ -139,7 +151,7 @@ QString summary(const RunView& r, const QString& venue, const QString& surface, 
     t.put(QStringView(surface));
     t.putNumber(distance);
     t.putAscii('M');
-    t.put(QStringView(GoingName(CodeText(r.raw(130, 1)).text())));
+    cached<GoingName>().putInto(t, r.raw(130, 1));
     t.putAscii(' ');
     if (!r.isBlank(375, 4)) {
         r.putJoined(t, 375, 1, 376, 2);
@@ -148,12 +160,12 @@ QString summary(const RunView& r, const QString& venue, const QString& surface, 
     }
     t.putAscii(' ');
     t.putTrimmedField(r.raw(292, 6));
-    t.put(QStringView(HandicapMark(CodeText(r.raw(75, 2)).text())));
+    cached<HandicapMark>().putInto(t, r.raw(75, 2));
     r.putJoined(t, 243, 2, 245, 1);
     t.put(kLineBreak);
 
     // 3: pace, first and last 600 m, passing order
-    t.put(QStringView(PaceMark(CodeText(r.raw(128, 1)).text())));
+    cached<PaceMark>().putInto(t, r.raw(128, 1));
     if (!r.isBlank(385, 3)) {
         r.putJoined(t, 385, 2, 387, 1);
         t.putAscii('-');
@@ -230,6 +242,23 @@ QStringView trimmedView(QStringView s)
     return s;
 }
 
+// sjis::leftBytes as a view: the longest prefix at most maxBytes wide.
+QStringView leftBytesView(const QString& text, int maxBytes)
+{
+    qsizetype n = 0;
+    int width = 0;
+    while (n < text.size()) {
+        const int w = sjis::charWidth(text.at(n));
+        if (width + w > maxBytes)
+            break;
+        width += w;
+        ++n;
+    }
+    if (n > 0 && n < text.size() && text.at(n - 1).isHighSurrogate())
+        --n;  // never half of a surrogate pair
+    return QStringView(text).first(n);
+}
+
 // A running-style count of the profile: a whole number in the data, or ConversionError.
 int runningStyleCount(const HorseRecord& horse, int pos)
 {
@@ -302,7 +331,7 @@ TBachu pMakeBachu(const QByteArray& horseLine, const QByteArray& entryLine, cons
             } else if (rows->size() == 1) {
                 row.runComment[slot] = rows->first();
             }
-        } else if (fileComment && r.shortDate() == fileComment->dateText) {
+        } else if (fileComment && r.hasShortDate(fileComment->dateText)) {
             if (fileCommentText.isEmpty())
                 fileCommentText = CommentHintText(fileComment->comment, fileComment->memo);
             row.runComment[slot] = fileCommentText;
@@ -362,10 +391,10 @@ QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, con
     TextBuffer t;
 
     // 1: sex and age, coat colour, top-two finishes by running style
-    t.put(QStringView(SexName(CodeText(entry.raw(65, 1)).text())));
+    cached<SexName>().putInto(t, entry.raw(65, 1));
     t.putNumber(FieldIntOrZero(entry.raw(66, 2)));
     t.put(QStringView(u"歳　"));
-    t.put(QStringView(CoatColourName(CodeText(horse.raw(86, 2)).text())));
+    cached<CoatColourName>().putInto(t, horse.raw(86, 2));
     t.put(QStringView(u"　連対脚質：逃"));
     t.putNumber(runningStyleCount(horse, 665));
     t.put(QStringView(u" 先"));
@@ -381,7 +410,7 @@ QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, con
     t.putTrimmedField(horse.raw(344, 40));
     t.put(QStringView(u"　調教師："));
     t.putTrimmedField(horse.raw(526, 8));
-    t.put(trimmedView(StableMark(CodeText(horse.raw(534, 2)).text())));
+    t.put(trimmedView(cached<StableMark>()(horse.raw(534, 2))));
     t.put(kLineBreak);
 
     // 3: sire and dam
@@ -400,7 +429,7 @@ QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, con
     t.putField(horse.raw(228, 34));
     if (!entry.isBlank(709, 3)) {
         t.put(kLineBreak);
-        t.put(QStringView(sjis::leftBytes(titleLine2, 4)));
+        t.put(leftBytesView(titleLine2, 4));
         t.put(QStringView(surfaceText));
         t.putAscii('(');
         for (int i = 0; i < 4; ++i) {

@@ -21,6 +21,8 @@ const DeployKey kKeys[] = {
     {"Cipher", "CredentialKeyText", &DeploySettings::CredentialKeyText},
     {"Database", "DatabaseUser", &DeploySettings::DatabaseUser},
     {"Database", "DatabasePassword", &DeploySettings::DatabasePassword},
+    {"Database", "IndexDatabaseLocation", &DeploySettings::IndexDatabaseLocation},
+    {"Database", "FamousDatabaseLocation", &DeploySettings::FamousDatabaseLocation},
     {"Mail", "SummarySenderAddress", &DeploySettings::SummarySenderAddress},
     {"Mail", "SummaryRecipientAddress", &DeploySettings::SummaryRecipientAddress},
     {"Manuscript", "ManuscriptOutputFolder", &DeploySettings::ManuscriptOutputFolder},

@@ -28,6 +28,12 @@ struct DeploySettings {
     // [Database]
     QString DatabaseUser = QStringLiteral("sysdba");
     QString DatabasePassword = QStringLiteral("plumbline");
+    // Where the index and famous-horse databases are: empty for the files
+    // DataFolder + "Data/QV.FDB" and "Data/MEIBA.FDB" of the embedded engine, an
+    // absolute path for another local file, or a Firebird server location
+    // "host:/path/QV.FDB" or "host/port:/path/QV.FDB" shared by several machines.
+    QString IndexDatabaseLocation;
+    QString FamousDatabaseLocation;
     // [Mail] addresses of the developer's mail-magazine summary
     QString SummarySenderAddress = QStringLiteral("yosou@tallowmere.example.invalid");
     QString SummaryRecipientAddress = QStringLiteral("members@tallowmere.example.invalid");

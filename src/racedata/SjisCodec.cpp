@@ -108,35 +108,39 @@ const Tables& tables()
 
 QString decode(QByteArrayView bytes)
 {
-    const Tables& t = tables();
     QString out;
     out.resize(bytes.size());
-    QChar* dst = out.data();
+    out.truncate(decodeInto(bytes, reinterpret_cast<char16_t*>(out.data())));
+    return out;
+}
+
+qsizetype decodeInto(QByteArrayView bytes, char16_t* dst)
+{
+    const Tables& t = tables();
     qsizetype n = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            dst[n++] = QChar(t.single[b] ? t.single[b] : char16_t(b));
+            dst[n++] = t.single[b] ? t.single[b] : char16_t(b);
             continue;
         }
         if (isLeadByte(b)) {
             if (i + 1 < size) {
                 const char16_t u = t.pair[(b << 8) | p[i + 1]];
                 if (u != 0) {
-                    dst[n++] = QChar(u);
+                    dst[n++] = u;
                     ++i;
                     continue;
                 }
             }
-            dst[n++] = QChar(0xFFFD);
+            dst[n++] = 0xFFFD;
             continue;
         }
-        dst[n++] = t.single[b] ? QChar(t.single[b]) : QChar(0xFFFD);
+        dst[n++] = t.single[b] ? t.single[b] : char16_t(0xFFFD);
     }
-    out.truncate(n);
-    return out;
+    return n;
 }
 
 EncodeResult encode(const QString& text)

@@ -19,6 +19,10 @@ namespace corvane::sjis {
 // so a damaged line never stops a reader.
 QString decode(QByteArrayView bytes);
 
+// Decodes into out, which has room for bytes.size() characters; returns how many were
+// written. The same result as decode(), without allocating.
+qsizetype decodeInto(QByteArrayView bytes, char16_t* out);
+
 struct EncodeResult {
     QByteArray bytes;
     int badIndex = -1;  // index in the source QString of the first character CP932 cannot hold
