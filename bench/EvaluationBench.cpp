@@ -1,11 +1,13 @@
 // The race evaluation of a whole race day: EvaluateRace for every race of a generated
 // 36-race day (three venues of twelve races), under the standard profile and under a
 // profile with every option that combines. The day's evaluation with the race card
-// has 5 ms in all; this is the evaluation's part of it. Also the run index alone.
+// has 5 ms in all; this is the evaluation's part of it, and then the whole of it. Also the
+// run index alone.
 
 #include "analysis/RaceEvaluation.h"
 #include "analysis/RunIndex.h"
 #include "racedata/RaceDayStore.h"
+#include "racecard/RaceCard.h"
 #include "racedata/RaceHeader.h"
 
 #include "DayGenerator.h"
@@ -61,6 +63,82 @@ void BM_EvaluateDayAllOptions(benchmark::State& state)
     evaluateDay(state, profile);
 }
 BENCHMARK(BM_EvaluateDayAllOptions)->Unit(benchmark::kMillisecond);
+
+// The day's evaluation with its race cards, as the program shows each race: EvaluateRace
+// (with the past-performance rows and the service's comments, indexed once per day) and
+// the race card's cells. Hints are made only when the pointer rests on a cell; the second
+// case makes every hint of the day as a measure of what that saves.
+corvane::RaceDayStore GeneratedDayWithComments()
+{
+    corvane::RaceDayStore store = GeneratedDay();
+    wuxgen::GeneratorOptions options;
+    options.seed = 7;
+    store.CommentLines = wuxgen::RenderDay(wuxgen::GenerateDay(options)).comment;
+    return store;
+}
+
+void BM_EvaluateDayWithRaceCards(benchmark::State& state)
+{
+    corvane::RaceDayStore store = GeneratedDayWithComments();
+    const corvane::CommentIndex comments(store.CommentLines);
+    corvane::BachuSources sources;
+    sources.comments = &comments;
+    const corvane::CustomProfile profile;
+    const QDate today = QDate::currentDate();
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (int r = 0; r < store.RaceCount; ++r) {
+            const corvane::RaceEvaluation ev = corvane::EvaluateRace(store, r, profile, today, sources);
+            const corvane::RaceCard card(store, ev, 75);
+            rows += card.rowCount();
+            benchmark::DoNotOptimize(card.rowAt(0));
+        }
+    }
+    state.counters["races"] = store.RaceCount;
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_EvaluateDayWithRaceCards)->Unit(benchmark::kMillisecond);
+
+// The evaluations of every race of the day, made once.
+QList<corvane::RaceEvaluation> EvaluatedDay(corvane::RaceDayStore& store)
+{
+    const corvane::CommentIndex comments(store.CommentLines);
+    corvane::BachuSources sources;
+    sources.comments = &comments;
+    QList<corvane::RaceEvaluation> evaluations;
+    for (int r = 0; r < store.RaceCount; ++r)
+        evaluations.append(corvane::EvaluateRace(store, r, {}, QDate::currentDate(), sources));
+    return evaluations;
+}
+
+void BM_RaceCardsOfADay(benchmark::State& state)
+{
+    corvane::RaceDayStore store = GeneratedDayWithComments();
+    const QList<corvane::RaceEvaluation> evaluations = EvaluatedDay(store);
+    for (auto _ : state) {
+        for (const corvane::RaceEvaluation& ev : evaluations)
+            benchmark::DoNotOptimize(corvane::RaceCard(store, ev, 75).rowAt(0));
+    }
+}
+BENCHMARK(BM_RaceCardsOfADay)->Unit(benchmark::kMillisecond);
+
+void BM_RaceCardHintsOfADay(benchmark::State& state)
+{
+    corvane::RaceDayStore store = GeneratedDayWithComments();
+    QList<corvane::RaceCard> cards;
+    for (const corvane::RaceEvaluation& ev : EvaluatedDay(store))
+        cards.append(corvane::RaceCard(store, ev, 75));
+    for (auto _ : state) {
+        for (const corvane::RaceCard& card : cards) {
+            for (int h = 1; h <= card.rowCount(); ++h) {
+                for (int c = 0; c < corvane::kRaceCardColumnCount; ++c)
+                    benchmark::DoNotOptimize(card.hint(h, c));
+            }
+        }
+    }
+}
+BENCHMARK(BM_RaceCardHintsOfADay)->Unit(benchmark::kMillisecond);
 
 void BM_RunIndicesOfADay(benchmark::State& state)
 {

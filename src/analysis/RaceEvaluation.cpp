@@ -472,18 +472,8 @@ RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
         }
         profileTexts.append(ComposeRunnerProfileText(entry, horse));
 
-        for (int s = 0; s < kRunSlotCount; ++s) {
-            RunSlot& slot = r.Slots[static_cast<std::size_t>(s)];
-            slot.run = kRunSlotCount - s;
-            const PastRunFacts facts = ReadPastRunFacts(horse.line(), slot.run);
-            slot.runIndex = facts.runIndex;
-            slot.surface = facts.surface;
-            slot.distance = facts.distance;
-            slot.venueName = facts.venueName;
-            slot.date = facts.date.isValid() ? facts.date : today;
-        }
-        r.OverallIndex = OverallIndexOf(r.Slots, settings, conditions);
-
+        // The row reads the run facts the slots need (surface, distance, venue, date;
+        // today for a run without a date) and gets the run-index texts the card shows.
         TBachu& row = ev.Bachu[k];
         try {
             row = pMakeBachu(horse.line(), entry.line(), bachuContext);
@@ -491,8 +481,18 @@ RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
             throw ConversionError(QStringLiteral("horse %1 of race %2, running-style count (HorseRecord 665-672): %3")
                                       .arg(r.HorseNumber).arg(raceLabel(store, raceIndex), e.message()));
         }
-        for (const RunSlot& slot : r.Slots)
-            row.indexText[static_cast<std::size_t>(slot.run - 1)] = RunIndexText(slot.runIndex);
+        for (int s = 0; s < kRunSlotCount; ++s) {
+            RunSlot& slot = r.Slots[static_cast<std::size_t>(s)];
+            slot.run = kRunSlotCount - s;
+            const std::size_t run = static_cast<std::size_t>(slot.run - 1);
+            slot.runIndex = ComputeRunIndex(horse.line(), slot.run);
+            slot.surface = row.surface[run];
+            slot.distance = row.distance[run];
+            slot.venueName = row.venue[run];
+            slot.date = row.runDate[run];
+            row.indexText[run] = RunIndexText(slot.runIndex);
+        }
+        r.OverallIndex = OverallIndexOf(r.Slots, settings, conditions);
     }
 
     // Adjustments: the rest, then the training evaluation.

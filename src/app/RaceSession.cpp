@@ -1,7 +1,9 @@
 #include "app/RaceSession.h"
 
+#include "analysis/uniCustom.h"
 #include "app/AppPaths.h"
 #include "racedata/DayFiles.h"
+#include "racedata/TextHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,11 +28,12 @@ private:
 RaceSession::RaceSession(SessionView& view, Progress& progress, SessionOptions options)
     : view_(view), progress_(progress), options_(std::move(options)),
       cipher_(std::make_unique<CredentialCipher>(deploy_.CredentialKeyText)),
+      indexDb_(std::make_unique<IndexDatabase>([this](const QString& m) { view_.showMessage(m); })),
       cancelAwareProgress_(std::make_unique<SessionProgress>(progress, cancelRequested_))
 {
 }
 
-RaceSession::~RaceSession() = default;
+RaceSession::~RaceSession() = default;  // the index database closes quietly if still open
 
 bool RaceSession::start(const QStringList& arguments)
 {
@@ -67,7 +70,9 @@ bool RaceSession::start(const QStringList& arguments)
         view_.showMessage(recentError);
     view_.recentFilesChanged();
 
-    // The index database connects here.
+    // The index database; a failure has shown its message and the start goes on
+    // (comments then come from the comment file).
+    indexDb_->ConnectIndexDatabase(dataFolder_, deploy_);
 
     bool loadedFromArgument = false;
     if (!arguments.isEmpty())
@@ -95,8 +100,8 @@ bool RaceSession::stop()
         view_.showMessage(w.key + QStringLiteral(": ") + w.message);
     if (!saved)
         view_.showMessage(error);
-    // The index database disconnects here.
-    return saved;
+    const bool closed = indexDb_->DisconnectIndexDatabase();
+    return saved && closed;
 }
 
 ArchiveLoader& RaceSession::loader()
@@ -111,7 +116,8 @@ ArchiveLoader& RaceSession::loader()
                 ShowRace(0);
         };
         hooks.setTitle = [this](const QString& t) { view_.setTitle(t); };
-        // storeDayIndices / storeComments: the index database's steps for a new day.
+        hooks.storeDayIndices = [this](const QString&) { storeDayIndices(); };
+        hooks.storeComments = [this](const QString& archiveName) { storeComments(archiveName); };
         loader_ = std::make_unique<ArchiveLoader>(store_, dataFolder_, recent_, *cancelAwareProgress_,
                                                   std::move(hooks));
     }
@@ -132,6 +138,62 @@ int RaceSession::BulkLoad(const QString& folder)
 {
     clearCancel();
     return loader().BulkLoad(folder, QLatin1String(kApplicationTitle));
+}
+
+BachuSources RaceSession::bachuSources(const CommentIndex* comments)
+{
+    BachuSources sources;
+    sources.comments = comments;
+    sources.storedComments = indexDb_->commentLookup();
+    sources.showMessage = [this](const QString& m) { view_.showMessage(m); };
+    return sources;
+}
+
+StoreCallbacks RaceSession::storeCallbacks()
+{
+    QString profileError;
+    const auto profile = std::make_shared<CustomProfile>(
+        ReadEvaluationProfile(dataFolder_, settings_.CustomChecked, &profileError));
+    if (!profileError.isEmpty())
+        view_.showMessage(profileError);
+
+    StoreCallbacks c;
+    // The stored rows need the run indices, surfaces, dates and summaries, not the run
+    // comments: the evaluation runs without comment sources.
+    c.showRace = [this, profile](int raceIndex) -> std::optional<QList<TBachu>> {
+        try {
+            return EvaluateRace(store_, raceIndex, *profile, QDate::currentDate()).Bachu;
+        } catch (const ConversionError& e) {
+            view_.showMessage(e.message());
+            return std::nullopt;
+        }
+    };
+    c.showRememberedRace = [this, profile](int raceIndex) {
+        if (!store_.isRaceIndexValid(raceIndex))
+            return;
+        try {
+            EvaluateRace(store_, raceIndex, *profile, QDate::currentDate());
+        } catch (const ConversionError&) {
+            store_.selectRace(raceIndex);  // its message was shown when the race was stored
+        }
+    };
+    return c;
+}
+
+void RaceSession::storeDayIndices()
+{
+    if (!indexDb_->DatabaseConnected())
+        return;
+    clearCancel();
+    indexDb_->StoreDayIndices(store_, storeCallbacks(), *cancelAwareProgress_);
+}
+
+void RaceSession::storeComments(const QString& archiveName)
+{
+    if (!indexDb_->DatabaseConnected())
+        return;
+    clearCancel();
+    indexDb_->StoreComments(store_, archiveName, storeCallbacks(), *cancelAwareProgress_);
 }
 
 void RaceSession::ShowRace(int raceIndex)

@@ -4,10 +4,12 @@
 // files, the cancel flag, and the start and stop sequences. The desktop window is a
 // view of it; the command line drives the same object.
 
+#include "analysis/RaceEvaluation.h"
 #include "app/DeploySettings.h"
 #include "app/Progress.h"
 #include "app/Rijndael.h"
 #include "app/Settings.h"
+#include "indexdb/uniDB.h"
 #include "racedata/ArchiveLoading.h"
 #include "racedata/RaceDayStore.h"
 #include "racedata/RecentFiles.h"
@@ -49,8 +51,9 @@ public:
     // the archive of the command line (first argument), the last day of the data
     // folder. False when no data folder can be determined or created.
     bool start(const QStringList& arguments = {});
-    // The stop sequence: settings saved. False (and the message shown) when they
-    // cannot be written.
+    // The stop sequence: settings saved, the index database disconnected. False (and
+    // the message shown) when the settings cannot be written or the database cannot be
+    // closed.
     bool stop();
 
     const QString& dataFolder() const { return dataFolder_; }
@@ -64,6 +67,12 @@ public:
     const DeploySettings& deploy() const { return deploy_; }
     CredentialCipher& cipher() { return *cipher_; }
     RecentFiles& recentFiles() { return recent_; }
+    // The index database, connected by start() (a failure is shown and the start goes on).
+    IndexDatabase& indexDatabase() { return *indexDb_; }
+    // Where an evaluation's past-performance rows find the run comments: the comment
+    // table while the index database is connected (its failures shown as messages),
+    // else the day's comment file given as comments.
+    BachuSources bachuSources(const CommentIndex* comments = nullptr);
 
     // Loading archives (with the companion comment archive for OpenArchive).
     LoadOutcome OpenArchive(const QString& path);
@@ -82,6 +91,10 @@ public:
 
 private:
     ArchiveLoader& loader();
+    // The index database's steps for a day (comment archive) not yet in its day log.
+    void storeDayIndices();
+    void storeComments(const QString& archiveName);
+    StoreCallbacks storeCallbacks();
 
     SessionView& view_;
     Progress& progress_;
@@ -96,6 +109,7 @@ private:
     DeploySettings deploy_;
     std::unique_ptr<CredentialCipher> cipher_;
     RecentFiles recent_;
+    std::unique_ptr<IndexDatabase> indexDb_;
     std::unique_ptr<ArchiveLoader> loader_;
     std::unique_ptr<Progress> cancelAwareProgress_;
 };

@@ -11,5 +11,7 @@ bool LoadDayOrExplain(CliContext& ctx, RaceDayStore& store);
 int RunRaces(CliContext& ctx);
 int RunOpen(CliContext& ctx);
 int RunLoadFolder(CliContext& ctx);
+int RunExport(CliContext& ctx);
+int RunCard(CliContext& ctx);
 
 }  // namespace corvane::cli

@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "cli/Commands.h"
+#include "cli/HistoryCommand.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,13 @@ const char* const kUsageText =
     "  races                 list the races of the loaded day: RaceIndex, TAB, caption\n"
     "  open ARCHIVE...       load data archives (each with its comment archive)\n"
     "  load-folder FOLDER    load every archive of a folder in name order\n"
+    "  card [--race N] [--profile NAME] [--tsv]\n"
+    "                        the race card of race N (default 0) with titles, confidence, bets\n"
+    "  export FORMAT [--race N] [--profile NAME] [--panels LIST] [--select A,B,C] -o PATH\n"
+    "                        write an export file of the loaded day\n"
+    "  history HORSECODE     a horse's runs stored in the index database, newest\n"
+    "                        first: date, surface, index, first summary line, and\n"
+    "                        \"comment\" when a comment is stored (TAB-separated)\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR        data folder (default: $CORVANE_DATA_DIR, else\n"
@@ -66,6 +74,9 @@ int main(int argc, char** argv)
         {QStringLiteral("races"), RunRaces},
         {QStringLiteral("open"), RunOpen},
         {QStringLiteral("load-folder"), RunLoadFolder},
+        {QStringLiteral("export"), RunExport},
+        {QStringLiteral("card"), RunCard},
+        {QStringLiteral("history"), RunHistory},
     };
     const QString name = args.takeFirst();
     const auto command = commands.find(name);

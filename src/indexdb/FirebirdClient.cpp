@@ -3,15 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <ibase.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +78,11 @@ public:
         bytes_.insert(bytes_.end(), value.begin(), value.end());
         return true;
     }
+    void addFlag(char tag)
+    {
+        bytes_.push_back(tag);
+        bytes_.push_back(0);
+    }
     void addInt(char tag, int value)
     {
         bytes_.push_back(tag);
@@ -99,6 +105,8 @@ bool fillAttachmentParameters(ParameterBlock& dpb, const Location& location, con
                       && dpb.add(isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"))
                       && dpb.add(isc_dpb_config, location.server ? QByteArrayLiteral("Providers=Remote")
                                                                  : QByteArrayLiteral("Providers=Engine12"));
+    // The name is UTF-8 whatever the locale says.
+    dpb.addFlag(isc_dpb_utf8_filename);
     if (!fits)
         *problem = Status::failure(QStringLiteral("user name or password longer than 255 bytes"));
     return fits;
@@ -106,7 +114,20 @@ bool fillAttachmentParameters(ParameterBlock& dpb, const Location& location, con
 
 QByteArray locationBytes(const Location& location)
 {
-    return location.server ? location.name.toUtf8() : QFile::encodeName(location.name);
+    return location.name.toUtf8();
+}
+
+// The client library converts file names between UTF-8 and the character set of the
+// process's LC_CTYPE. A Qt application always runs with a UTF-8 LC_CTYPE (QCoreApplication
+// switches to one at start); without it (a program without QCoreApplication, a "C"
+// locale) a name that is not ASCII cannot be converted, so switch the same way.
+void ensureUtf8CharacterType()
+{
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset && (qstricmp(codeset, "UTF-8") == 0 || qstricmp(codeset, "utf8") == 0))
+        return;
+    if (!std::setlocale(LC_CTYPE, "") || (qstricmp(nl_langinfo(CODESET), "UTF-8") != 0))
+        std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 bool usableFolder(const QByteArray& path)
@@ -153,16 +174,22 @@ QString PrepareEmbeddedEngine()
             folder = QFile::decodeName(standard);
             return;
         }
-        // RuntimeLocation is $XDG_RUNTIME_DIR, or a folder of this user's own that Qt
-        // creates (mode 0700) and checks the owner of.
-        QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (runtime.isEmpty())
-            runtime = QDir::tempPath() + QStringLiteral("/runtime-%1").arg(::getuid());
-        const QString own = runtime + QStringLiteral("/firebird");
-        QDir().mkpath(own);
-        QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
-        folder = own;
+        // A folder of this user's own: $XDG_RUNTIME_DIR/firebird, else
+        // /tmp/firebird-<uid>, made with mode 0700 and used only when it is a real folder
+        // owned by this user (nobody else can have planted it).
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray own = !runtime.isEmpty() && usableFolder(runtime)
+                                   ? runtime + QByteArrayLiteral("/firebird")
+                                   : QByteArrayLiteral("/tmp/firebird-") + QByteArray::number(::getuid());
+        ::mkdir(own.constData(), 0700);
+        struct stat mine {};
+        if (::lstat(own.constData(), &mine) != 0 || !S_ISDIR(mine.st_mode) || mine.st_uid != ::getuid()
+            || (::chmod(own.constData(), 0700) != 0)) {
+            folder = QFile::decodeName(standard);  // the engine reports what it cannot do
+            return;
+        }
+        qputenv("FIREBIRD_LOCK", own);
+        folder = QFile::decodeName(own);
     });
     return folder;
 }
@@ -196,6 +223,7 @@ Status Connection::attach(const Location& location, const Credentials& credentia
         return Status::failure(QStringLiteral("already attached"));
     if (!location.server)
         PrepareEmbeddedEngine();
+    ensureUtf8CharacterType();
     ParameterBlock dpb;
     Status problem;
     if (!fillAttachmentParameters(dpb, location, credentials, &problem))
@@ -216,6 +244,7 @@ Status Connection::create(const Location& location, const Credentials& credentia
         return Status::failure(QStringLiteral("already attached"));
     if (!location.server)
         PrepareEmbeddedEngine();
+    ensureUtf8CharacterType();
     ParameterBlock dpb;
     Status problem;
     if (!fillAttachmentParameters(dpb, location, credentials, &problem))

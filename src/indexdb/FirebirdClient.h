@@ -61,7 +61,8 @@ struct Credentials {
 // engine keeps its lock files in /tmp/firebird unless FIREBIRD_LOCK names another
 // folder; a folder made there by another user (root, for one) is closed to everyone
 // else, so when it cannot be used FIREBIRD_LOCK is set to a folder of this user's
-// own (below the per-user runtime folder). A FIREBIRD_LOCK set by the user is kept.
+// own ($XDG_RUNTIME_DIR/firebird, else /tmp/firebird-<uid>, mode 0700). A
+// FIREBIRD_LOCK set by the user is kept.
 // The engine opens a database file exclusively, so two processes never share one
 // file, whatever their lock folders. Returns the lock folder in use.
 QString PrepareEmbeddedEngine();

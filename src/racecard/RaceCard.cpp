@@ -157,8 +157,12 @@ QString RaceResultsPagePath(const RaceDayStore& store, int raceIndex)
 // --- the card -------------------------------------------------------------------------
 
 RaceCard::RaceCard(const RaceDayStore& store, const RaceEvaluation& evaluation, int kyuyoDays)
-    : raceIndex_(evaluation.RaceIndex), runners_(evaluation.Runners), bachu_(evaluation.Bachu)
 {
+    if (!store.isRaceIndexValid(evaluation.RaceIndex) || evaluation.RaceIndex >= store.Races.size())
+        return;
+    raceIndex_ = evaluation.RaceIndex;
+    runners_ = evaluation.Runners;
+    bachu_ = evaluation.Bachu;
     const RaceTexts& race = store.race(raceIndex_);
     headers_ = {
         QStringLiteral("枠"),   QStringLiteral("馬"),   QStringLiteral("馬　　名"), QStringLiteral("斤量"),
@@ -197,8 +201,9 @@ RaceCard::RaceCard(const RaceDayStore& store, const RaceEvaluation& evaluation, 
             const RunSlot& slot = r.Slots[static_cast<std::size_t>(s)];
             const std::size_t run = static_cast<std::size_t>(slot.run - 1);
             RaceCardCell& cell = c[static_cast<std::size_t>(CardColumn::FirstRun + s)];
-            cell.text = RunIndexText(slot.runIndex);
-            cell.screen.background = RunIndexBackground(ToIntOrZero(cell.text), threshold);
+            cell.text = b.indexText[run].isEmpty() ? RunIndexText(slot.runIndex) : b.indexText[run];
+            // The value of the cell's text: "*" counts as 0.
+            cell.screen.background = RunIndexBackground(slot.runIndex == NoIndex ? 0 : slot.runIndex, threshold);
             if (b.runSummary[run].isEmpty())
                 cell.screen.text = cardcolour::White;
             else if (b.surface[run] != race.SurfaceText)

@@ -57,7 +57,12 @@ inline constexpr int CardHeight(int runners) { return kCardRowHeight * runners +
 std::array<int, kRaceCardColumnCount> ColumnWidths(bool developmentShown);
 
 enum class CellAlignment { Left, Centre, Right };
-CellAlignment ColumnAlignment(int column);
+CellAlignment ColumnAlignment(int column);  // of the data rows; the header row is centred
+inline constexpr CellAlignment kHeaderAlignment = CellAlignment::Centre;
+
+// Hints appear 10 ms after the pointer rests on a cell and stay for 60 seconds.
+inline constexpr int kHintDelayMs = 10;
+inline constexpr int kHintDurationMs = 60 * 1000;
 
 // Colours of the card (red, green, blue).
 namespace cardcolour {
@@ -126,6 +131,7 @@ public:
     RaceCard() = default;  // no race evaluated: the card is hidden
     // The card of the evaluated race (its RaceIndex) from the evaluation and its
     // past-performance rows (evaluation.Bachu); kyuyoDays is the setting gKyuyoDays.
+    // An evaluation of no race of the store gives the empty card.
     RaceCard(const RaceDayStore& store, const RaceEvaluation& evaluation, int kyuyoDays);
 
     bool isEmpty() const { return rows_.isEmpty(); }

@@ -1,0 +1,117 @@
+// `corvane card`: the race card of one race, as a readable table or as TAB-separated cells.
+
+#include "analysis/uniCustom.h"
+#include "app/AppPaths.h"
+#include "app/Settings.h"
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "export/StoreRaceSource.h"
+#include "racecard/RaceCard.h"
+#include "racedata/SjisCodec.h"
+
+namespace corvane::cli {
+namespace {
+
+// A cell padded to a column width counted in Shift_JIS bytes (the card's fixed-pitch look).
+QString padCell(const QString& text, int width, bool right)
+{
+    const int w = sjis::width(text);
+    const QString blanks(qMax(0, width - w), u' ');
+    return right ? blanks + text : text + blanks;
+}
+
+void printTable(QTextStream& out, const RaceCard& card)
+{
+    constexpr int kColumns = 16;
+    std::array<int, kColumns> widths{};
+    for (int c = 0; c < kColumns; ++c) {
+        widths[c] = sjis::width(card.headers()[c]);
+        for (int i = 0; i < card.rowCount(); ++i)
+            widths[c] = qMax(widths[c], sjis::width(card.rowAt(i).cells[c].text));
+    }
+    const auto line = [&](const std::function<QString(int)>& cellText, const std::function<bool(int)>& right) {
+        QStringList cells;
+        for (int c = 0; c < kColumns; ++c)
+            cells << padCell(cellText(c), widths[c], right(c));
+        out << cells.join(u' ') << '\n';
+    };
+    line([&](int c) { return card.headers()[c]; }, [](int) { return false; });
+    for (int i = 0; i < card.rowCount(); ++i) {
+        const RaceCardRow& row = card.rowAt(i);
+        line([&](int c) { return row.cells[c].text; },
+             [&](int c) { return row.cells[c].alignment == CellAlignment::Right; });
+    }
+}
+
+}  // namespace
+
+int RunCard(CliContext& ctx)
+{
+    QStringList& args = ctx.args;
+    QString raceText, profileName;
+    const bool hasRace = TakeOption(args, QStringLiteral("--race"), &raceText);
+    const bool hasProfile = TakeOption(args, QStringLiteral("--profile"), &profileName);
+    const bool tsv = TakeFlag(args, QStringLiteral("--tsv"));
+    if (!args.isEmpty()) {
+        ctx.err << "corvane card: unexpected argument " << args.first() << Qt::endl;
+        return kUsage;
+    }
+    int raceIndex = 0;
+    if (hasRace) {
+        bool ok = false;
+        raceIndex = raceText.toInt(&ok);
+        if (!ok) {
+            ctx.err << "corvane card: --race takes a RaceIndex" << Qt::endl;
+            return kUsage;
+        }
+    }
+    RaceDayStore store;
+    if (!LoadDayOrExplain(ctx, store))
+        return kFailure;
+    if (!store.isRaceIndexValid(raceIndex)) {
+        ctx.err << "corvane card: no race " << raceIndex << " (0-" << store.RaceCount - 1 << ")" << Qt::endl;
+        return kUsage;
+    }
+
+    CliView view(ctx.err);
+    CliProgress progress(ctx.err);
+    const DeploySettings deploy = LoadDeploySettings();
+    CredentialCipher cipher(deploy.CredentialKeyText);
+    const Settings settings = LoadSettings(SettingsStorePath(), cipher, ctx.dataFolder);
+    StoreRaceSource source(store, ctx.dataFolder, settings, deploy, progress);
+    source.setMessageSink([&view](const QString& m) { view.showMessage(m); });
+    const ProfileApplyOutcome applied = ApplyProfile(ctx.dataFolder, hasProfile ? profileName : settings.CustomChecked);
+    if (!applied.applied) {
+        view.showMessage(applied.message);
+        if (hasProfile)
+            return kFailure;
+    } else {
+        source.setProfile(applied.profile);
+    }
+    const RaceEvaluation* ev = source.evaluate(raceIndex);
+    if (!ev)
+        return kFailure;
+    const RaceCard card(store, *ev, settings.gKyuyoDays);
+
+    if (tsv) {
+        ctx.out << card.TabText();
+        ctx.out.flush();
+        return kOk;
+    }
+    const RaceTexts& t = store.race(raceIndex);
+    ctx.out << t.TitleLine1 << '\n' << t.TitleLine2 << '\n';
+    if (!t.ShortComment.trimmed().isEmpty())
+        ctx.out << t.ShortComment.trimmed() << '\n';
+    ctx.out << QString::fromUtf8("勝負度: ") << (ev->Confidence.isEmpty() ? QStringLiteral("-") : ev->Confidence)
+            << '\n' << '\n';
+    printTable(ctx.out, card);
+    QString bets = ev->Bets.RecommendationText;
+    bets.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ctx.out << QString::fromUtf8("\n推奨馬券:") << bets;
+    if (!bets.endsWith(u'\n'))
+        ctx.out << '\n';
+    ctx.out.flush();
+    return kOk;
+}
+
+}  // namespace corvane::cli

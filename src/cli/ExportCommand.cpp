@@ -1,0 +1,156 @@
+#include "cli/ExportCommand.h"
+
+#include "analysis/uniCustom.h"
+#include "app/AppPaths.h"
+#include "app/Settings.h"
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "export/StoreRaceSource.h"
+#include "racedata/DayFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <map>
+
+namespace corvane::cli {
+
+QString ExportRequest::target(const QString& proposedName) const
+{
+    return outIsFolder ? QDir(outPath).filePath(proposedName) : outPath;
+}
+
+int ExportRequest::fail(const QString& message) const
+{
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ctx.err << "corvane export: " << text.trimmed() << Qt::endl;
+    return kFailure;
+}
+
+int ExportRequest::nothingToOutput(const QString& message) const
+{
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ctx.err << text.trimmed() << Qt::endl;
+    return kNothingToOutput;
+}
+
+namespace {
+
+// The formats and their functions; each format's file registers here.
+const std::map<QString, ExportFunction>& formats()
+{
+    static const std::map<QString, ExportFunction> table = {
+    };
+    return table;
+}
+
+bool parsePanels(const QString& text, OpenBetPanels* panels)
+{
+    OpenBetPanels p{};
+    if (!text.isEmpty()) {
+        for (const QString& part : text.split(u',')) {
+            bool ok = false;
+            const int n = part.trimmed().toInt(&ok);
+            if (!ok || n < 0 || n >= kBetPanelCount)
+                return false;
+            p[n] = true;
+        }
+    }
+    *panels = p;
+    return true;
+}
+
+}  // namespace
+
+int RunExport(CliContext& ctx)
+{
+    QStringList& args = ctx.args;
+    QString raceText, profileName, panelsText, selectText, out;
+    const bool hasRace = TakeOption(args, QStringLiteral("--race"), &raceText);
+    const bool hasProfile = TakeOption(args, QStringLiteral("--profile"), &profileName);
+    const bool hasPanels = TakeOption(args, QStringLiteral("--panels"), &panelsText);
+    TakeOption(args, QStringLiteral("--select"), &selectText);
+    if (!TakeOption(args, QStringLiteral("-o"), &out))
+        TakeOption(args, QStringLiteral("--output"), &out);
+    if (args.size() != 1 || out.isEmpty()) {
+        ctx.err << "corvane export: usage: export FORMAT [--race N] [--profile NAME] [--panels LIST] "
+                   "[--select A,B,C] -o PATH"
+                << Qt::endl;
+        return kUsage;
+    }
+    const QString format = args.first();
+    const auto function = formats().find(format);
+    if (function == formats().end()) {
+        QStringList names;
+        for (const auto& [name, f] : formats())
+            names << name;
+        ctx.err << "corvane export: unknown format " << format << " (one of: " << names.join(", ") << ")"
+                << Qt::endl;
+        return kUsage;
+    }
+    int raceIndex = 0;
+    if (hasRace) {
+        bool ok = false;
+        raceIndex = raceText.toInt(&ok);
+        if (!ok) {
+            ctx.err << "corvane export: --race takes a RaceIndex" << Qt::endl;
+            return kUsage;
+        }
+    }
+    OpenBetPanels panels{};
+    if (hasPanels && !parsePanels(panelsText, &panels)) {
+        ctx.err << "corvane export: --panels takes panel numbers 0-5, comma-separated" << Qt::endl;
+        return kUsage;
+    }
+    QList<int> select;
+    if (!selectText.isEmpty()) {
+        for (const QString& part : selectText.split(u',')) {
+            bool ok = false;
+            select << part.trimmed().toInt(&ok);
+            if (!ok) {
+                ctx.err << "corvane export: --select takes RaceIndexes, comma-separated" << Qt::endl;
+                return kUsage;
+            }
+        }
+    }
+
+    RaceDayStore store;
+    if (!LoadDayOrExplain(ctx, store))
+        return kFailure;
+    if (!store.isRaceIndexValid(raceIndex)) {
+        ctx.err << "corvane export: no race " << raceIndex << " (0-" << store.RaceCount - 1 << ")" << Qt::endl;
+        return kUsage;
+    }
+
+    CliView view(ctx.err);
+    CliProgress progress(ctx.err);
+    CredentialCipher cipher(LoadDeploySettings().CredentialKeyText);
+    const DeploySettings deploy = LoadDeploySettings();
+    cipher.setKeyText(deploy.CredentialKeyText);
+    const Settings settings = LoadSettings(SettingsStorePath(), cipher, ctx.dataFolder);
+
+    StoreRaceSource source(store, ctx.dataFolder, settings, deploy, progress);
+    source.setMessageSink([&view](const QString& m) { view.showMessage(m); });
+    if (hasPanels)
+        source.setOpenPanels(panels);
+    const QString name = hasProfile ? profileName : settings.CustomChecked;
+    const ProfileApplyOutcome applied = ApplyProfile(ctx.dataFolder, name);
+    if (!applied.applied) {
+        ctx.err << "corvane export: " << QString(applied.message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                << Qt::endl;
+        if (hasProfile)
+            return kFailure;
+    } else {
+        source.setProfile(applied.profile);
+    }
+    if (!source.evaluate(raceIndex))
+        return kFailure;
+
+    const QFileInfo outInfo(out);
+    ExportRequest req{ctx, source, format, raceIndex, select, outInfo.absoluteFilePath(), outInfo.isDir()};
+    return function->second(req);
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,45 @@
+#include "export/StoreRaceSource.h"
+
+#include "app/Clock.h"
+#include "racedata/TextHelpers.h"
+
+#include <stdexcept>
+
+namespace corvane {
+
+StoreRaceSource::StoreRaceSource(RaceDayStore& store, QString dataFolder, const Settings& settings,
+                                 const DeploySettings& deploy, Progress& progress)
+    : store_(store), dataFolder_(std::move(dataFolder)), settings_(settings), deploy_(deploy), progress_(progress)
+{
+}
+
+const RaceEvaluation* StoreRaceSource::evaluate(int raceIndex)
+{
+    evaluation_.reset();
+    lastRace_ = raceIndex;
+    try {
+        RaceEvaluation ev = EvaluateRace(store_, raceIndex, profile_, today_.value_or(Today()), sources_);
+        ev.Bets.RecommendationText = ComposeRecommendationText(ev.Bets, openPanels());
+        evaluation_ = std::move(ev);
+    } catch (const ConversionError& e) {
+        showMessage(e.message());
+    } catch (const std::out_of_range&) {
+        return nullptr;
+    }
+    return currentEvaluation();
+}
+
+OpenBetPanels StoreRaceSource::openPanels() const
+{
+    return panels_.value_or(OpenBetPanelsOf(settings_.FrameIsOpen));
+}
+
+void StoreRaceSource::showMessage(const QString& message)
+{
+    if (sink_)
+        sink_(message);
+    else
+        messages_ << message;
+}
+
+}  // namespace corvane

@@ -1,0 +1,63 @@
+#pragma once
+// A RaceSource over a store and a profile: evaluates races with EvaluateRace and
+// composes the recommendation text for the open panels. The session builds on it;
+// tests and tools use it directly.
+
+#include "analysis/CustomProfile.h"
+#include "export/RaceSource.h"
+
+#include <QDate>
+
+#include <optional>
+
+namespace corvane {
+
+class StoreRaceSource : public RaceSource {
+public:
+    StoreRaceSource(RaceDayStore& store, QString dataFolder, const Settings& settings, const DeploySettings& deploy,
+                    Progress& progress);
+
+    void setProfile(const CustomProfile& profile) { profile_ = profile; }
+    const CustomProfile& profile() const { return profile_; }
+    // Panels; by default from the settings' FrameIsOpen.
+    void setOpenPanels(std::optional<OpenBetPanels> panels) { panels_ = panels; }
+    void setBachuSources(BachuSources sources) { sources_ = std::move(sources); }
+    void setMessageSink(std::function<void(const QString&)> sink) { sink_ = std::move(sink); }
+    // Today's date for the evaluation; by default the program's clock.
+    void setToday(std::optional<QDate> today) { today_ = today; }
+
+    const RaceDayStore& store() const override { return store_; }
+    QString dataFolder() const override { return dataFolder_; }
+    const Settings& settings() const override { return settings_; }
+    const DeploySettings& deploy() const override { return deploy_; }
+    int currentRace() const override { return evaluation_ ? evaluation_->RaceIndex : lastRace_; }
+    const RaceEvaluation* currentEvaluation() const override { return evaluation_ ? &*evaluation_ : nullptr; }
+    const RaceEvaluation* evaluate(int raceIndex) override;
+    OpenBetPanels openPanels() const override;
+    void showMessage(const QString& message) override;
+    Progress& progress() override { return progress_; }
+    void clearCancel() override { cancel_ = false; }
+    bool cancelRequested() override { return cancel_ || progress_.cancelRequested(); }
+    void requestCancel() { cancel_ = true; }
+
+    // The last messages shown (when no sink is set).
+    const QStringList& messages() const { return messages_; }
+
+private:
+    RaceDayStore& store_;
+    QString dataFolder_;
+    const Settings& settings_;
+    const DeploySettings& deploy_;
+    Progress& progress_;
+    CustomProfile profile_;
+    std::optional<OpenBetPanels> panels_;
+    BachuSources sources_;
+    std::function<void(const QString&)> sink_;
+    std::optional<QDate> today_;
+    std::optional<RaceEvaluation> evaluation_;
+    int lastRace_ = -1;
+    bool cancel_ = false;
+    QStringList messages_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,258 @@
+// The index database on the real embedded Firebird engine, in temporary data folders.
+
+#include "indexdb/DayLog.h"
+#include "indexdb/uniDB.h"
+#include "racedata/SjisCodec.h"
+
+#include "fixtures/BachuFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A data folder whose path has a blank and Japanese in it, as real ones may.
+struct DataFolder {
+    QTemporaryDir root;
+    QString path = root.path() + QStringLiteral("/データ Corvane Prime/");
+    QStringList messages;
+    IndexDatabase db{[this](const QString& m) { messages << m; }};
+
+    DataFolder() { QDir().mkpath(path + QStringLiteral("Data")); }
+    bool connect() { return db.ConnectIndexDatabase(path, DeploySettings()); }
+};
+
+struct ScriptedProgress : Progress {
+    int cancelAfter = -1;  // cancel once this many event rounds have run (-1: never)
+    int rounds = 0;
+    QList<int> percents;
+    void setProgress(int percent, const QString&) override { percents << percent; }
+    void processEvents() override { ++rounds; }
+    bool cancelRequested() override { return cancelAfter >= 0 && rounds > cancelAfter; }
+};
+
+}  // namespace
+
+TEST(IndexDatabase, IsCreatedWhenMissingAndKeepsEachRunOnceWithItsTextsUnchanged)
+{
+    DataFolder f;
+    ASSERT_TRUE(f.connect()) << f.db.lastError().toStdString();
+    EXPECT_TRUE(f.db.DatabaseConnected());
+    EXPECT_TRUE(QFile::exists(f.path + "Data/QV.FDB"));
+    EXPECT_TRUE(f.messages.isEmpty());
+
+    // Texts the legacy character set could not hold, quotes and the backslash.
+    const QList<IndexRow> rows = {
+        {1234567, 20261101, "芝", "85", "東京26.11.01 500万下 16頭 1着\r\n芝1600M良 1.34.5 ①ルメール57.0"},
+        {1234567, 20261010, "ダ", "*", "新潟26.10.10 'O''Brien' \\ 9頭 4着\r\n中団～後方 ⑳-⑲"},
+        {1234567, 20250505, "障", "-12", "福島25.05.05 J・G3 12頭 --着"},
+        {7654321, 20261101, "芝", "70", "another horse"},
+    };
+    int refused = -1;
+    EXPECT_EQ(f.db.InsertRuns(rows, &refused), 4);
+    EXPECT_EQ(refused, 0);
+
+    // The same runs offered again by a later day: refused, the first kept.
+    QList<IndexRow> later = rows.mid(0, 2);
+    later[0].indexText = "99";
+    later.append({1234567, 20261120, "芝", "90", "a new run"});
+    EXPECT_EQ(f.db.InsertRuns(later, &refused), 1);
+    EXPECT_EQ(refused, 2);
+    ASSERT_TRUE(f.db.InsertComment(1234567, 20261010, "【コメント】\r\nit's ①～\r\n【次走へのメモ】\r\nなし"));
+    EXPECT_FALSE(f.db.InsertComment(1234567, 20261010, "again"));
+
+    // Reconnecting finds everything; the read is newest first, before the date only,
+    // with the comment of the same run.
+    ASSERT_TRUE(f.db.DisconnectIndexDatabase());
+    EXPECT_FALSE(f.db.DatabaseConnected());
+    ASSERT_TRUE(f.connect());
+    const auto runs = f.db.RunsBefore(1234567, 20261120);
+    ASSERT_TRUE(runs.has_value()) << f.db.lastError().toStdString();
+    ASSERT_EQ(runs->size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const IndexRow& expected = rows[i];
+        const StoredRun& run = runs->at(i);
+        EXPECT_EQ(run.ymd, expected.ymd);
+        EXPECT_EQ(run.date, QDate(expected.ymd / 10000, expected.ymd / 100 % 100, expected.ymd % 100));
+        EXPECT_EQ(run.surface, expected.surface);
+        EXPECT_EQ(run.indexText, expected.indexText);
+        EXPECT_EQ(run.summary, expected.summary);
+    }
+    EXPECT_EQ(runs->at(1).comment, QString("【コメント】\r\nit's ①～\r\n【次走へのメモ】\r\nなし"));
+    EXPECT_TRUE(runs->at(0).comment.isEmpty());
+
+    EXPECT_EQ(f.db.StoredComments(1234567, 20261010), QStringList{"【コメント】\r\nit's ①～\r\n【次走へのメモ】\r\nなし"});
+    EXPECT_EQ(f.db.StoredComments(1234567, 20261101), QStringList{});
+    const StoredCommentLookup lookup = f.db.commentLookup();
+    ASSERT_TRUE(lookup);
+    EXPECT_EQ(lookup(1234567, 20261010)->size(), 1);
+    EXPECT_TRUE(f.messages.isEmpty()) << f.messages.join('\n').toStdString();
+}
+
+TEST(IndexDatabase, AFileThatIsNoDatabaseGivesTheMessageAndNothingIsStoredOrLogged)
+{
+    DataFolder f;
+    QFile bad(f.path + "Data/QV.FDB");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(40000, 'x'));
+    bad.close();
+
+    EXPECT_FALSE(f.connect());
+    EXPECT_FALSE(f.db.DatabaseConnected());
+    EXPECT_EQ(f.messages, QStringList{QString::fromUtf8(kConnectFailedMessage)});
+    EXPECT_FALSE(f.db.lastError().isEmpty());
+    EXPECT_FALSE(f.db.commentLookup());
+    EXPECT_FALSE(f.db.StoredComments(1, 20260101).has_value());
+    EXPECT_EQ(readAll(f.path + "Data/QV.FDB"), QByteArray(40000, 'x'));  // left as it was
+
+    // Storing while not connected neither stores nor logs: the day comes again at its
+    // next load.
+    RaceDayStore store;
+    store.CommentLines = {test::CommentLine().date("20261101").horseCode("1234567").comment("x").bytes()};
+    ScriptedProgress progress;
+    const StoreResult r = f.db.StoreComments(store, "mb261101.lzh", {}, progress);
+    EXPECT_FALSE(r.ran);
+    EXPECT_FALSE(QFile::exists(f.path + "Data/COMMENT.QVDB"));
+    EXPECT_TRUE(f.db.DisconnectIndexDatabase());  // nothing to close
+    EXPECT_EQ(f.messages.size(), 1);
+}
+
+TEST(IndexDatabase, CommentsAreComposedCutAt999BytesWithoutSplittingACharacterAndStoredUnchanged)
+{
+    // Long memos of double-byte characters, one starting on an odd byte: with either
+    // parity the 1000th byte falls somewhere, and with one of them inside a character.
+    const QString allWide = QString(480, QChar(0x3042));                        // 960 bytes of "あ"
+    const QString oddStart = QStringLiteral("a") + QString(479, QChar(0x3044));  // 959 bytes
+    struct Case {
+        const char* what;
+        QString comment;
+        QString memo;
+        bool cut;
+    } cases[] = {
+        {"wide memo", "", allWide, true},
+        {"odd memo", "", oddStart, true},
+        {"wide comment", allWide, "", true},
+        {"apostrophes", "It's the horse's best run ①～", "O'Brien's", false},
+    };
+
+    DataFolder f;
+    ASSERT_TRUE(f.connect());
+    RaceDayStore store;
+    int code = 1000001;
+    for (const Case& c : cases)
+        store.CommentLines << test::CommentLine().date("20261101").horseCode(QString::number(code++))
+                                  .comment(c.comment).memo(c.memo).bytes();
+    store.CommentLines << QByteArray("short line");  // no number in its fields: refused
+    ScriptedProgress progress;
+    int rememberedShown = -1;
+    store.CurrentRace = 3;
+    StoreCallbacks callbacks;
+    callbacks.showRememberedRace = [&](int r) { rememberedShown = r; };
+    const StoreResult result = f.db.StoreComments(store, "mb261101.lzh", callbacks, progress);
+    EXPECT_TRUE(result.ran);
+    EXPECT_TRUE(result.logged);
+    EXPECT_EQ(result.inserted, 4);
+    EXPECT_EQ(result.refused, 1);
+    EXPECT_EQ(rememberedShown, 3);
+    EXPECT_EQ(progress.percents.first(), 0);
+    EXPECT_EQ(progress.percents.last(), -1);
+    EXPECT_EQ(readAll(f.path + "Data/COMMENT.QVDB"), QByteArray("mb261101.lzh\r\n"));
+
+    bool aCharacterWasKeptWhole = false;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const QString full = CommentHintText(c.comment, c.memo);
+        const QString text = StoredCommentText(CommentRecord(store.CommentLines[i]));
+        if (!c.cut) {
+            EXPECT_EQ(text, full);
+            EXPECT_TRUE(text.contains(QStringLiteral("【次走へのメモ】\r\nO'Brien's")));
+        } else {
+            // The longest beginning of the text that is at most 999 bytes wide.
+            ASSERT_GE(sjis::width(full), 1000);
+            ASSERT_TRUE(full.startsWith(text));
+            EXPECT_LE(sjis::width(text), 999);
+            EXPECT_GT(sjis::width(full.left(text.size() + 1)), 999);
+            aCharacterWasKeptWhole |= sjis::width(text) == 998;
+        }
+        EXPECT_EQ(f.db.StoredComments(1000001 + i, 20261101), QStringList{text});
+    }
+    EXPECT_TRUE(aCharacterWasKeptWhole);  // some case had a character across the 999th byte
+}
+
+TEST(IndexDatabase, CancelLeavesTheDayLoggedAndTheRacesStoredSoFar)
+{
+    DataFolder f;
+    ASSERT_TRUE(f.connect());
+    // Three races of three runners: each row one present dated run.
+    RaceDayStore store;
+    store.RaceCount = 3;
+    store.CurrentRace = 1;
+    for (int r = 0; r < 3; ++r) {
+        RaceTexts t;
+        t.RaceDateText = "2026/11/29(日)";
+        store.Races << t;
+    }
+    const auto rowsOf = [](int race) {
+        QList<TBachu> rows;
+        for (int k = 0; k < 3; ++k) {
+            TBachu row;
+            row.horseCode = 100 * (race + 1) + k;
+            row.venue.fill("不明");
+            row.venue[0] = "東京";
+            row.surface[0] = "芝";
+            row.indexText[0] = "80";
+            row.runSummary[0] = "summary";
+            row.runDate[0] = QDate(2026, 11, 1);
+            rows << row;
+        }
+        return rows;
+    };
+    ScriptedProgress progress;
+    progress.cancelAfter = 2;  // the cancel comes before race 2
+    QList<int> shown;
+    StoreCallbacks callbacks;
+    callbacks.showRace = [&](int r) -> std::optional<QList<TBachu>> { shown << r; return rowsOf(r); };
+    callbacks.showRememberedRace = [&](int r) { shown << -r; };
+
+    const StoreResult result = f.db.StoreDayIndices(store, callbacks, progress);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.logged);
+    EXPECT_EQ(result.itemsDone, 2);
+    EXPECT_EQ(result.inserted, 6);
+    EXPECT_EQ(shown, (QList<int>{0, 1, -1}));
+    EXPECT_EQ(progress.percents, (QList<int>{0, 33, 67, -1}));  // no 100 after a cancel
+    EXPECT_EQ(readAll(f.path + "Data/DATE.QVDB"), QByteArray("2026/11/29\r\n"));
+    for (int race = 0; race < 3; ++race)
+        EXPECT_EQ(f.db.RunsBefore(100 * (race + 1), 20261129)->size(), race < 2 ? 1 : 0) << race;
+}
+
+TEST(DayLog, AppendsShiftJisLinesAndLeavesAReadOnlyFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DATE.QVDB");
+    EXPECT_EQ(AppendLogLine("2026/11/29", path), LogAppend::Appended);
+    EXPECT_EQ(AppendLogLine("mb261129～①.lzh", path), LogAppend::Appended);
+    const QByteArray expected = QByteArray("2026/11/29\r\n") + sjis::encode("mb261129～①.lzh").bytes + "\r\n";
+    EXPECT_EQ(readAll(path), expected);
+
+    QString error;
+    EXPECT_EQ(AppendLogLine(QString::fromUtf8("\xF0\x9F\x90\x8E.lzh"), path, &error), LogAppend::Failed);  // 🐎
+    EXPECT_FALSE(error.isEmpty());
+
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    EXPECT_EQ(AppendLogLine("2026/11/30", path), LogAppend::ReadOnly);
+    EXPECT_EQ(readAll(path), expected);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
