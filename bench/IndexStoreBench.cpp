@@ -180,6 +180,48 @@ void BM_IsqlOneTransactionSameRows(benchmark::State& state)
 }
 BENCHMARK(BM_IsqlOneTransactionSameRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The race card's comment look-up: one query per present run of a race's runners (the
+// evaluation asks for each run's comment while the database is connected). Here every
+// present run of the day, with the day's comments stored.
+void BM_StoredCommentLookupSampleDay(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (!f.error.isEmpty()) {
+        state.SkipWithError(f.error.toUtf8().constData());
+        return;
+    }
+    RaceDayStore comments;
+    {
+        RecentFiles recent(f.sampleData + QStringLiteral("History_QV.ini"), 10);
+        NullProgress progress;
+        ArchiveLoader loader(comments, f.sampleData, recent, progress, {});
+        if (!loader.LoadArchive(QStringLiteral(CORVANE_SOURCE_DIR "/samples/mb261129.lzh")).ok()) {
+            state.SkipWithError("the sample comments cannot be loaded");
+            return;
+        }
+    }
+    IndexDatabase db;
+    if (!db.ConnectIndexDatabase(f.freshDataFolder(), DeploySettings())) {
+        state.SkipWithError(db.lastError().toUtf8().constData());
+        return;
+    }
+    NullProgress progress;
+    db.StoreComments(comments, QStringLiteral("mb261129.lzh"), {}, progress);
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const IndexRow& row : f.rows)
+            found += int(db.StoredComments(row.horseCode, row.ymd).value_or(QStringList{}).size());
+    }
+    state.counters["lookups"] = static_cast<double>(f.rows.size());
+    state.counters["found"] = found;
+    state.counters["per_lookup_us"] = benchmark::Counter(static_cast<double>(f.rows.size()),
+                                                         benchmark::Counter::kIsIterationInvariantRate
+                                                             | benchmark::Counter::kInvert);
+    db.DisconnectIndexDatabase();
+}
+BENCHMARK(BM_StoredCommentLookupSampleDay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv)

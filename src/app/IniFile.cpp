@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "app/WholeFile.h"
 
 namespace corvane {
 
@@ -144,21 +144,12 @@ bool IniFile::save(QString* error) const
                                                 .arg(QDir::toNativeSeparators(info.absolutePath()))));
         return false;
     }
-    const bool isNew = !info.exists();
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, writeFailure(path_, file.errorString()));
-        return false;
-    }
-    if (isNew && ownerOnly_)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
-        setError(error, writeFailure(path_, file.errorString()));
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, writeFailure(path_, file.errorString()));
+    QString reason;
+    const auto permissions = ownerOnly_ ? std::optional<QFileDevice::Permissions>(QFileDevice::ReadOwner
+                                                                                   | QFileDevice::WriteOwner)
+                                        : std::nullopt;
+    if (!WriteWholeFile(path_, bytes, &reason, permissions)) {
+        setError(error, writeFailure(path_, reason));
         return false;
     }
     return true;

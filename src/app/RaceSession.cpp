@@ -1,7 +1,9 @@
 #include "app/RaceSession.h"
 
 #include "analysis/uniCustom.h"
+#include "export/StoreRaceSource.h"
 #include "app/AppPaths.h"
+#include "app/Clock.h"
 #include "racedata/DayFiles.h"
 #include "racedata/TextHelpers.h"
 
@@ -21,6 +23,24 @@ public:
 private:
     Progress& inner_;
     const bool& cancel_;
+};
+
+// The session's day as a race source: evaluations under the active profile with the
+// session's comment sources, and the session's cancel flag.
+class SessionRaceSource : public StoreRaceSource {
+public:
+    SessionRaceSource(RaceSession& session, RaceDayStore& store, const QString& dataFolder, const Settings& settings,
+                      const DeploySettings& deploy, Progress& progress)
+        : StoreRaceSource(store, dataFolder, settings, deploy, progress), session_(session)
+    {
+    }
+    void clearCancel() override
+    {
+        StoreRaceSource::clearCancel();
+        session_.clearCancel();
+    }
+private:
+    RaceSession& session_;
 };
 
 }  // namespace
@@ -74,6 +94,16 @@ bool RaceSession::start(const QStringList& arguments)
     // (comments then come from the comment file).
     indexDb_->ConnectIndexDatabase(dataFolder_, deploy_);
 
+    auto source = std::make_unique<SessionRaceSource>(*this, store_, dataFolder_, settings_, deploy_,
+                                                      *cancelAwareProgress_);
+    source->setMessageSink([this](const QString& m) { view_.showMessage(m); });
+    source->setBachuSources(bachuSources(&commentIndex_));
+    source_ = std::move(source);
+
+    // The profile menu from Custom/Names and the files found; the marked one applied.
+    profileMenu_ = ProfileMenu::Load(settings_, dataFolder_);
+    ApplyProfile(profileMenu_.marked());
+
     bool loadedFromArgument = false;
     if (!arguments.isEmpty())
         loadedFromArgument = OpenArchive(arguments.first()).ok() && dayLoaded_;
@@ -83,16 +113,15 @@ bool RaceSession::start(const QStringList& arguments)
         const ReadDayResult r = ReadDay(store_, dataFolder_);
         if (!r.error.isEmpty())
             view_.showMessage(r.error);
-        if (r.dayRead && store_.RaceCount > 0) {
-            dayLoaded_ = true;
-            ShowRace(0);
-        }
+        if (r.dayRead && store_.RaceCount > 0)
+            dayRead();
     }
     return true;
 }
 
 bool RaceSession::stop()
 {
+    profileMenu_.storeTo(settings_);
     QString error;
     QList<SettingsWarning> warnings;
     const bool saved = SaveSettings(settingsPath_, settings_, *cipher_, &error, &warnings);
@@ -110,11 +139,7 @@ ArchiveLoader& RaceSession::loader()
         ArchiveHooks hooks;
         hooks.showMessage = [this](const QString& m) { view_.showMessage(m); };
         hooks.recentFilesChanged = [this] { view_.recentFilesChanged(); };
-        hooks.showFirstRace = [this] {
-            dayLoaded_ = store_.RaceCount > 0;
-            if (dayLoaded_)
-                ShowRace(0);
-        };
+        hooks.showFirstRace = [this] { dayRead(); };
         hooks.setTitle = [this](const QString& t) { view_.setTitle(t); };
         hooks.storeDayIndices = [this](const QString&) { storeDayIndices(); };
         hooks.storeComments = [this](const QString& archiveName) { storeComments(archiveName); };
@@ -151,18 +176,14 @@ BachuSources RaceSession::bachuSources(const CommentIndex* comments)
 
 StoreCallbacks RaceSession::storeCallbacks()
 {
-    QString profileError;
-    const auto profile = std::make_shared<CustomProfile>(
-        ReadEvaluationProfile(dataFolder_, settings_.CustomChecked, &profileError));
-    if (!profileError.isEmpty())
-        view_.showMessage(profileError);
+    const auto profile = std::make_shared<CustomProfile>(activeProfile());
 
     StoreCallbacks c;
     // The stored rows need the run indices, surfaces, dates and summaries, not the run
     // comments: the evaluation runs without comment sources.
     c.showRace = [this, profile](int raceIndex) -> std::optional<QList<TBachu>> {
         try {
-            return EvaluateRace(store_, raceIndex, *profile, QDate::currentDate()).Bachu;
+            return EvaluateRace(store_, raceIndex, *profile, Today()).Bachu;
         } catch (const ConversionError& e) {
             view_.showMessage(e.message());
             return std::nullopt;
@@ -172,7 +193,7 @@ StoreCallbacks RaceSession::storeCallbacks()
         if (!store_.isRaceIndexValid(raceIndex))
             return;
         try {
-            EvaluateRace(store_, raceIndex, *profile, QDate::currentDate());
+            EvaluateRace(store_, raceIndex, *profile, Today());
         } catch (const ConversionError&) {
             store_.selectRace(raceIndex);  // its message was shown when the race was stored
         }
@@ -196,12 +217,52 @@ void RaceSession::storeComments(const QString& archiveName)
     indexDb_->StoreComments(store_, archiveName, storeCallbacks(), *cancelAwareProgress_);
 }
 
-void RaceSession::ShowRace(int raceIndex)
+void RaceSession::dayRead()
 {
-    if (!store_.isRaceIndexValid(raceIndex))
-        return;
-    store_.selectRace(raceIndex);
+    dayLoaded_ = store_.RaceCount > 0;
+    commentIndex_ = CommentIndex(store_.CommentLines);
+    if (dayLoaded_)
+        ShowRace(0);
+}
+
+bool RaceSession::ShowRace(int raceIndex)
+{
+    if (!source_ || !store_.isRaceIndexValid(raceIndex))
+        return false;
+    const bool evaluated = source_->evaluate(raceIndex) != nullptr;
     view_.raceShown(raceIndex);
+    return evaluated;
+}
+
+const RaceEvaluation* RaceSession::currentEvaluation() const
+{
+    return source_ ? source_->currentEvaluation() : nullptr;
+}
+
+RaceSource& RaceSession::raceSource()
+{
+    return *source_;
+}
+
+const CustomProfile& RaceSession::activeProfile() const
+{
+    static const CustomProfile standard;
+    return source_ ? static_cast<const StoreRaceSource&>(*source_).profile() : standard;
+}
+
+ProfileApplyOutcome RaceSession::ApplyProfile(const QString& name)
+{
+    const ProfileApplyOutcome outcome = corvane::ApplyProfile(dataFolder_, name);
+    profileMenu_.mark(name);
+    if (!outcome.applied) {
+        view_.showMessage(outcome.message);
+        return outcome;
+    }
+    static_cast<StoreRaceSource&>(*source_).setProfile(outcome.profile);
+    profileStatus_ = outcome.statusText;
+    if (dayLoaded_ && store_.isRaceIndexValid(store_.CurrentRace) && currentEvaluation())
+        ShowRace(store_.CurrentRace);
+    return outcome;
 }
 
 }  // namespace corvane

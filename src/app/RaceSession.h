@@ -5,6 +5,8 @@
 // view of it; the command line drives the same object.
 
 #include "analysis/RaceEvaluation.h"
+#include "analysis/uniCustom.h"
+#include "analysis/uniCustomList.h"
 #include "app/DeploySettings.h"
 #include "app/Progress.h"
 #include "app/Rijndael.h"
@@ -13,6 +15,7 @@
 #include "racedata/ArchiveLoading.h"
 #include "racedata/RaceDayStore.h"
 #include "racedata/RecentFiles.h"
+#include "export/RaceSource.h"
 
 #include <QString>
 #include <QStringList>
@@ -80,8 +83,25 @@ public:
     // Loads every archive of a folder; the title shows the progress and is restored.
     int BulkLoad(const QString& folder);
 
-    // Shows race r: selects it (the evaluation plugs in here).
-    void ShowRace(int raceIndex);
+    // Shows race r: evaluates it under the active profile (the recommendation text
+    // composed for the open panels) and tells the view. False when the evaluation
+    // stopped (its message was shown; the card stays incomplete until another race is
+    // shown) or there is no such race.
+    bool ShowRace(int raceIndex);
+    // The evaluation of the race shown; nullptr when none.
+    const RaceEvaluation* currentEvaluation() const;
+    // The loaded day for the exports: evaluating a race through it makes it the
+    // current race. Valid after start().
+    RaceSource& raceSource();
+
+    // Makes a profile active ("標準" the standard one), marks it in the profile menu
+    // (also when its file is missing), and evaluates the current race again. The
+    // outcome says whether it was applied; a refusal has been shown.
+    ProfileApplyOutcome ApplyProfile(const QString& name);
+    const CustomProfile& activeProfile() const;
+    // Status-bar text of the active profile (empty for "標準").
+    const QString& profileStatusText() const { return profileStatus_; }
+    ProfileMenu& profileMenu() { return profileMenu_; }
 
     // The cancel flag of bulk work: set by the progress window, cleared at the start
     // of each bulk operation, polled between items.
@@ -95,6 +115,8 @@ private:
     void storeDayIndices();
     void storeComments(const QString& archiveName);
     StoreCallbacks storeCallbacks();
+    // After a day (or its comments) was read: the comment index, then race 0 shown.
+    void dayRead();
 
     SessionView& view_;
     Progress& progress_;
@@ -112,6 +134,10 @@ private:
     std::unique_ptr<IndexDatabase> indexDb_;
     std::unique_ptr<ArchiveLoader> loader_;
     std::unique_ptr<Progress> cancelAwareProgress_;
+    std::unique_ptr<RaceSource> source_;
+    CommentIndex commentIndex_;
+    ProfileMenu profileMenu_;
+    QString profileStatus_;
 };
 
 }  // namespace corvane

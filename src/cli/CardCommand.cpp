@@ -65,32 +65,25 @@ int RunCard(CliContext& ctx)
             return kUsage;
         }
     }
-    RaceDayStore store;
-    if (!LoadDayOrExplain(ctx, store))
+    CliSession s(ctx);
+    if (!s.start())
         return kFailure;
+    if (!s.session.dayLoaded()) {
+        RaceDayStore probe;
+        LoadDayOrExplain(ctx, probe);  // says which file is missing
+        return kFailure;
+    }
+    const RaceDayStore& store = s.session.store();
     if (!store.isRaceIndexValid(raceIndex)) {
         ctx.err << "corvane card: no race " << raceIndex << " (0-" << store.RaceCount - 1 << ")" << Qt::endl;
         return kUsage;
     }
-
-    CliView view(ctx.err);
-    CliProgress progress(ctx.err);
-    const DeploySettings deploy = LoadDeploySettings();
-    CredentialCipher cipher(deploy.CredentialKeyText);
-    const Settings settings = LoadSettings(SettingsStorePath(), cipher, ctx.dataFolder);
-    StoreRaceSource source(store, ctx.dataFolder, settings, deploy, progress);
-    source.setMessageSink([&view](const QString& m) { view.showMessage(m); });
-    const ProfileApplyOutcome applied = ApplyProfile(ctx.dataFolder, hasProfile ? profileName : settings.CustomChecked);
-    if (!applied.applied) {
-        view.showMessage(applied.message);
-        if (hasProfile)
-            return kFailure;
-    } else {
-        source.setProfile(applied.profile);
-    }
-    const RaceEvaluation* ev = source.evaluate(raceIndex);
+    if (hasProfile && !s.session.ApplyProfile(profileName).applied)
+        return kFailure;
+    const RaceEvaluation* ev = s.session.raceSource().evaluate(raceIndex);
     if (!ev)
         return kFailure;
+    const Settings& settings = s.session.settings();
     const RaceCard card(store, *ev, settings.gKyuyoDays);
 
     if (tsv) {

@@ -5,6 +5,9 @@
 #include "app/Settings.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
+#include "cli/ExportBets.h"
+#include "cli/ExportHtml.h"
+#include "cli/ExportTexts.h"
 #include "export/StoreRaceSource.h"
 #include "racedata/DayFiles.h"
 
@@ -42,6 +45,20 @@ namespace {
 const std::map<QString, ExportFunction>& formats()
 {
     static const std::map<QString, ExportFunction> table = {
+        {QStringLiteral("kmi"), ExportKmi},
+        {QStringLiteral("kmi-day"), ExportKmiDay},
+        {QStringLiteral("idx"), ExportIdx},
+        {QStringLiteral("html"), ExportHtml},
+        {QStringLiteral("html-venues"), ExportHtmlVenues},
+        {QStringLiteral("html-joined"), ExportHtmlJoined},
+        {QStringLiteral("text"), ExportText},
+        {QStringLiteral("text-all"), ExportTextAll},
+        {QStringLiteral("text-bets"), ExportTextBets},
+        {QStringLiteral("maga-pc"), ExportMagaPc},
+        {QStringLiteral("maga-mobile"), ExportMagaMobile},
+        {QStringLiteral("summary"), ExportSummary},
+        {QStringLiteral("mobile"), ExportMobile},
+        {QStringLiteral("manuscript"), ExportManuscript},
     };
     return table;
 }
@@ -116,35 +133,24 @@ int RunExport(CliContext& ctx)
         }
     }
 
-    RaceDayStore store;
-    if (!LoadDayOrExplain(ctx, store))
+    CliSession s(ctx);
+    if (!s.start())
         return kFailure;
+    if (!s.session.dayLoaded()) {
+        RaceDayStore probe;
+        LoadDayOrExplain(ctx, probe);  // says which file is missing
+        return kFailure;
+    }
+    const RaceDayStore& store = s.session.store();
     if (!store.isRaceIndexValid(raceIndex)) {
         ctx.err << "corvane export: no race " << raceIndex << " (0-" << store.RaceCount - 1 << ")" << Qt::endl;
         return kUsage;
     }
-
-    CliView view(ctx.err);
-    CliProgress progress(ctx.err);
-    CredentialCipher cipher(LoadDeploySettings().CredentialKeyText);
-    const DeploySettings deploy = LoadDeploySettings();
-    cipher.setKeyText(deploy.CredentialKeyText);
-    const Settings settings = LoadSettings(SettingsStorePath(), cipher, ctx.dataFolder);
-
-    StoreRaceSource source(store, ctx.dataFolder, settings, deploy, progress);
-    source.setMessageSink([&view](const QString& m) { view.showMessage(m); });
+    if (hasProfile && !s.session.ApplyProfile(profileName).applied)
+        return kFailure;
+    RaceSource& source = s.session.raceSource();
     if (hasPanels)
-        source.setOpenPanels(panels);
-    const QString name = hasProfile ? profileName : settings.CustomChecked;
-    const ProfileApplyOutcome applied = ApplyProfile(ctx.dataFolder, name);
-    if (!applied.applied) {
-        ctx.err << "corvane export: " << QString(applied.message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-                << Qt::endl;
-        if (hasProfile)
-            return kFailure;
-    } else {
-        source.setProfile(applied.profile);
-    }
+        static_cast<StoreRaceSource&>(source).setOpenPanels(panels);
     if (!source.evaluate(raceIndex))
         return kFailure;
 

@@ -1,25 +1,18 @@
 #include "export/ExportFiles.h"
 
+#include "app/WholeFile.h"
 #include "racedata/SjisCodec.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace corvane {
 
 WriteResult WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, path + QStringLiteral(": ") + file.errorString()};
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!WriteWholeFile(path, bytes, &reason))
         return {false, path + QStringLiteral(": ") + reason};
-    }
-    if (!file.commit())
-        return {false, path + QStringLiteral(": ") + file.errorString()};
     return {true, QString()};
 }
 

@@ -130,6 +130,18 @@ void ensureUtf8CharacterType()
         std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// The client library reads "a:b" as the file b on the server a whatever the provider,
+// so a local path must not contain ':'.
+bool unusableLocalPath(const Location& location, Status* problem)
+{
+    if (location.server || !location.name.contains(QLatin1Char(':')))
+        return false;
+    *problem = Status::failure(location.name
+                               + QStringLiteral(": a local database path cannot contain ':' (the client library "
+                                                "reads it as a server name)"));
+    return true;
+}
+
 bool usableFolder(const QByteArray& path)
 {
     struct stat st {};
@@ -221,11 +233,13 @@ Status Connection::attach(const Location& location, const Credentials& credentia
 {
     if (handle_)
         return Status::failure(QStringLiteral("already attached"));
+    Status problem;
+    if (unusableLocalPath(location, &problem))
+        return problem;
     if (!location.server)
         PrepareEmbeddedEngine();
     ensureUtf8CharacterType();
     ParameterBlock dpb;
-    Status problem;
     if (!fillAttachmentParameters(dpb, location, credentials, &problem))
         return problem;
     const QByteArray name = locationBytes(location);
@@ -242,11 +256,13 @@ Status Connection::create(const Location& location, const Credentials& credentia
 {
     if (handle_)
         return Status::failure(QStringLiteral("already attached"));
+    Status problem;
+    if (unusableLocalPath(location, &problem))
+        return problem;
     if (!location.server)
         PrepareEmbeddedEngine();
     ensureUtf8CharacterType();
     ParameterBlock dpb;
-    Status problem;
     if (!fillAttachmentParameters(dpb, location, credentials, &problem))
         return problem;
     dpb.add(isc_dpb_set_db_charset, QByteArrayLiteral("UTF8"));

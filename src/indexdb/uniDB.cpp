@@ -6,7 +6,6 @@
 #include "racedata/SjisCodec.h"
 #include "racedata/TextHelpers.h"
 
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -214,6 +213,8 @@ int IndexDatabase::InsertRuns(const QList<IndexRow>& rows, int* refused)
         *refused = 0;
     if (!connected_ || !session_)
         return -1;
+    if (rows.isEmpty())
+        return 0;
     Status s = session_->prepared(session_->insertRun, kInsertRunSql);
     Transaction writes(session_->connection);
     if (s.ok)
@@ -392,6 +393,7 @@ std::optional<QStringList> IndexDatabase::StoredComments(int horseCode, int ymd)
         s = session_->selectComment.query(*reads, {horseCode, ymd}, &rows);
     if (!s.ok) {
         lastError_ = s.message;
+        reads->rollback();  // the next query starts a new one
         return std::nullopt;
     }
     QStringList comments;
@@ -418,6 +420,7 @@ std::optional<QList<StoredRun>> IndexDatabase::RunsBefore(int horseCode, int yyy
         s = session_->selectRuns.query(*reads, {horseCode, yyyymmddLimit}, &rows);
     if (!s.ok) {
         lastError_ = s.message;
+        reads->rollback();  // the next query starts a new one
         return std::nullopt;
     }
     QList<StoredRun> runs;

@@ -12,10 +12,11 @@
 // Rows: a run is its horse code (UMACODE) and date (YMD). Every day that lists a horse
 // offers its last five runs again; the table's key refuses a run stored before, and a
 // refused or failed insert is ignored, so each run is kept once, as first stored.
-// Inserts are grouped in one transaction per race (per comment archive); each insert
-// still succeeds or fails on its own, because the engine undoes a failed statement by
-// itself and the transaction goes on. A transaction is committed before the loop
-// looks at the cancel flag again, so a cancel loses nothing stored so far.
+// Inserts are grouped in one transaction per race (per 100 comment lines) instead of
+// one per row; each insert still succeeds or fails on its own, because the engine
+// undoes a failed statement by itself and the transaction goes on. The open
+// transaction is committed before the loop looks at the cancel flag again (and when
+// the loop ends), so a cancel loses nothing stored so far.
 
 #include "analysis/uniBachu.h"
 #include "app/DeploySettings.h"

@@ -8,7 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "app/WholeFile.h"
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -84,10 +84,10 @@ bool ConvertXd3File(const QString& xd3Path, const QString& xd2Path, bool headerF
         out += headerFile ? ConvertXd3HeaderLine(line) : ConvertXd3EntryLine(line);
         out += "\r\n";
     }
-    QSaveFile file(xd2Path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
+    QString reason;
+    if (!WriteWholeFile(xd2Path, out, &reason)) {
         if (error)
-            *error = xd2Path + QStringLiteral(": ") + file.errorString();
+            *error = xd2Path + QStringLiteral(": ") + reason;
         return false;
     }
     QFile::remove(xd3Path);

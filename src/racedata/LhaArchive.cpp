@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "app/WholeFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -296,10 +296,10 @@ QList<Error> ExtractAll(const QString& archivePath, const QString& destFolder,
             errors.append({kCrc, QString::fromUtf8("CRCエラーです: ") + m.name});
             continue;
         }
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+        QString reason;
+        if (!WriteWholeFile(target, data, &reason)) {
             errors.append({kWrite, QString::fromUtf8("ファイルを書き込めません: ") + relative + QStringLiteral(" (")
-                                       + out.errorString() + u')'});
+                                       + reason + u')'});
             continue;
         }
         if (progress)

@@ -1,8 +1,13 @@
 // The index database on the real embedded Firebird engine, in temporary data folders.
 
+#include "analysis/RaceEvaluation.h"
 #include "indexdb/DayLog.h"
 #include "indexdb/uniDB.h"
+#include "racedata/RaceHeader.h"
 #include "racedata/SjisCodec.h"
+
+#include "DayGenerator.h"
+#include "RecordWriter.h"
 
 #include "fixtures/BachuFixtures.h"
 
@@ -238,6 +243,51 @@ TEST(IndexDatabase, CancelLeavesTheDayLoggedAndTheRacesStoredSoFar)
         EXPECT_EQ(f.db.RunsBefore(100 * (race + 1), 20261129)->size(), race < 2 ? 1 : 0) << race;
 }
 
+TEST(IndexDatabase, AFailingCommentQueryIsReportedAndTheRowIsBuiltOn)
+{
+    // A database without the comment table: every comment query fails.
+    DataFolder f;
+    const QString schema = f.root.path() + "/runs-only.sql";
+    QFile file(schema);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("-- runs only\nCREATE TABLE QV_MAIN (UMACODE INTEGER NOT NULL, YMD INTEGER NOT NULL,\n"
+               "  DASHIBA VARCHAR(4), SHISU VARCHAR(12), HASHIRA VARCHAR(1000), PRIMARY KEY (UMACODE, YMD));\n");
+    file.close();
+    IndexDatabase::ConnectOptions options;
+    options.schemaFile = schema;
+    ASSERT_TRUE(f.db.ConnectIndexDatabase(f.path, DeploySettings(), options)) << f.db.lastError().toStdString();
+
+    wuxgen::GeneratorOptions g;
+    g.seed = 5;
+    g.venues = 1;
+    g.racesPerVenue = 1;
+    const wuxgen::DayFiles day = wuxgen::RenderDay(wuxgen::GenerateDay(g));
+    RaceDayStore store;
+    store.HeaderLines = day.header;
+    store.EntryLines = day.entry;
+    store.HorseLines = day.horse;
+    store.RaceCount = 1;
+    ParseHeader(store, store.HeaderLines.at(0), 0);
+
+    QStringList shown;
+    const RaceEvaluation ev = EvaluateRace(store, 0, CustomProfile(), QDate(2026, 12, 1),
+                                           {nullptr, f.db.commentLookup(), [&](const QString& m) { shown << m; }});
+    int presentRuns = 0;
+    for (const TBachu& row : ev.Bachu) {
+        for (int slot = 0; slot < 5; ++slot) {
+            if (row.isRunPresent(slot)) {
+                ++presentRuns;
+                EXPECT_FALSE(row.runSummary[slot].isEmpty());
+                EXPECT_TRUE(row.runComment[slot].isEmpty());
+            }
+        }
+    }
+    ASSERT_GT(presentRuns, 0);
+    EXPECT_EQ(shown, QStringList(presentRuns, QString::fromLatin1(kCommentQueryErrorMessage)));
+    EXPECT_TRUE(f.db.lastError().contains("QV_COMMENT")) << f.db.lastError().toStdString();
+    EXPECT_TRUE(f.messages.isEmpty());
+}
+
 TEST(DayLog, AppendsShiftJisLinesAndLeavesAReadOnlyFileAlone)
 {
     QTemporaryDir dir;
@@ -255,4 +305,34 @@ TEST(DayLog, AppendsShiftJisLinesAndLeavesAReadOnlyFileAlone)
     EXPECT_EQ(AppendLogLine("2026/11/30", path), LogAppend::ReadOnly);
     EXPECT_EQ(readAll(path), expected);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST(IndexDatabase, TheSettingNamesTheLocalFileOrAServer)
+{
+    const QString file = "/home/u/.local/share/Corvane Prime/Data/QV.FDB";
+    struct Case {
+        QString setting;
+        QString name;
+        bool server;
+    } cases[] = {
+        {"", file, false},
+        {"  ", file, false},
+        {"/srv/qv/QV.FDB", "/srv/qv/QV.FDB", false},
+        {"dbhost:/srv/qv/QV.FDB", "dbhost:/srv/qv/QV.FDB", true},
+        {"dbhost/3051:/srv/qv/QV.FDB", "dbhost/3051:/srv/qv/QV.FDB", true},
+    };
+    for (const Case& c : cases) {
+        const firebird::Location l = firebird::Location::FromSetting(c.setting, file);
+        EXPECT_EQ(l.name, c.name) << c.setting.toStdString();
+        EXPECT_EQ(l.server, c.server) << c.setting.toStdString();
+    }
+
+    // The client library would read "a:b" as a server: a local path with ':' is refused
+    // with the reason, never sent anywhere.
+    QTemporaryDir dir;
+    QStringList messages;
+    IndexDatabase db([&](const QString& m) { messages << m; });
+    EXPECT_FALSE(db.ConnectIndexDatabase(dir.path() + "/a:b/", DeploySettings()));
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(kConnectFailedMessage)});
+    EXPECT_TRUE(db.lastError().contains("':'")) << db.lastError().toStdString();
 }

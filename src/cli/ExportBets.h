@@ -1,0 +1,17 @@
+#pragma once
+// `corvane export` of the bet-list files and the external index file:
+//   kmi      the current race's bet lines for the open panels ("kaime.kmi");
+//            exit 3 with the message when there is nothing to output
+//   kmi-day  the bet lines of the first race day loaded ("qvw" + YYMMDD + ".kmi");
+//            exit 1 with the message unless every panel is open
+//   idx      the overall index of every runner of every race ("qvw" + YYMMDD + ".idx")
+
+#include "cli/ExportCommand.h"
+
+namespace corvane::cli {
+
+int ExportKmi(ExportRequest& req);
+int ExportKmiDay(ExportRequest& req);
+int ExportIdx(ExportRequest& req);
+
+}  // namespace corvane::cli

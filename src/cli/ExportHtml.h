@@ -1,0 +1,19 @@
+#pragma once
+// The HTML exports of `corvane export`:
+//   html         the page of the race --race N (the name the save dialog proposes:
+//                YYMMDD + venue + race number + ".html")
+//   html-venues  one page per venue of the first race day, "qvp" + YYMMDD + "_a.html",
+//                "_b.html", ...; -o names the output folder, which must exist
+//   html-joined  one page for all venues of the first race day, "qvp" + YYMMDD +
+//                ".html"; -o names the output folder, which must exist
+// Existing files of the same names are replaced.
+
+#include "cli/ExportCommand.h"
+
+namespace corvane::cli {
+
+int ExportHtml(ExportRequest& req);
+int ExportHtmlVenues(ExportRequest& req);
+int ExportHtmlJoined(ExportRequest& req);
+
+}  // namespace corvane::cli

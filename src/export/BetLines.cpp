@@ -1,0 +1,208 @@
+#include "export/BetLines.h"
+
+#include "export/RaceSource.h"
+#include "racedata/TextHelpers.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+constexpr int kTrioKindCount = 4;
+constexpr int kTrifectaKindCount = 6;
+
+// The ranks a formation draws from: r1 (position 0) and r2 … r(last+1).
+QList<int> partnerRanks(int lastRank)
+{
+    QList<int> p;
+    for (int r = 1; r <= lastRank; ++r)
+        p << r;
+    return p;
+}
+
+// The 3-element combinations of ranks 0 … last in lexicographic order; with axisOnly,
+// only those that contain r1.
+QList<RankTriple> combinations(int lastRank, bool axisOnly)
+{
+    QList<RankTriple> out;
+    for (int a = 0; a <= lastRank; ++a)
+        for (int b = a + 1; b <= lastRank; ++b)
+            for (int c = b + 1; c <= lastRank; ++c)
+                if (!axisOnly || a == 0)
+                    out.append({a, b, c});
+    return out;
+}
+
+// r1 → s → t for each s in P, each t in P other than s.
+void appendFirstPlaceLines(QList<RankTriple>& out, const QList<int>& partners)
+{
+    for (int s : partners)
+        for (int t : partners)
+            if (t != s)
+                out.append({0, s, t});
+}
+
+// f → r1 → t for one first-place horse f.
+void appendSecondPlaceLines(QList<RankTriple>& out, const QList<int>& partners, int f)
+{
+    for (int t : partners)
+        if (t != f)
+            out.append({f, 0, t});
+}
+
+// f → s → r1 for one first-place horse f.
+void appendThirdPlaceLines(QList<RankTriple>& out, const QList<int>& partners, int f)
+{
+    for (int s : partners)
+        if (s != f)
+            out.append({f, s, 0});
+}
+
+QString twoDigits(const QString& number)
+{
+    return TwoDigits(number);
+}
+
+QString twoDigits(int horseNumber)
+{
+    return TwoDigits(QString::number(horseNumber));
+}
+
+// The pair lists end at their first empty slot.
+template <std::size_t N>
+void appendPairLines(QStringList& lines, const QString& key, int code, const std::array<QString, N>& pairs)
+{
+    for (const QString& pair : pairs) {
+        if (pair.isEmpty())
+            break;
+        lines << key + QString::number(code) + twoDigits(NthField(u'-', pair, 0))
+                     + twoDigits(NthField(u'-', pair, 1)) + QStringLiteral("00");
+    }
+}
+
+}  // namespace
+
+QList<RankTriple> TrioFormationRanks(int kind)
+{
+    switch (kind) {
+    case 0: return combinations(5, true);   // axis r1, partners r2 … r6: 10
+    case 1: return combinations(4, true);   // axis r1, partners r2 … r5: 6
+    case 2: return combinations(4, false);  // box r1 … r5: 10
+    case 3: return combinations(3, false);  // box r1 … r4: 4
+    default: return {};
+    }
+}
+
+QList<RankTriple> TrifectaFormationRanks(int kind)
+{
+    QList<RankTriple> out;
+    switch (kind) {
+    case 0:  // r1 first, partners r2 … r6: 20
+        appendFirstPlaceLines(out, partnerRanks(5));
+        break;
+    case 1:  // r1 first, partners r2 … r5: 12
+        appendFirstPlaceLines(out, partnerRanks(4));
+        break;
+    case 2: {  // r1 anywhere, partners r2 … r5: 36
+        const QList<int> p = partnerRanks(4);
+        appendFirstPlaceLines(out, p);
+        for (int f : p) {
+            appendSecondPlaceLines(out, p, f);
+            appendThirdPlaceLines(out, p, f);
+        }
+        break;
+    }
+    case 3:    // r1 first or second, partners r2 … r6: 40
+    case 4: {  // the same with partners r2 … r5: 24
+        const QList<int> p = partnerRanks(kind == 3 ? 5 : 4);
+        appendFirstPlaceLines(out, p);
+        for (int f : p)
+            appendSecondPlaceLines(out, p, f);
+        break;
+    }
+    case 5:  // r1 first, partners r2 … r7: 30
+        appendFirstPlaceLines(out, partnerRanks(6));
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+void BuildBetLines(QStringList& lines, const RaceDayStore& store, const RaceEvaluation& evaluation,
+                   const OpenBetPanels& openPanels, BetLineAxes& axes)
+{
+    axes = BetLineAxes{};
+    const RecommendedBets& bets = evaluation.Bets;
+    if (!bets.hasProposal() || !store.isRaceIndexValid(evaluation.RaceIndex))
+        return;
+
+    const QString key = store.header(evaluation.RaceIndex).raceKey();
+    const auto& marks = evaluation.MarkedHorseNumbers;
+    const auto horse = [&marks](int rank) { return twoDigits(marks[static_cast<std::size_t>(rank)]); };
+    const auto single = [&key](int code, const QString& number) {
+        return key + QString::number(code) + twoDigits(number) + QStringLiteral("0000");
+    };
+
+    if (openPanels[WinPlacePanel]) {
+        if (!bets.WinPick.contains(u',')) {
+            lines << single(WinCode, bets.WinPick);
+        } else {
+            lines << single(WinCode, NthField(u',', bets.WinPick, 0));
+            lines << single(WinCode, NthField(u',', bets.WinPick, 1));
+        }
+        lines << single(PlaceCode, bets.PlacePick);
+    }
+    if (openPanels[QuinellaPanel])
+        appendPairLines(lines, key, QuinellaCode, bets.QuinellaPairs);
+    if (openPanels[WidePanel])
+        appendPairLines(lines, key, WideCode, bets.WidePairs);
+    if (openPanels[ExactaPanel])
+        appendPairLines(lines, key, ExactaCode, bets.ExactaPairs);
+
+    if (openPanels[TrioPanel] && bets.TrioFormation >= 0 && bets.TrioFormation < kTrioKindCount) {
+        for (const RankTriple& ranks : TrioFormationRanks(bets.TrioFormation)) {
+            QStringList horses{horse(ranks[0]), horse(ranks[1]), horse(ranks[2])};
+            std::sort(horses.begin(), horses.end());
+            lines << key + QString::number(TrioCode) + horses.join(QString());
+        }
+        switch (bets.TrioFormation) {
+        case 0:
+        case 1: axes.TrioAxisHorses = {marks[0]}; break;
+        case 2: axes.TrioAxisHorses = {marks[0], marks[1], marks[2]}; break;
+        case 3: axes.TrioAxisHorses = {marks[0], marks[1]}; break;
+        }
+    }
+
+    if (openPanels[TrifectaPanel] && bets.TrifectaFormation >= 0 && bets.TrifectaFormation < kTrifectaKindCount) {
+        for (const RankTriple& ranks : TrifectaFormationRanks(bets.TrifectaFormation))
+            lines << key + QString::number(TrifectaCode) + horse(ranks[0]) + horse(ranks[1]) + horse(ranks[2]);
+        switch (bets.TrifectaFormation) {
+        case 0:
+        case 1:
+        case 5: axes.TrifectaAxisSlots = {{marks[0], 1}}; break;
+        case 2: axes.TrifectaAxisSlots = {{marks[0], 1}, {marks[0], 2}, {marks[0], 3}}; break;
+        case 3:
+        case 4: axes.TrifectaAxisSlots = {{marks[0], 1}, {marks[0], 2}}; break;
+        }
+    }
+}
+
+void BuildBetLines(QStringList& lines, RaceSource& source, BetLineAxes& axes)
+{
+    const RaceEvaluation* evaluation = source.currentEvaluation();
+    if (!evaluation) {
+        axes = BetLineAxes{};
+        return;
+    }
+    BuildBetLines(lines, source.store(), *evaluation, source.openPanels(), axes);
+}
+
+void BuildBetLines(QStringList& lines, RaceSource& source)
+{
+    BetLineAxes discarded;
+    BuildBetLines(lines, source, discarded);
+}
+
+}  // namespace corvane

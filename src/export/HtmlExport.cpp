@@ -1,0 +1,284 @@
+#include "export/HtmlExport.h"
+
+#include "export/HtmlPage.h"
+#include "racecard/RaceCard.h"
+#include "racedata/SjisCodec.h"
+#include "racedata/TextHelpers.h"
+
+#include <QDir>
+
+#include <cmath>
+
+namespace corvane {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+// Bytes 1-4 of TitleLine2: the venue name (two full-width characters).
+QString venueNameOf(const RaceTexts& race)
+{
+    return sjis::fieldText(sjis::encodeKnown(race.TitleLine2), 1, 4);
+}
+
+// Bytes 5-6 of TitleLine2 as an integer.
+int raceNumberOf(const RaceTexts& race)
+{
+    return ToIntOrZero(sjis::fieldText(sjis::encodeKnown(race.TitleLine2), 5, 2));
+}
+
+QString groupLetter(int group) { return QString(QChar(u'a' + group)); }
+
+// The race sections of the venue groups, per group, and whether a cancel stopped them.
+struct GroupSections {
+    QList<QString> sections;  // per group: its race sections, concatenated
+    bool cancelled = false;
+};
+
+GroupSections raceSections(RaceSource& source, const QList<VenueGroup>& groups)
+{
+    const QString backToTop = utf8(
+        "<BR><HR align=\"left\" width=\"560\" size=\"1\"><TABLE WIDTH=\"560\" BORDER=\"0\" CELLSPACING=\"0\" "
+        "CELLPADDING=\"0\"><TR><TD ALIGN=\"RIGHT\"><font size=\"2\"><a href=\"#a0\">トップメニュー</a></font></TD>"
+        "</TR></TABLE><BR>");
+    const int remembered = source.currentRace();
+    const int total = source.store().RaceCount;
+    Progress& progress = source.progress();
+    progress.setProgress(0, QString());
+
+    GroupSections out;
+    out.sections.resize(groups.size());
+    int done = 0;
+    for (int g = 0; g < groups.size() && !out.cancelled; ++g) {
+        const VenueGroup& group = groups.at(g);
+        for (int k = 0; k < group.races.size(); ++k) {
+            progress.processEvents();
+            if (source.cancelRequested()) {
+                out.cancelled = true;
+                break;
+            }
+            const int r = group.races.at(k).raceIndex;
+            // A race whose evaluation stopped (its message has been shown) gets no section.
+            if (const RaceEvaluation* evaluation = source.evaluate(r)) {
+                const RaceCard card(source.store(), *evaluation, source.settings().gKyuyoDays);
+                out.sections[g] += QStringLiteral("<a name=\"") + group.anchor(k + 1) + QStringLiteral("\"></a>") + kCrLf
+                                   + HtmlRaceSection(source.store().race(r), *evaluation, source.openPanels(), card)
+                                   + backToTop + kCrLf;
+            }
+            ++done;
+            progress.setProgress(static_cast<int>(std::lround(done * 100.0 / total)), QString());
+        }
+    }
+    if (!out.cancelled)
+        progress.setProgress(100, QString());
+    if (source.store().isRaceIndexValid(remembered))
+        source.evaluate(remembered);
+    progress.setProgress(-1, QString());
+    return out;
+}
+
+QString bulkPageTop()
+{
+    return HtmlPageHead(utf8(kHtmlBulkTitle), QStringLiteral("#FFFFFF")) + QStringLiteral("<a name=\"a0\"></a>") + kCrLf;
+}
+
+QString resultBlock(const QString& sections)
+{
+    return QStringLiteral("<DIV ID=\"result\">") + kCrLf + QStringLiteral("<HR align=\"left\" width=\"560\" size=\"1\">")
+           + kCrLf + QStringLiteral("<BR>") + kCrLf + sections + QStringLiteral("</DIV>") + kCrLf;
+}
+
+HtmlExportResult writePages(const HtmlBulkPages& built, const QString& folder)
+{
+    HtmlExportResult result;
+    result.cancelled = built.cancelled;
+    for (const HtmlPageFile& page : built.pages) {
+        const QString path = QDir(folder).filePath(page.fileName);
+        const WriteResult written = WriteShiftJisText(path, page.text, true);
+        if (!written.ok) {
+            result.ok = false;
+            result.error = written.error;
+            break;
+        }
+        result.written << path;
+    }
+    return result;
+}
+
+}  // namespace
+
+// --- names ---------------------------------------------------------------------------------
+
+QString HtmlDateStem(const RaceTexts& race)
+{
+    const QString& d = race.RaceDateText;
+    return d.mid(2, 2) + d.mid(5, 2) + d.mid(8, 2);
+}
+
+QString HtmlSingleRaceFileName(const RaceDayStore& store, int raceIndex)
+{
+    const RaceTexts& race = store.race(raceIndex);
+    return HtmlDateStem(race) + venueNameOf(race) + QString::number(raceNumberOf(race)) + utf8(kHtmlDefaultExtension);
+}
+
+QString HtmlJoinedFileName(const RaceDayStore& store)
+{
+    return QStringLiteral("qvp") + HtmlDateStem(store.race(0)) + utf8(kHtmlDefaultExtension);
+}
+
+QString HtmlVenueFileName(const RaceDayStore& store, const QString& letter)
+{
+    return QStringLiteral("qvp") + HtmlDateStem(store.race(0)) + QStringLiteral("_") + letter
+           + utf8(kHtmlDefaultExtension);
+}
+
+QString CreditLinkAddress(const DeploySettings& deploy) { return deploy.HomePage; }
+
+// --- venue groups ----------------------------------------------------------------------------
+
+QList<VenueGroup> VenueGroups(const RaceDayStore& store)
+{
+    QList<VenueGroup> groups;
+    QString previousDate, previousVenue;
+    for (int r = 0; r < store.RaceCount && r < store.Races.size(); ++r) {
+        const RaceTexts& race = store.race(r);
+        const QString date = race.TitleLine1.left(10);
+        const QString venue = venueNameOf(race);
+        if (r > 0 && date != previousDate)
+            break;
+        if (r == 0 || venue != previousVenue) {
+            if (groups.size() == kMaxVenueGroups)
+                break;
+            groups.append(VenueGroup{groupLetter(static_cast<int>(groups.size())), venue, {}});
+        }
+        groups.last().races.append(VenueRace{r, race.ConditionLine});
+        previousDate = date;
+        previousVenue = venue;
+    }
+    return groups;
+}
+
+QString VenueHeaderColour(int group)
+{
+    static const char* const colours[kMaxVenueGroups] = {"#666633", "#660000", "#003366"};
+    return group >= 0 && group < kMaxVenueGroups ? QString::fromLatin1(colours[group]) : QString();
+}
+
+QString HtmlVenueIndexTable(const VenueGroup& group, int groupNumber)
+{
+    QString table =
+        utf8("<table width=\"250\" border=\"0\" cellpadding=\"2\" cellspacing=\"1\" CLASS=\"small\"><tr><td "
+             "colspan=\"2\" align=\"center\" bgcolor=\"")
+        + VenueHeaderColour(groupNumber) + utf8("\"><b><font color=\"#FFFFFF\">") + HtmlText(group.venueName)
+        + utf8("</font></b></td></tr>") + kCrLf;
+    table += utf8("<tr><td width=\"20\" height=\"20\" align=\"center\" bgcolor=\"#CCCCCC\"><div "
+                  "align=\"center\"><b>Ｒ</b></div></td><td width=\"230\" height=\"20\" align=\"center\" "
+                  "bgcolor=\"#CCCCCC\"><b>レース名</b></td></tr>")
+             + kCrLf;
+    for (int k = 1; k <= group.races.size(); ++k) {
+        table += utf8("<tr><td width=\"20\" height=\"20\" align=\"center\" bgcolor=\"#CCCCCC\"><div "
+                      "align=\"center\"><font color=\"#000000\">")
+                 + QString::number(k)
+                 + utf8("</font></div></td><td width=\"230\" height=\"20\" bgcolor=\"#EEEEEE\"><font "
+                        "color=\"#000000\"><a HREF=\"#")
+                 + group.anchor(k) + utf8("\">") + HtmlText(group.races.at(k - 1).conditionLine)
+                 + utf8("</a></font></td></tr>") + kCrLf;
+    }
+    table += QStringLiteral("</table>") + kCrLf;
+    return table;
+}
+
+// --- pages -----------------------------------------------------------------------------------
+
+QString HtmlSingleRacePage(const QString& raceSection, const QString& creditLinkAddress)
+{
+    QString page = HtmlPageHead(utf8(kHtmlSingleRaceTitle), QStringLiteral("#EEEEEE"));
+    page += QStringLiteral("<CENTER>") + kCrLf + QStringLiteral("<BR>") + kCrLf;
+    page += raceSection;
+    page += QStringLiteral("<BR>") + kCrLf;
+    page += QStringLiteral("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"500\" CLASS=\"small\">")
+            + kCrLf + QStringLiteral("<TR>") + kCrLf
+            + QStringLiteral("<TD ALIGN=\"CENTER\"><FONT COLOR=\"#666666\"><B><A HREF=\"") + HtmlText(creditLinkAddress)
+            + QStringLiteral("\">Corvane for WUX Deluxe</A></B></FONT> </TD>") + kCrLf + QStringLiteral("</TR>")
+            + kCrLf + QStringLiteral("</TABLE>") + kCrLf;
+    page += QStringLiteral("</CENTER>") + kCrLf;
+    page += HtmlPageTail();
+    return page;
+}
+
+std::optional<QString> HtmlSingleRacePage(const RaceSource& source)
+{
+    const QString section = HtmlRaceSection(source);
+    if (section.isEmpty())
+        return std::nullopt;
+    return HtmlSingleRacePage(section, CreditLinkAddress(source.deploy()));
+}
+
+HtmlBulkPages BuildHtmlVenuePages(RaceSource& source)
+{
+    HtmlBulkPages built;
+    source.clearCancel();
+    const QList<VenueGroup> groups = VenueGroups(source.store());
+    if (groups.isEmpty())
+        return built;
+    const GroupSections sections = raceSections(source, groups);
+    built.cancelled = sections.cancelled;
+    for (int g = 0; g < groups.size(); ++g) {
+        const QString text = bulkPageTop() + HtmlVenueIndexTable(groups.at(g), g) + resultBlock(sections.sections.at(g))
+                             + HtmlPageTail();
+        built.pages.append(HtmlPageFile{HtmlVenueFileName(source.store(), groups.at(g).letter), text});
+    }
+    return built;
+}
+
+HtmlBulkPages BuildHtmlJoinedPage(RaceSource& source)
+{
+    HtmlBulkPages built;
+    source.clearCancel();
+    const QList<VenueGroup> groups = VenueGroups(source.store());
+    if (groups.isEmpty())
+        return built;
+    const GroupSections sections = raceSections(source, groups);
+    built.cancelled = sections.cancelled;
+
+    QString text = bulkPageTop();
+    text += QStringLiteral("<table width=\"%1\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>")
+                .arg(250 * groups.size())
+            + kCrLf;
+    for (int g = 0; g < groups.size(); ++g) {
+        const QString& x = groups.at(g).letter;
+        text += QStringLiteral("<td width=\"250\" valign=\"top\">") + kCrLf;
+        text += utf8("<!-- テーブル") + x + utf8(" ここから -->") + kCrLf;
+        text += HtmlVenueIndexTable(groups.at(g), g);
+        text += utf8("<!-- テーブル") + x + utf8(" ここまで -->") + kCrLf;
+        text += QStringLiteral("</td>") + kCrLf;
+    }
+    text += QStringLiteral("</tr></table>") + kCrLf;
+    text += resultBlock(sections.sections.join(QString()));
+    text += HtmlPageTail();
+    built.pages.append(HtmlPageFile{HtmlJoinedFileName(source.store()), text});
+    return built;
+}
+
+// --- writing ---------------------------------------------------------------------------------
+
+WriteResult ExportHtmlSingleRace(const RaceSource& source, const QString& path)
+{
+    const std::optional<QString> page = HtmlSingleRacePage(source);
+    if (!page)
+        return WriteResult{false, QString()};
+    return WriteShiftJisText(path, *page, true);
+}
+
+HtmlExportResult ExportHtmlVenuePages(RaceSource& source, const QString& folder)
+{
+    return writePages(BuildHtmlVenuePages(source), folder);
+}
+
+HtmlExportResult ExportHtmlJoinedPage(RaceSource& source, const QString& folder)
+{
+    return writePages(BuildHtmlJoinedPage(source), folder);
+}
+
+}  // namespace corvane

@@ -1,0 +1,112 @@
+#pragma once
+// The HTML outputs: one page for the current race, and, for the first race day, one
+// page per venue or one page for all venues joined, each with an index of its races
+// linking to the race sections. Pages are Shift_JIS with CR LF line ends, written whole.
+
+#include "export/ExportFiles.h"
+#include "export/RaceSource.h"
+#include "racedata/RaceDayStore.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvane {
+
+// Menu captions, dialog texts and the page titles.
+inline constexpr const char kHtmlSingleRaceCaption[] = "HTML形式で出力(&H)...";
+inline constexpr const char kHtmlVenuePagesCaption[] = "●HTML形式で一括出力/場別(&M)...";
+inline constexpr const char kHtmlJoinedPageCaption[] = "●HTML形式で一括出力/全場結合(&L)...";
+inline constexpr const char kHtmlDefaultExtension[] = ".html";
+inline constexpr const char kHtmlFileFilter[] = "html ファイル(*.html)|*.html";
+inline constexpr const char kHtmlOverwriteQuestion[] = "同名のファイルが存在します。上書きしてもよろしいですか？";
+inline constexpr const char kHtmlFolderCaption[] = "HTMLの出力先フォルダを選択してください";
+inline constexpr const char kHtmlSingleRaceTitle[] = "Corvane for WUX Deluxe - 予想結果";
+inline constexpr const char kHtmlBulkTitle[] = "Corvane メルマガサービス";
+
+// --- names ---------------------------------------------------------------------------------
+
+// YYMMDD of a race's RaceDateText (characters 3-4, 6-7, 9-10).
+QString HtmlDateStem(const RaceTexts& race);
+// The proposed name of the single-race page: YYMMDD + venue name (bytes 1-4 of
+// TitleLine2) + race number (bytes 5-6 of TitleLine2, no leading zero) + ".html".
+QString HtmlSingleRaceFileName(const RaceDayStore& store, int raceIndex);
+// "qvp" + YYMMDD of race 0 + ".html", and the per-venue "qvp" + YYMMDD + "_" + letter + ".html".
+QString HtmlJoinedFileName(const RaceDayStore& store);
+QString HtmlVenueFileName(const RaceDayStore& store, const QString& letter);
+
+// The address behind the single-race page's credit line: the deployment's home page.
+QString CreditLinkAddress(const DeploySettings& deploy);
+
+// --- venue groups ----------------------------------------------------------------------------
+
+struct VenueRace {
+    int raceIndex = -1;
+    QString conditionLine;
+};
+
+// The races of one venue of the first race day, in store order.
+struct VenueGroup {
+    QString letter;     // "a", "b", "c"
+    QString venueName;  // bytes 1-4 of TitleLine2
+    QList<VenueRace> races;
+    // The anchor of the race at position k (1-based) in the group: letter + k.
+    QString anchor(int position) const { return letter + QString::number(position); }
+};
+inline constexpr int kMaxVenueGroups = 3;
+
+// From race 0, races in store order while their date (characters 1-10 of TitleLine1)
+// equals the previous race's; each change of venue opens a new group, and collection
+// stops where a fourth group would open.
+QList<VenueGroup> VenueGroups(const RaceDayStore& store);
+// "#666633" (a), "#660000" (b), "#003366" (c).
+QString VenueHeaderColour(int group);
+// The index table of a group: venue heading, column heads, one linked row per race.
+QString HtmlVenueIndexTable(const VenueGroup& group, int groupNumber);
+
+// --- pages -----------------------------------------------------------------------------------
+
+// The single-race page of the source's current race (its card in horse-number order);
+// nullopt when no race is evaluated.
+std::optional<QString> HtmlSingleRacePage(const RaceSource& source);
+// The single-race page around a race section (HtmlRaceSection, e.g. of the card in the
+// order the window shows it).
+QString HtmlSingleRacePage(const QString& raceSection, const QString& creditLinkAddress);
+
+struct HtmlPageFile {
+    QString fileName;  // without folder
+    QString text;
+};
+struct HtmlBulkPages {
+    QList<HtmlPageFile> pages;  // empty only for a day without races
+    bool cancelled = false;
+};
+
+// The bulk pages: each race of the venue groups is evaluated in turn (pending events
+// run and the cancel flag is tested before each; the gauge shows races done of
+// RaceCount), and the remembered race is evaluated again at the end. A cancel stops
+// adding race sections; the pages are made all the same, with the sections made until
+// then (later venues' pages hold only their index table).
+HtmlBulkPages BuildHtmlVenuePages(RaceSource& source);
+HtmlBulkPages BuildHtmlJoinedPage(RaceSource& source);
+
+// --- writing ---------------------------------------------------------------------------------
+
+// Writes the single-race page to path (an existing file is replaced; asking first is
+// the caller's). Fails with an empty error when no race is evaluated.
+WriteResult ExportHtmlSingleRace(const RaceSource& source, const QString& path);
+
+struct HtmlExportResult {
+    bool ok = true;
+    QString error;       // "<file>: <reason>" of the first page that could not be written
+    QStringList written; // paths of the pages written, in order
+    bool cancelled = false;
+};
+// Build the bulk pages and write them into folder, replacing files of the same names;
+// the pages are written also after a cancel. Writing stops at the first failure.
+HtmlExportResult ExportHtmlVenuePages(RaceSource& source, const QString& folder);
+HtmlExportResult ExportHtmlJoinedPage(RaceSource& source, const QString& folder);
+
+}  // namespace corvane

@@ -1,0 +1,310 @@
+#include "export/HtmlPage.h"
+
+#include "export/RaceSource.h"
+#include "racedata/SjisCodec.h"
+
+namespace corvane {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+QString hexColour(const RgbColour& c)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(c.red, 2, 16, QLatin1Char('0'))
+        .arg(c.green, 2, 16, QLatin1Char('0'))
+        .arg(c.blue, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+// Lines joined, each ended by CR LF.
+QString lines(std::initializer_list<QString> items)
+{
+    QString out;
+    for (const QString& line : items)
+        out += line + kCrLf;
+    return out;
+}
+
+// A value text of the bet table: escaped, each "," followed by a non-breaking blank.
+QString withCommaBlanks(const QString& text)
+{
+    QString escaped = HtmlText(text);
+    escaped.replace(u',', QStringLiteral(",&nbsp;"));
+    return escaped;
+}
+
+QString labelCell(const char* betType)
+{
+    return utf8("<TD ALIGN=\"CENTER\" BGCOLOR=\"#B9B9B9\" WIDTH=\"50\" NOWRAP><FONT COLOR=\"#FFFFFF\">") + utf8(betType)
+           + utf8("</FONT></TD>");
+}
+
+QString wideCell(const QString& content)
+{
+    return utf8("<TD COLSPAN=\"3\" BGCOLOR=\"#FFFFFF\" NOWRAP>") + content + utf8("</TD>");
+}
+
+// The pair texts up to the first empty slot, escaped, joined by a full-width blank.
+template <std::size_t N>
+QString pairList(const std::array<QString, N>& slotTexts)
+{
+    QStringList pairs;
+    for (const QString& pair : slotTexts) {
+        if (pair.isEmpty())
+            break;
+        pairs << HtmlText(pair);
+    }
+    return pairs.join(utf8("　"));
+}
+
+QString cardCell(const HtmlCellStyle& style, const QString& text, int width)
+{
+    const int n = CellStyleClassOf(style);
+    QString cell = n >= 0 ? QStringLiteral("<TD class='c%1'").arg(n)
+                          // A look without a class keeps its colours inline.
+                          : QStringLiteral("<TD style='%1'").arg(CellStyleDeclaration(style).mid(1).chopped(1));
+    if (width > 0)
+        cell += QStringLiteral(" WIDTH=\"%1\"").arg(width);
+    cell += QStringLiteral(" NOWRAP>");
+    cell += text.isEmpty() ? QStringLiteral("&nbsp;") : HtmlText(text);
+    cell += QStringLiteral("</TD>");
+    return cell;
+}
+
+// The card's columns in the table: those shown at start ("展開予想" is hidden then).
+constexpr int kTableColumns = CardColumn::Training + 1;
+
+}  // namespace
+
+// --- the cell classes ----------------------------------------------------------------------
+
+const std::array<const char*, kCellStyleClassCount> CellStyleClasses = {
+    "{background-color: #B9B9B9;color: #ffffff;font-size:9pt;font-family: ＭＳ Ｐゴシック;text-align: center;vertical-align: middle}",
+    "{background-color: #FFFFFF;color: #000000;font-size:9pt;font-family: ＭＳ ゴシック;text-align: center;vertical-align: middle}",
+    "{background-color: #FFFFFF;color: #000000;font-size:9pt;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+    "{background-color: #FFFFFF;color: #000000;font-size:9pt;font-family: ＭＳ ゴシック;vertical-align: middle}",
+    "{background-color: #99FFFF;color: #000000;font-size:9pt;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+    "{background-color: #FFFFFF;color: #008000;font-size:9pt;font-weight: bold;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+    "{background-color: #FF9999;color: #000000;font-size:9pt;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+    "{background-color: #000000;color: #FFFFFF;font-size:9pt;font-family: ＭＳ ゴシック;text-align: center;vertical-align: middle}",
+    "{background-color: #FFFFFF;color: #808080;font-size:9pt;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+    "{background-color: #FFFF99;color: #000000;font-size:9pt;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+    "{background-color: #FFFFFF;color: #FF0000;font-size:9pt;font-weight: bold;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+    "{background-color: #FF0000;color: #FFFFFF;font-size:9pt;font-family: ＭＳ ゴシック;text-align: center;vertical-align: middle}",
+    "{background-color: #FFFFFF;color: #000000;font-size:9pt;font-weight: bold;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+    "{background-color: #0000FF;color: #FFFFFF;font-size:9pt;font-family: ＭＳ ゴシック;text-align: center;vertical-align: middle}",
+    "{background-color: #FFFF00;color: #000000;font-size:9pt;font-family: ＭＳ ゴシック;text-align: center;vertical-align: middle}",
+    "{background-color: #008000;color: #FFFFFF;font-size:9pt;font-family: ＭＳ ゴシック;text-align: center;vertical-align: middle}",
+    "{background-color: #FF9999;color: #808080;font-size:9pt;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+    "{background-color: #99FFFF;color: #808080;font-size:9pt;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+    "{background-color: #FFFF99;color: #808080;font-size:9pt;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+    "{background-color: #FF9900;color: #000000;font-size:9pt;font-family: ＭＳ ゴシック;text-align: center;vertical-align: middle}",
+    "{background-color: #FF66FF;color: #000000;font-size:9pt;font-family: ＭＳ ゴシック;text-align: center;vertical-align: middle}",
+    "{background-color: #FFFFFF;color: #FFFFFF;font-size:9pt;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
+};
+
+QString CellStyleDeclaration(const HtmlCellStyle& style)
+{
+    QString d = QStringLiteral("{background-color: ") + hexColour(style.look.background) + QStringLiteral(";color: ")
+                + hexColour(style.look.text) + QStringLiteral(";font-size:9pt;");
+    if (style.look.bold)
+        d += QStringLiteral("font-weight: bold;");
+    d += style.headerFont ? utf8("font-family: ＭＳ Ｐゴシック;") : utf8("font-family: ＭＳ ゴシック;");
+    if (style.alignment == CellAlignment::Centre)
+        d += QStringLiteral("text-align: center;");
+    else if (style.alignment == CellAlignment::Right)
+        d += QStringLiteral("text-align: right;");
+    d += QStringLiteral("vertical-align: middle}");
+    return d;
+}
+
+int CellStyleClassOf(const HtmlCellStyle& style)
+{
+    static const std::array<QString, kCellStyleClassCount> declarations = [] {
+        std::array<QString, kCellStyleClassCount> d;
+        for (int n = 0; n < kCellStyleClassCount; ++n)
+            d[static_cast<std::size_t>(n)] = utf8(CellStyleClasses[static_cast<std::size_t>(n)]);
+        return d;
+    }();
+    const QString declaration = CellStyleDeclaration(style);
+    for (int n = 0; n < kCellStyleClassCount; ++n) {
+        if (declaration.compare(declarations[static_cast<std::size_t>(n)], Qt::CaseInsensitive) == 0)
+            return n;
+    }
+    return -1;
+}
+
+HtmlCellStyle CardHeaderStyle()
+{
+    return HtmlCellStyle{CellLook{RgbColour{0xB9, 0xB9, 0xB9}, cardcolour::White, false}, CellAlignment::Centre, true};
+}
+
+HtmlCellStyle CardCellStyle(const RaceCardCell& cell)
+{
+    return HtmlCellStyle{cell.screen, cell.alignment, false};
+}
+
+// --- text ----------------------------------------------------------------------------------
+
+QString HtmlText(const QString& text)
+{
+    const bool encodable = sjis::encode(text).ok();
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); continue;
+        case u'<': out += QStringLiteral("&lt;"); continue;
+        case u'>': out += QStringLiteral("&gt;"); continue;
+        case u'"': out += QStringLiteral("&quot;"); continue;
+        default: break;
+        }
+        if (encodable || c.unicode() < 0x80) {
+            out += c;
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const QString pair = text.mid(i, 2);
+            out += sjis::encode(pair).ok() ? pair
+                                           : QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else if (c.isSurrogate()) {
+            out += QStringLiteral("&#65533;");  // half a pair: the replacement character
+        } else {
+            out += sjis::encode(QString(c)).ok() ? QString(c) : QStringLiteral("&#%1;").arg(c.unicode());
+        }
+    }
+    return out;
+}
+
+// --- page parts ------------------------------------------------------------------------------
+
+QString HtmlPageHead(const QString& title, const QString& background)
+{
+    QString head = lines({
+        QStringLiteral("<HTML>"),
+        QStringLiteral("<HEAD>"),
+        QStringLiteral("<!-- This file was automatically generated by Corvane for WUX Deluxe. -->"),
+        QStringLiteral("<TITLE>") + HtmlText(title) + QStringLiteral("</TITLE>"),
+        QStringLiteral("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=shift_jis\">"),
+        QStringLiteral("<STYLE TYPE=\"text/css\">"),
+        QStringLiteral("<!--"),
+        QStringLiteral(".small{ font-size:12px;}"),
+        QStringLiteral("a{ text-decoration: none;}"),
+        QStringLiteral("a:hover{ text-decoration: underline;}"),
+        QStringLiteral("a:active{ text-decoration: underline;}"),
+        QStringLiteral("#result { width: 650px;\tpadding-left: 45px;}"),
+    });
+    for (int n = 0; n < kCellStyleClassCount; ++n)
+        head += QStringLiteral(".c%1 ").arg(n) + utf8(CellStyleClasses[static_cast<std::size_t>(n)]) + kCrLf;
+    head += lines({
+        QStringLiteral("-->"),
+        QStringLiteral("</STYLE>"),
+        QStringLiteral("</HEAD>"),
+        QStringLiteral("<BODY BGCOLOR=\"") + background
+            + QStringLiteral("\" TEXT=\"#000000\" LINK=\"#336699\" VLINK=\"#336699\" ALINK=\"#3399CC\">"),
+    });
+    return head;
+}
+
+QString HtmlPageTail()
+{
+    return lines({QStringLiteral("</BODY>"), QStringLiteral("</HTML>")});
+}
+
+QString HtmlBetRows(const RecommendedBets& bets, const OpenBetPanels& openPanels)
+{
+    const QString pickCell = utf8("<TD BGCOLOR=\"#FFFFFF\" WIDTH=\"130\" NOWRAP>");
+    const QString blank = utf8("　");
+    QString rows;
+    auto group = [&rows](std::initializer_list<QString> cells) {
+        rows += QStringLiteral("<TR>") + kCrLf;
+        for (const QString& cell : cells)
+            rows += cell + kCrLf;
+        rows += QStringLiteral("</TR>") + kCrLf;
+    };
+    if (openPanels[WinPlacePanel]) {
+        group({labelCell("単勝"), pickCell + withCommaBlanks(bets.WinPick) + utf8("</TD>"), labelCell("複勝"),
+               pickCell + withCommaBlanks(bets.PlacePick) + utf8("</TD>")});
+    }
+    if (openPanels[QuinellaPanel])
+        group({labelCell("馬連"), wideCell(pairList(bets.QuinellaPairs))});
+    if (openPanels[ExactaPanel])
+        group({labelCell("馬単"), wideCell(pairList(bets.ExactaPairs))});
+    if (openPanels[WidePanel])
+        group({labelCell("ワイド"), wideCell(pairList(bets.WidePairs))});
+    if (openPanels[TrioPanel])
+        group({labelCell("3連複"), wideCell(HtmlText(bets.TrioLabel) + blank + withCommaBlanks(bets.TrioText))});
+    if (openPanels[TrifectaPanel]) {
+        group({labelCell("3連単"),
+               wideCell(withCommaBlanks(bets.TrifectaLabel) + blank + withCommaBlanks(bets.TrifectaText))});
+    }
+    return rows;
+}
+
+QString HtmlRaceCardTable(const RaceCard& card)
+{
+    const auto widths = ColumnWidths(false);
+    QString table = QStringLiteral("<TABLE BORDER=\"0\" CELLSPACING=\"1\" CELLPADDING=\"2\" WIDTH=\"100%\">") + kCrLf;
+    QString header = QStringLiteral("<TR>");
+    for (int col = 0; col < kTableColumns; ++col) {
+        header += cardCell(CardHeaderStyle(), card.headers()[static_cast<std::size_t>(col)],
+                           widths[static_cast<std::size_t>(col)]);
+    }
+    table += header + QStringLiteral("</TR>") + kCrLf;
+    for (int i = 0; i < card.rowCount(); ++i) {
+        const RaceCardRow& row = card.rowAt(i);
+        QString line = QStringLiteral("<TR>");
+        for (int col = 0; col < kTableColumns; ++col) {
+            const RaceCardCell& cell = row.cells[static_cast<std::size_t>(col)];
+            line += cardCell(CardCellStyle(cell), cell.text, 0);
+        }
+        table += line + QStringLiteral("</TR>") + kCrLf;
+    }
+    table += QStringLiteral("</TABLE>") + kCrLf;
+    return table;
+}
+
+QString HtmlRaceSection(const RaceTexts& race, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
+                        const RaceCard& card)
+{
+    QString section = lines({
+        utf8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\">"),
+        utf8("<TR>"),
+        utf8("<TD NOWRAP>"),
+        utf8("<SPAN CLASS=\"small\">") + HtmlText(race.TitleLine1) + utf8("<BR>") + HtmlText(race.TitleLine2)
+            + utf8("  (勝負度：") + HtmlText(evaluation.Confidence) + utf8(")</SPAN><BR><BR>"),
+        utf8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"360\">"),
+        utf8("<TR>"),
+        utf8("<TD BGCOLOR=\"#999999\"><TABLE CELLPADDING=\"2\" CELLSPACING=\"1\" BORDER=\"0\" WIDTH=\"100%\" "
+           "CLASS=\"small\">"),
+    });
+    section += HtmlBetRows(evaluation.Bets, openPanels);
+    section += lines({
+        utf8("</TABLE></TD>"),
+        utf8("</TR>"),
+        utf8("</TABLE>"),
+        utf8("<BR>"),
+        utf8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"560\">"),
+        utf8("<TR>"),
+        utf8("<TD BGCOLOR=\"#999999\">"),
+    });
+    section += HtmlRaceCardTable(card);
+    section += lines({utf8("</TD>"), utf8("</TR>"), utf8("</TABLE>"), utf8("</TD>"), utf8("</TR>"), utf8("</TABLE>")});
+    return section;
+}
+
+QString HtmlRaceSection(const RaceSource& source)
+{
+    const RaceEvaluation* evaluation = source.currentEvaluation();
+    if (!evaluation || !source.store().isRaceIndexValid(evaluation->RaceIndex))
+        return QString();
+    const RaceCard card(source.store(), *evaluation, source.settings().gKyuyoDays);
+    return HtmlRaceSection(source.store().race(evaluation->RaceIndex), *evaluation, source.openPanels(), card);
+}
+
+}  // namespace corvane

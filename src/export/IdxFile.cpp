@@ -1,0 +1,51 @@
+#include "export/IdxFile.h"
+
+#include "export/ExportFiles.h"
+#include "export/KmiFile.h"
+#include "racecard/RaceCard.h"
+
+namespace corvane {
+
+QString IdxFileName(const RaceDayStore& store)
+{
+    return QvwDayFileName(store, QString::fromUtf8(kIdxExtension));
+}
+
+QStringList IdxRaceLines(const RaceDayStore& store, const RaceEvaluation& evaluation, int kyuyoDays)
+{
+    QStringList lines;
+    if (!store.isRaceIndexValid(evaluation.RaceIndex))
+        return lines;
+    const HeaderRecord header = store.header(evaluation.RaceIndex);
+    const QString race = header.venueCode() + u',' + header.text(13, 8) + u',' + header.raceNumber() + u',';
+    const RaceCard card(store, evaluation, kyuyoDays);
+    for (int row = 0; row < card.rowCount(); ++row) {
+        const RaceCardRow& r = card.rowAt(row);
+        const QString& overall = r.cells[CardColumn::Overall].text;
+        lines << race + r.cells[CardColumn::HorseNumber].text + u',' + r.cells[CardColumn::Name].text + u','
+                     + (overall == QStringLiteral("*") ? QString() : overall);
+    }
+    return lines;
+}
+
+IdxFileOutcome WriteIdxFile(RaceSource& source, const QString& path)
+{
+    QStringList lines{QString::fromUtf8(kIdxIndexName)};
+    const int kyuyoDays = source.settings().gKyuyoDays;
+    const bool completed = ForEachRace(source, [&](int, const RaceEvaluation& evaluation) {
+        lines += IdxRaceLines(source.store(), evaluation, kyuyoDays);
+    });
+
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    const WriteResult written = WriteShiftJisText(path, text, true);
+    IdxFileOutcome outcome;
+    outcome.ok = written.ok;
+    outcome.error = written.error;
+    outcome.lineCount = written.ok ? static_cast<int>(lines.size()) : 0;
+    outcome.cancelled = !completed;
+    return outcome;
+}
+
+}  // namespace corvane

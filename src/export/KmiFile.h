@@ -1,0 +1,79 @@
+#pragma once
+// The bet-list files (".kmi") read by the data service's companion programs
+// ("FenwaryQJシリーズ"): one BetLine per line, every line ended by CR LF, nothing else.
+//
+//   single race: the current race's bet lines for the open panels, "kaime.kmi";
+//   bulk (developer mode): the bet lines of the first race day loaded — the leading run
+//     of races that share race 0's date — with every panel open, "qvw" + YYMMDD + ".kmi".
+//
+// The save dialog and the overwrite question are the caller's: these functions write
+// to the path they are given, whole or not at all.
+
+#include "export/RaceSource.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+// Menu captions.
+inline constexpr const char* kKmiMenuCaption = "FenwaryQJシリーズ用買い目ファイルを出力(&G)...";
+inline constexpr const char* kBulkKmiMenuCaption = "FenwaryQJシリーズ用買い目ファイルを一括出力(&B)...";
+
+// The save dialogs.
+inline constexpr const char* kKmiFileName = "kaime.kmi";
+inline constexpr const char* kKmiExtension = ".kmi";
+inline constexpr const char* kKmiFilter = "FenwaryQJシリーズ 買い目ファイル(*.kmi)|*.kmi";
+inline constexpr const char* kBulkKmiFilter = "買い目一括ファイル(*.kmi)|*.kmi";
+// Asked when the chosen file exists (Yes / Cancel); also by the external index file.
+inline constexpr const char* kExportOverwriteQuestion = "同名のファイルが存在します。上書きしてもよろしいですか？";
+
+// Messages.
+inline constexpr const char* kKmiNothingToOutput =
+    "出力する内容がありません。出力したい馬券が非表示になっている場合は表示してください。";
+inline constexpr const char* kBulkKmiNeedsAllPanels =
+    "買い目の一括出力をするには、すべての買い目を表示した状態にする必要があります。\r\n\r\n処理を中止します。";
+
+// "qvw" + YYMMDD + extension, YYMMDD being characters 3-4, 6-7 and 9-10 of race 0's
+// RaceDateText ("2026/11/29(日)" → "qvw261129.kmi"); "qvw" + extension for an empty day.
+QString QvwDayFileName(const RaceDayStore& store, const QString& extension);
+QString BulkKmiFileName(const RaceDayStore& store);  // QvwDayFileName(store, ".kmi")
+
+// The file's content: every line followed by CR LF; empty for no lines.
+QString KmiText(const QStringList& betLines);
+
+struct BetFileOutcome {
+    enum class Status {
+        Written,          // the file was written (the bulk file also when empty or cancelled)
+        NothingToOutput,  // single race: no lines; nothing written, message to show
+        Refused,          // bulk: a panel is closed; nothing done, message to show
+        Failed,           // the write failed; message "<file>: <reason>", an existing file kept
+    };
+    Status status = Status::Failed;
+    QString message;
+    int lineCount = 0;       // lines written
+    bool cancelled = false;  // bulk: cancelled; the file holds the races finished before
+};
+
+// The single-race file: the current race's bet lines for the open panels. With no
+// lines (no recommendation, or the panels of its bets closed) nothing is written and
+// the outcome carries kKmiNothingToOutput.
+BetFileOutcome WriteKmiFile(RaceSource& source, const QString& path);
+
+// True when the bulk file may be made: every bet-type panel open. Otherwise the caller
+// shows kBulkKmiNeedsAllPanels and stops (before asking for a file).
+bool AllBetPanelsOpen(const OpenBetPanels& panels);
+
+// The bulk walk: clears the cancel flag, remembers the current race, and for each race
+// in store order lets pending events run, stops on cancel, evaluates the race (which
+// makes it current), stops at the first race whose date (the first ten characters of
+// RaceDateText) differs from the race before it — that race adds nothing — and appends
+// its bet lines; the gauge follows (i + 1) / RaceCount, reaches 100 unless cancelled,
+// and the remembered race is evaluated again. A race whose evaluation stops adds nothing.
+QStringList BulkBetLines(RaceSource& source, bool* cancelled = nullptr);
+
+// The bulk file: refused unless every panel is open; otherwise BulkBetLines written
+// whatever its length (an empty list gives an empty file), also after a cancel.
+BetFileOutcome WriteBulkKmiFile(RaceSource& source, const QString& path);
+
+}  // namespace corvane

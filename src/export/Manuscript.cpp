@@ -1,0 +1,172 @@
+#include "export/Manuscript.h"
+
+#include "app/AppPaths.h"
+#include "export/Commentary.h"
+#include "export/TextOutput.h"
+#include "racedata/RaceHeader.h"
+#include "racedata/SjisCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace corvane {
+
+namespace {
+
+QString pageName(int page)
+{
+    return QString::fromLatin1(kManuscriptPageNames[static_cast<std::size_t>(page)]);
+}
+
+QString placeholder(const char* name)
+{
+    return QLatin1Char('$') + QLatin1String(name) + QLatin1Char('$');
+}
+
+}  // namespace
+
+TemplateLoad LoadManuscriptTemplates(const QString& dataFolder)
+{
+    TemplateLoad load;
+    const QString folder = WithTrailingSlash(dataFolder) + QLatin1String(kManuscriptTemplateFolder);
+    for (int page = 0; page < kManuscriptPageCount; ++page) {
+        QFile file(folder + pageName(page));
+        if (!file.open(QIODevice::ReadOnly)) {
+            load.error = file.fileName() + QStringLiteral(": ") + file.errorString();
+            return load;
+        }
+        load.templates[static_cast<std::size_t>(page)] = sjis::decode(file.readAll());
+    }
+    load.ok = true;
+    return load;
+}
+
+QList<ManuscriptRaceRow> ManuscriptRaceList(const RaceDayStore& store)
+{
+    QList<ManuscriptRaceRow> rows;
+    for (int r = 0; r < store.RaceCount; ++r) {
+        const RaceCaptionText parts = RaceCaptionParts(RaceCaptionInputOf(store, r));
+        rows.append({r + 1, parts.title, parts.place});
+    }
+    return rows;
+}
+
+bool HasSelection(const ManuscriptSelection& selection)
+{
+    for (int r : selection) {
+        if (r >= 0)
+            return true;
+    }
+    return false;
+}
+
+QString ReplacePlaceholders(const QString& templateText, const QList<std::pair<QString, QString>>& replacements)
+{
+    QString out;
+    out.reserve(templateText.size());
+    qsizetype i = 0;
+    while (i < templateText.size()) {
+        bool replaced = false;
+        if (templateText.at(i) == u'$') {
+            for (const auto& [key, value] : replacements) {
+                if (!key.isEmpty() && QStringView(templateText).mid(i).startsWith(key)) {
+                    out += value;
+                    i += key.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            out += templateText.at(i++);
+    }
+    return out;
+}
+
+ManuscriptPages FillManuscript(RaceSource& source, const ManuscriptTemplates& templates,
+                               const ManuscriptSelection& selection)
+{
+    ManuscriptPages pages;
+    pages.texts = templates;
+    if (!HasSelection(selection))
+        return pages;
+
+    // The fragments into the page of each marked race.
+    for (int mark = 0; mark < 3; ++mark) {
+        const int r = selection[static_cast<std::size_t>(mark)];
+        if (!source.store().isRaceIndexValid(r))
+            continue;
+        const RaceEvaluation* ev = source.evaluate(r);
+        if (!ev)
+            continue;
+        RaceCard card = CardOf(source, *ev);
+        card.sortByHeader(CardColumn::Overall);
+        const CommentaryTexts f = CommentaryFragments(card, mark == 0);
+        const std::size_t page = static_cast<std::size_t>(mark + 1);
+        pages.texts[page] = ReplacePlaceholders(pages.texts[page], {{placeholder("gen_a"), f.marksBox},
+                                                                    {placeholder("gen_b"), f.betsBox},
+                                                                    {placeholder("gen_c"), f.comment}});
+        pages.filled[page] = true;
+    }
+    pages.filled[0] = true;
+
+    // The captions of the marked races into every template.
+    QList<std::pair<QString, QString>> captions;
+    for (int mark = 0; mark < 3; ++mark) {
+        const int r = selection[static_cast<std::size_t>(mark)];
+        if (!source.store().isRaceIndexValid(r))
+            continue;
+        const RaceCaptionText parts = RaceCaptionParts(RaceCaptionInputOf(source.store(), r));
+        const QByteArray n = QByteArray::number(mark + 1);
+        captions.append({placeholder(("title" + n + "_a").constData()), parts.title});
+        captions.append({placeholder(("title" + n + "_b").constData()), parts.place});
+    }
+    for (QString& text : pages.texts)
+        text = ReplacePlaceholders(text, captions);
+    return pages;
+}
+
+QString ManuscriptOutputFolderOf(const DeploySettings& deploy, const QString& dataFolder)
+{
+    if (!deploy.ManuscriptOutputFolder.trimmed().isEmpty())
+        return WithTrailingSlash(deploy.ManuscriptOutputFolder.trimmed());
+    return WithTrailingSlash(dataFolder) + QLatin1String(kDefaultManuscriptOutputFolder);
+}
+
+ManuscriptWriteResult WriteManuscriptPages(const QString& folder, const ManuscriptPages& pages,
+                                           const QString& dataFolder)
+{
+    ManuscriptWriteResult result;
+    const QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(dir.absolutePath())) {
+        result.error = dir.absolutePath() + QString::fromUtf8(": フォルダを作成できません");
+        return result;
+    }
+    const QString templates = QFileInfo(WithTrailingSlash(dataFolder) + QLatin1String(kManuscriptTemplateFolder))
+                                  .canonicalFilePath();
+    if (!templates.isEmpty() && QFileInfo(dir.absolutePath()).canonicalFilePath() == templates) {
+        result.error = dir.absolutePath() + QString::fromUtf8(": テンプレートのフォルダには保存できません");
+        return result;
+    }
+    for (int page = 0; page < kManuscriptPageCount; ++page) {
+        if (!pages.filled[static_cast<std::size_t>(page)])
+            continue;
+        const QString path = dir.absoluteFilePath(pageName(page));
+        const QFileInfo info(path);
+        if (info.isSymLink() || (info.exists() && !info.isFile())) {
+            result.error = path + QString::fromUtf8(": 通常のファイルではないため保存できません");
+            return result;
+        }
+        const WriteResult w = WriteShiftJisText(path, pages.texts[static_cast<std::size_t>(page)]);
+        if (!w.ok) {
+            result.error = w.error;
+            return result;
+        }
+        result.written << path;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace corvane

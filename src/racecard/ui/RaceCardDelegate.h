@@ -1,0 +1,36 @@
+#pragma once
+// Paints a race card cell: its background, its text in the cell's colour and weight,
+// the training picture beside the text of "調", the development bar of "展開予想" and
+// the black line on the right edge of a run cell after a long rest.
+
+#include <QStyledItemDelegate>
+
+namespace corvane::ui {
+
+// The training pictures, one per evaluation code 1 … 5 (picture = code − 1):
+// 0 "↑" an arrow up, 1 "→" an arrow to the right, 2 "↓" an arrow down, 3 "良" an
+// arrow rising to the right, 4 "降" an arrow falling to the right.
+inline constexpr int kTrainingPictureCount = 5;
+inline constexpr int kTrainingPictureWidth = 7;
+inline constexpr int kTrainingPictureHeight = 9;
+QColor TrainingPictureColour(int picture);
+// Draws a picture into a box of kTrainingPictureWidth × kTrainingPictureHeight pixels
+// at topLeft; nothing for a picture outside 0 … 4.
+void DrawTrainingPicture(QPainter& painter, const QPoint& topLeft, int picture);
+
+class RaceCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Where a cell's training picture is drawn: left of the text, the two centred
+    // together in the cell. textWidth is the text's advance.
+    static QRect TrainingPictureRect(const QRect& cell, int textWidth);
+    // The coloured part of a development bar of value 0 … 100 in a cell: white up to
+    // the value, the group colour after it.
+    static QRect DevelopmentBarRect(const QRect& cell, int value);
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,117 @@
+#include "racecard/ui/RaceCardModel.h"
+
+#include <QBrush>
+#include <QFont>
+
+namespace corvane::ui {
+namespace {
+
+Qt::Alignment toQt(CellAlignment a)
+{
+    switch (a) {
+    case CellAlignment::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case CellAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case CellAlignment::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+}  // namespace
+
+QString HintForDisplay(const QString& hint)
+{
+    QString text = hint;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+RaceCardModel::RaceCardModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RaceCardModel::setCard(const RaceCard& card)
+{
+    beginResetModel();
+    card_ = card;
+    endResetModel();
+}
+
+int RaceCardModel::horseNumberAt(int row) const
+{
+    return row >= 0 && row < card_.rowCount() ? card_.order().at(row) : 0;
+}
+
+int RaceCardModel::rowOfHorse(int horseNumber) const
+{
+    return static_cast<int>(card_.order().indexOf(horseNumber));
+}
+
+void RaceCardModel::sortByHeader(int column)
+{
+    if (column < 0 || column >= kRaceCardColumnCount || card_.isEmpty())
+        return;
+    const QList<int> order = card_.SortOrder(column);
+    if (order == card_.order())
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    card_.setOrder(order);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int RaceCardModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : card_.rowCount();
+}
+
+int RaceCardModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kRaceCardColumnCount;
+}
+
+QVariant RaceCardModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= card_.rowCount() || index.column() >= kRaceCardColumnCount)
+        return {};
+    const RaceCardRow& row = card_.rowAt(index.row());
+    const int column = index.column();
+    const RaceCardCell& cell = row.cells[static_cast<std::size_t>(column)];
+    switch (role) {
+    case Qt::DisplayRole: return cell.text;
+    case Qt::TextAlignmentRole: return static_cast<int>(toQt(cell.alignment));
+    case Qt::BackgroundRole: return QBrush(ToQColor(cell.screen.background));
+    case Qt::ForegroundRole: return QBrush(ToQColor(cell.screen.text));
+    case Qt::FontRole: {
+        QFont font;  // only the weight is set: the family and size are the view's
+        font.setBold(cell.screen.bold);
+        return font;
+    }
+    case Qt::ToolTipRole: {
+        const QString hint = card_.hint(row.horseNumber, column);
+        return hint.isEmpty() ? QVariant() : QVariant(HintForDisplay(hint));
+    }
+    case RightBorderRole: return cell.rightBorder;
+    case TrainingPictureRole: return cell.picture;
+    case DevelopmentBarRole:
+        return column == CardColumn::Development && row.bar.shown ? QVariant(row.bar.value) : QVariant();
+    case DevelopmentBarColourRole:
+        return column == CardColumn::Development && row.bar.shown ? QVariant(ToQColor(row.bar.colour)) : QVariant();
+    case HorseNumberRole: return row.horseNumber;
+    default: return {};
+    }
+}
+
+QVariant RaceCardModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kRaceCardColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole: return card_.headers()[static_cast<std::size_t>(section)];
+    case Qt::TextAlignmentRole: return static_cast<int>(Qt::AlignCenter);
+    default: return {};
+    }
+}
+
+Qt::ItemFlags RaceCardModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,332 @@
+// The race text, the single and bulk text files, the mail-magazine lines and the
+// developer summary on small race days.
+
+#include "export/MailMagazine.h"
+#include "export/TextOutput.h"
+
+#include "TextExportFixture.h"
+#include "racedata/SjisCodec.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using namespace corvane::test::textexport;
+using corvane::test::HeaderLine;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString readSjis(const QString& path)
+{
+    return sjis::decode(readBytes(path));
+}
+
+// 東京11R, 8 runners: 90 … 30 and one without an index (◎ 1, ○ 2, …).
+HeaderLine tokyo11()
+{
+    return HeaderLine().venue("04").race(11);
+}
+
+QString confidenceLine(const TextDay& day, int r)
+{
+    return day.store.race(r).TitleLine2 + U(" (勝負度：") + RateConfidence(day.store, r) + U(")");
+}
+
+RaceCardRow rowOf(const QString& number, const QString& name, const QString& weight, const QString& jockey,
+                  const QStringList& runs, const QString& overall, const QString& mark)
+{
+    RaceCardRow row;
+    auto set = [&](int column, const QString& text) { row.cells[static_cast<std::size_t>(column)].text = text; };
+    set(CardColumn::HorseNumber, number);
+    set(CardColumn::Name, name);
+    set(CardColumn::Weight, weight);
+    set(CardColumn::Jockey, jockey);
+    for (int s = 0; s < kRunSlotCount; ++s)
+        set(CardColumn::FirstRun + s, runs.value(s));
+    set(CardColumn::Overall, overall);
+    set(CardColumn::Mark, mark);
+    return row;
+}
+
+}  // namespace
+
+// --- RaceText ---------------------------------------------------------------------------
+
+TEST(RaceTableLine, AlignsEachColumnAndNeverCuts)
+{
+    struct Case {
+        RaceCardRow row;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {rowOf("1", U("テストホース"), "57.0", U("騎手名"), {"*", "*", "*", "*", "90"}, "90.0", U("◎")),
+         " 1 テストホース       57.0 騎手名    *    *    *    *   90   90.0 ◎"},
+        {rowOf("12", U("ヨアケ"), "54.0", U("武"), {"101", "88", "-7", "*", "62"}, "*", ""),
+         "12 ヨアケ             54.0 武      101   88   -7    *   62      *   "},
+        // a name of 20 bytes pushes the rest of the line to the right
+        {rowOf("3", U("ロンガーネームホース"), "55.0", U("騎手名"), {"1", "2", "3", "4", "5"}, "3.0", U("×")),
+         " 3 ロンガーネームホース 55.0 騎手名    1    2    3    4    5    3.0 ×"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RaceTableLine(c.row), U(c.expected));
+}
+
+TEST(RaceText, TitlesBetsTableAndPrintTitle)
+{
+    TextDay day;
+    day.add(tokyo11(), Runners({90, 80, 70, 60, 50, 40, 30, NoIndex}));
+    const std::optional<QString> text = RaceText(*day.source, 0, true);
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(text->endsWith("\r\n"));
+    const QStringList lines = text->chopped(2).split("\r\n");
+
+    const RaceEvaluation& ev = *day.source->currentEvaluation();
+    const QStringList bets = ComposeRecommendationText(ev.Bets, kAllBetPanelsOpen).split("\r\n");
+    QStringList expected{day.store.race(0).TitleLine1, confidenceLine(day, 0)};
+    expected << bets;  // begins and ends with a line end: an empty line before and after
+    expected << U(kRaceTableHeading);
+    ASSERT_EQ(lines.mid(0, expected.size()), expected);
+    ASSERT_EQ(lines.size(), expected.size() + 8);
+    EXPECT_EQ(lines.at(2), QString());
+    EXPECT_EQ(lines.at(3), U("  単勝：1  複勝：1"));
+    EXPECT_EQ(lines.at(expected.size()), U(" 1 テストホース       57.0 騎手名    *    *    *    *   90   90.0 ◎"));
+    EXPECT_TRUE(lines.last().startsWith(U(" 8 テストホース")));
+    EXPECT_TRUE(lines.last().endsWith(U("      *   ")));
+
+    // the printout's title and range
+    const RaceCard card = CardOf(*day.source, ev);
+    const RaceCardPrintout print = PrintoutOf(day.store, ev, card, kAllBetPanelsOpen);
+    EXPECT_EQ(print.jobName, "Corvane");
+    EXPECT_EQ(print.title, day.store.race(0).TitleLine1 + "\r\n" + confidenceLine(day, 0) + "\r\n"
+                               + ComposeRecommendationText(ev.Bets, kAllBetPanelsOpen) + "\r\n");
+    EXPECT_EQ(print.lastColumn, 15);
+    EXPECT_EQ(print.lastRow, 8);
+    EXPECT_TRUE(PrintLandscape(false));
+    EXPECT_FALSE(PrintLandscape(true));
+}
+
+TEST(RaceText, ClosedPanelsBetsOnlyShownOrderAndInsufficientData)
+{
+    TextDay day;
+    day.add(tokyo11(), Runners({90, 80, 70, 60}));
+    day.add(HeaderLine().race(2), Runners({90, NoIndex, NoIndex, NoIndex, NoIndex}));  // 1 of 5 indexed
+
+    // every panel closed: the two title lines, an empty line, then the table
+    day.source->setOpenPanels(OpenBetPanels{});
+    QStringList lines = RaceText(*day.source, 0, true)->split("\r\n");
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{day.store.race(0).TitleLine1, confidenceLine(day, 0), QString(),
+                                            U(kRaceTableHeading)}));
+    // without the table the text ends after the empty line
+    EXPECT_EQ(*RaceText(*day.source, 0, false),
+              day.store.race(0).TitleLine1 + "\r\n" + confidenceLine(day, 0) + "\r\n\r\n");
+
+    // the window's card in the user's order is the order of the table
+    RaceCard shown = CardOf(*day.source, *day.source->currentEvaluation());
+    shown.setOrder({4, 3, 2, 1});
+    lines = RaceText(*day.source, 0, true, &shown)->split("\r\n");
+    EXPECT_TRUE(lines.at(4).startsWith(" 4 ")) << lines.at(4).toStdString();
+    EXPECT_TRUE(lines.at(7).startsWith(" 1 "));
+
+    // a race without a recommendation: the sentence, whatever the panels
+    lines = RaceText(*day.source, 1, false)->split("\r\n");
+    EXPECT_EQ(day.source->currentRace(), 1);  // evaluated first
+    EXPECT_EQ(lines.mid(2, 3), (QStringList{QString(), U("データ充足率が規定に満たないため推奨馬券はありません"), QString()}));
+}
+
+// --- files ------------------------------------------------------------------------------
+
+TEST(TextSaveProposals, NamesOfEachCommand)
+{
+    TextDay day;
+    day.add(tokyo11(), Runners({90}));
+    day.add(HeaderLine().venue("08").race(1), Runners({90}));  // 札幌1R
+    struct Case {
+        SaveProposal proposal;
+        const char* name;
+        const char* filter;
+    };
+    const Case cases[] = {
+        {RaceTextSaveProposal(day.store, 0), "261129東京11.txt", kTextFileFilter},
+        {RaceTextSaveProposal(day.store, 1), "261129札幌1.txt", kTextFileFilter},
+        {BulkRaceTextSaveProposal(day.store, true), "261129.txt", kTextFileFilter},
+        {BulkRaceTextSaveProposal(day.store, false), "261129s.txt", kTextFileFilter},
+        {MailMagazineSaveProposal(day.store, true), "261129maga_pc.txt", kTextFileFilter},
+        {MailMagazineSaveProposal(day.store, false), "261129maga_ketai.txt", kTextFileFilter},
+        {DeveloperSummarySaveProposal(day.store), "261129k.txt", kTextFileFilter},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.proposal.completedName(), U(c.name));
+        EXPECT_EQ(c.proposal.filter, U(c.filter));
+        EXPECT_EQ(c.proposal.defaultExtension, ".txt");
+    }
+    EXPECT_EQ(U(kOverwriteQuestion), U("同名のファイルが存在します。上書きしてもよろしいですか？"));
+    EXPECT_EQ(SafeFileName("a/b\\c"), "a_b_c");
+    EXPECT_EQ(SafeFileName(".."), "_");
+}
+
+TEST(TextFiles, SingleAndBulkFilesInShiftJisWithCrLf)
+{
+    QTemporaryDir dir;
+    TextDay day;
+    day.add(tokyo11(), Runners({90, 80, 70, 60}));
+    day.add(HeaderLine().venue("08").race(3).date(2026, 11, 30).weekday("03"), Runners({80, 70}));  // a second day
+    day.add(HeaderLine().race(5), Runners({60, 50, 40}));
+    day.source->evaluate(2);
+
+    const QString single = dir.filePath("single.txt");
+    const std::optional<WriteResult> w = ExportRaceText(*day.source, single);
+    ASSERT_TRUE(w && w->ok) << (w ? w->error.toStdString() : "no race");
+    EXPECT_EQ(readBytes(single), sjis::encodeKnown(*RaceText(*day.source, 2, true)));
+
+    for (bool withTables : {true, false}) {
+        const QString path = dir.filePath(withTables ? "all.txt" : "bets.txt");
+        const BulkTextOutcome out = ExportBulkRaceText(*day.source, path, withTables);
+        ASSERT_TRUE(out.written()) << out.write.error.toStdString();
+        EXPECT_EQ(day.source->currentRace(), 2);  // the race shown before is shown again
+        QString expected;
+        for (int r = 0; r < 3; ++r)
+            expected += *RaceText(*day.source, r, withTables) + "\r\n";  // every block, then an empty line
+        EXPECT_EQ(readSjis(path), expected);
+        EXPECT_EQ(day.progress.lastPercent, -1);
+    }
+}
+
+TEST(TextFiles, CancelledBulkRunsWriteNothingAndAFailedWriteKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    TextDay day;
+    day.add(tokyo11(), Runners({90, 80, 70, 60}));
+    day.add(HeaderLine().race(2), Runners({80, 70}));
+    day.add(HeaderLine().race(3), Runners({70, 60}));
+    day.source->evaluate(1);
+    const QString path = dir.filePath("old.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+
+    day.progress.after = 1;  // cancel once the first race is done
+    EXPECT_TRUE(ExportBulkRaceText(*day.source, path, true).cancelled);
+    EXPECT_TRUE(ExportMailMagazineText(*day.source, path, true).cancelled);
+    EXPECT_TRUE(ExportDeveloperSummary(*day.source, path).cancelled);
+    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(day.source->currentRace(), 1);  // restored after the cancel too
+
+    // a name with a byte Shift_JIS does not have cannot be written: the old file stays
+    day.progress.after = -1;
+    day.store.EntryLines[0][33] = '\xFF';
+    const BulkTextOutcome failed = ExportBulkRaceText(*day.source, path, true);
+    EXPECT_FALSE(failed.cancelled);
+    EXPECT_FALSE(failed.written());
+    EXPECT_TRUE(failed.write.error.startsWith(path + ": ")) << failed.write.error.toStdString();
+    EXPECT_EQ(readBytes(path), "old");
+}
+
+// --- mail magazine ------------------------------------------------------------------------
+
+TEST(MailMagazineText, PcAndMobileLines)
+{
+    TextDay day;
+    day.add(tokyo11(), Runners({90, 80, 70, 60}));
+    day.add(HeaderLine().race(2), Runners({90, NoIndex, NoIndex}));
+    const QString confidence = RateConfidence(day.store, 0);
+
+    const std::optional<QString> pc = MailMagazineText(*day.source, 0, true);
+    const RecommendedBets& bets = day.source->currentEvaluation()->Bets;
+    EXPECT_EQ(*pc, confidenceLine(day, 0)
+                       + ComposeRecommendationTextVariant(bets, kAllBetPanelsOpen, RecommendationForm::Long) + "\r\n");
+    // mobile: venue (4 bytes), "11R", " 勝負度", the confidence, the short form
+    EXPECT_EQ(*MailMagazineText(*day.source, 0, false),
+              U("東京11R 勝負度") + confidence
+                  + U("\r\n単勝：1 複勝：1\r\n馬連：1-2  1-3  1-4\r\n馬単：1-2  1-3  1-4\r\nワイド：1-2  1-3  1-4"
+                      "\r\n3連複：[軸1頭流し] 1軸－2,3,4,0 (6点)\r\n3連単：[軸1頭1着流し] 1軸－2,3,4,0 (12点)\r\n"));
+
+    EXPECT_EQ(*MailMagazineText(*day.source, 1, false),
+              U("東京02R 勝負度") + RateConfidence(day.store, 1) + U("\r\nデータ充足率に満たず推奨馬券なし\r\n"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("maga.txt");
+    ASSERT_TRUE(ExportMailMagazineText(*day.source, path, false).written());
+    EXPECT_EQ(readSjis(path), *MailMagazineText(*day.source, 0, false) + "\r\n"
+                                  + *MailMagazineText(*day.source, 1, false) + "\r\n");
+}
+
+// --- developer summary ----------------------------------------------------------------------
+
+TEST(DeveloperSummary, QuinellaListsOfSmallAndLargeFields)
+{
+    TextDay day;
+    day.add(tokyo11(), Runners({90, 80, 70, 60, 50, 40, 30, 20}));                        // 8 runners
+    day.add(tokyo11(), Runners({90, 80, 70, 60, 50, 40, 30, 20, 10, 10, 10, 10}));       // 12 runners
+    RecommendedBets bets;
+    bets.QuinellaPairs[0] = "3-5";
+    bets.QuinellaPairs[1] = "3-7";
+    const QString c0 = RateConfidence(day.store, 0);
+    EXPECT_EQ(SummaryRaceLine(day.store, 0, bets), "11R  35 37 (" + c0 + ")");
+    bets.QuinellaPairs[1] = "3-12";
+    EXPECT_EQ(SummaryRaceLine(day.store, 1, bets), "11R 3-5 3-12 (" + RateConfidence(day.store, 1) + ")");
+
+    // at most seven pairs, to the first empty slot
+    for (int i = 0; i < kQuinellaSlotCount; ++i)
+        bets.QuinellaPairs[static_cast<std::size_t>(i)] = QStringLiteral("1-%1").arg(i + 2);
+    EXPECT_EQ(SummaryQuinellaList(bets, 9), "1-2 1-3 1-4 1-5 1-6 1-7 1-8");
+    bets.QuinellaPairs[2].clear();
+    EXPECT_EQ(SummaryQuinellaList(bets, 8), " 12 13");
+}
+
+TEST(DeveloperSummary, MailHeadingsRaceLinesAndSpecialRaces)
+{
+    TextDay day;
+    day.deploy.SummarySenderAddress = "from@example.invalid";
+    day.deploy.SummaryRecipientAddress = "to@example.invalid";
+    day.add(HeaderLine().race(1), Runners({90, 80, 70, 60}));
+    day.add(HeaderLine().race(2), Runners({90, NoIndex, NoIndex}));  // no proposal: heading only
+    day.add(HeaderLine().race(11).name(U("ジャパンカップ")), Runners({90, 80, 70, 60}));
+    day.add(HeaderLine().venue("08").race(1), Runners({50, 70}));                   // another venue
+    day.add(HeaderLine().venue("08").race(2).date(2026, 11, 30).weekday("03"), Runners({50, 70}));  // another date
+    day.source->evaluate(3);
+
+    const std::optional<QStringList> lines = DeveloperSummaryLines(*day.source);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(day.source->currentRace(), 3);
+    auto c = [&](int r) { return RateConfidence(day.store, r); };
+    day.source->evaluate(2);
+    const RecommendedBets special = day.source->currentEvaluation()->Bets;
+    const QString runners = U("1 テストホース * * * * 90 (90.0) ◎\r\n2 テストホース * * * * 80 (80.0) ○\r\n"
+                              "3 テストホース * * * * 70 (70.0) ▲\r\n4 テストホース * * * * 60 (60.0) △\r\n");
+    const QStringList expected{
+        "From:     QV予想 <from@example.invalid>",
+        "To:       to@example.invalid",
+        "Bcc:      ",
+        U("Subject:  [1/2] 明日の予想"),
+        "",
+        U("東京 2026/11/29(日)"),
+        "1R  12 13 14 (" + c(0) + ")",
+        "11R  12 13 14 (" + c(2) + ")",
+        U("札幌 2026/11/29(日)"),
+        "1R  12 (" + c(3) + ")",
+        U("札幌 2026/11/30(月)"),
+        "2R  12 (" + c(4) + ")",
+        U("---以下特別レースのみ指数&3連単買い目掲載---"),
+        U("東京11R ジャパンC\r\n3連単：") + special.TrifectaLabel + " " + special.TrifectaText + "\r\n" + runners
+            + "\r\n",
+        "--//",
+    };
+    EXPECT_EQ(*lines, expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.txt");
+    ASSERT_TRUE(ExportDeveloperSummary(*day.source, path).written());
+    const QString file = readSjis(path);
+    EXPECT_TRUE(file.endsWith(U("(60.0) △\r\n\r\n\r\n--//\r\n"))) << file.toStdString();
+    EXPECT_TRUE(file.startsWith(U("From:     QV予想 <from@example.invalid>\r\nTo:       to@example.invalid\r\n")));
+}

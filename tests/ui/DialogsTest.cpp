@@ -1,0 +1,572 @@
+// The dialogs on the offscreen platform: the options dialog, the profile list and
+// editor, the progress window. Message boxes, questions and beeps go to a recorder
+// that answers the questions.
+
+#include "analysis/ui/uniCustom.h"
+#include "analysis/ui/uniCustomList.h"
+#include "app/ui/UserPrompt.h"
+#include "app/ui/uniOption.h"
+#include "app/ui/uniProgress.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace corvane;
+using namespace corvane::ui;
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!a)
+        a = new QApplication(argc, argv);
+    return *a;
+}
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Records every prompt; questions take the queued answers (Cancel when none is left).
+struct PromptRecorder {
+    QList<UserPrompt> prompts;
+    QList<PromptAnswer> answers;
+    ScopedPromptHandler scope{[this](QWidget*, const UserPrompt& p) {
+        prompts.append(p);
+        if (p.kind != UserPrompt::Kind::Question)
+            return PromptAnswer::Ok;
+        return answers.isEmpty() ? PromptAnswer::Cancel : answers.takeFirst();
+    }};
+
+    int count(UserPrompt::Kind kind) const
+    {
+        return static_cast<int>(std::count_if(prompts.begin(), prompts.end(),
+                                              [kind](const UserPrompt& p) { return p.kind == kind; }));
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const UserPrompt& p : prompts)
+            if (p.kind != UserPrompt::Kind::Beep)
+                t << p.text;
+        return t;
+    }
+};
+
+// A double click as the window system delivers it: press, release, double click.
+void DoubleClick(QWidget* widget, QPoint at)
+{
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+// Runs f on the modal dialog that exec() is about to show, then makes sure it ends.
+template <typename Dialog>
+void OnModal(std::function<void(Dialog&)> f)
+{
+    QTimer::singleShot(0, [f] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no modal dialog of the expected kind";
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                other->reject();
+            return;
+        }
+        f(*dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog->reject();
+        }
+    });
+}
+
+// --- options dialog ------------------------------------------------------------------------
+
+Settings FilledSettings()
+{
+    Settings s;
+    s.MainLeft = 12;
+    s.CustomNames = {u8("速攻")};
+    s.gDataDir = QStringLiteral("/data/wux");
+    s.HistoryNum = 7;
+    s.gKyuyoDays = 90;
+    s.gDBMax = 15;
+    s.gDBResize = false;
+    s.gDBWidth = 640;
+    s.gProxyServer = QStringLiteral("proxy.example");
+    s.gProxyPort = 8080;
+    s.gProxyUserID = QStringLiteral("puser");
+    s.gProxyPassword = QStringLiteral("ppass");
+    s.gIpatInetid = QStringLiteral("INET1234");
+    s.gIpatId = QStringLiteral("12345678");
+    s.gIpatPass = QStringLiteral("9876");
+    s.gIpatPars = QStringLiteral("5555");
+    s.gIpatWaitTime = 10'000'000;  // beyond the field's range: kept as it was
+    s.gIpatAutoTohyo = true;
+    s.NifWeather = true;
+    return s;
+}
+
+// Sets every control of the dialog to the values of to.
+void EditEveryField(TfrmOption& dialog, const Settings& to)
+{
+    auto text = [&](const char* name, const QString& value) {
+        auto* field = dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        field->setText(value);
+    };
+    auto spin = [&](const char* name, int value) {
+        auto* field = dialog.findChild<QSpinBox*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        field->setValue(value);
+    };
+    auto box = [&](const char* name, bool value) {
+        auto* field = dialog.findChild<QCheckBox*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        field->setChecked(value);
+    };
+    text("txtDataDir", to.gDataDir);
+    spin("speHistoryNum", to.HistoryNum);
+    spin("speKyuyoDays", to.gKyuyoDays);
+    spin("speDBMax", to.gDBMax);
+    box("chkDBResize", to.gDBResize);
+    spin("speDBWidth", to.gDBWidth);
+    text("txtProxyServer", to.gProxyServer);
+    spin("speProxyPort", to.gProxyPort);
+    text("txtProxyUserID", to.gProxyUserID);
+    text("txtProxyPassword", to.gProxyPassword);
+    text("txtIpatInetid", to.gIpatInetid);
+    text("txtIpatId", to.gIpatId);
+    text("txtIpatPass", to.gIpatPass);
+    text("txtIpatPars", to.gIpatPars);
+    spin("speIpatWaitTime", to.gIpatWaitTime);
+    box("chkIpatAutoTohyo", to.gIpatAutoTohyo);
+}
+
+Settings EditedSettings()
+{
+    Settings e = FilledSettings();
+    e.gDataDir = QStringLiteral("/elsewhere");
+    e.HistoryNum = 3;
+    e.gKyuyoDays = 60;
+    e.gDBMax = 30;
+    e.gDBResize = true;
+    e.gDBWidth = 1024;
+    e.gProxyServer = QStringLiteral("other.proxy");
+    e.gProxyPort = 3128;
+    e.gProxyUserID = QStringLiteral("u2");
+    e.gProxyPassword = QStringLiteral("p2");
+    e.gIpatInetid = QStringLiteral("INET9999");
+    e.gIpatId = QStringLiteral("87654321");
+    e.gIpatPass = QStringLiteral("1111");
+    e.gIpatPars = QStringLiteral("2222");
+    e.gIpatWaitTime = 500;
+    e.gIpatAutoTohyo = false;
+    return e;
+}
+
+}  // namespace
+
+TEST(OptionDialog, FourPagesTheLastTwoHidden)
+{
+    app();
+    TfrmOption dialog(FilledSettings());
+    EXPECT_EQ(dialog.windowTitle(), u8("オプション"));
+    ASSERT_EQ(dialog.pages()->count(), 4);
+    const QStringList captions{u8("データ読込の設定"), u8("表示の設定"), u8("プロキシサーバーの設定"), u8("IPATの設定")};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(dialog.pages()->tabText(i), captions[i]);
+        EXPECT_EQ(dialog.pages()->isTabVisible(i), i < 2) << i;
+    }
+    auto* folder = dialog.findChild<QWidget*>(QStringLiteral("btnDataDir"));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->toolTip(), u8("フォルダを指定"));
+}
+
+TEST(OptionDialog, OkCopiesEveryFieldBackCancelChangesNothing)
+{
+    app();
+    // Untouched, every field (hidden pages included) comes back as it was filled.
+    EXPECT_EQ(TfrmOption(FilledSettings()).editedSettings(), FilledSettings());
+
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        Settings settings = FilledSettings();
+        OnModal<TfrmOption>([ok](TfrmOption& dialog) {
+            EditEveryField(dialog, EditedSettings());
+            const char* button = ok ? "btnOK" : "btnCancel";
+            dialog.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        });
+        EXPECT_EQ(TfrmOption::Execute(settings), ok);
+        EXPECT_EQ(settings, ok ? EditedSettings() : FilledSettings());
+    }
+}
+
+TEST(OptionDialog, WidthFieldEnabledOnlyWhileResizeIsTicked)
+{
+    app();
+    TfrmOption dialog(FilledSettings());  // gDBResize false
+    auto* resize = dialog.findChild<QCheckBox*>(QStringLiteral("chkDBResize"));
+    auto* width = dialog.findChild<QSpinBox*>(QStringLiteral("speDBWidth"));
+    ASSERT_TRUE(resize && width);
+    EXPECT_FALSE(width->isEnabled());
+    resize->click();
+    EXPECT_TRUE(width->isEnabled());
+    resize->click();
+    EXPECT_FALSE(width->isEnabled());
+}
+
+// --- profile editor and list -----------------------------------------------------------------
+
+namespace {
+
+class ProfileWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        ASSERT_TRUE(root.isValid());
+        dataFolder = root.path() + "/";
+        for (const char* name : {"先行", "差し", "速攻"}) {
+            ProfileEditorValues v = NewProfileEditorValues();
+            v.name = u8(name);
+            v.exceptionValue = 40;
+            ASSERT_TRUE(WriteProfile(dataFolder, v));
+        }
+        menu = ProfileMenu::Load({u8("先行"), u8("差し"), u8("速攻")}, u8("差し"), dataFolder);
+        ASSERT_EQ(menu.entries().size(), 3);
+    }
+
+    bool fileExists(const QString& name) const { return QFileInfo::exists(ProfileFilePath(dataFolder, name)); }
+
+    QTemporaryDir root;
+    QString dataFolder;
+    ProfileMenu menu;
+    PromptRecorder prompts;
+};
+
+ProfileEditorValues Weights(const QString& name, std::array<int, 5> distri, bool ticked = false)
+{
+    ProfileEditorValues v = NewProfileEditorValues();
+    v.name = name;
+    v.distri = distri;
+    v.distribution = ticked;
+    return v;
+}
+
+}  // namespace
+
+TEST_F(ProfileWindows, EditorRefusalsKeepItOpenWithItsContents)
+{
+    const QString weights = u8("重み付けの％の合計は、ちょうど100になるように指定する必要があります。");
+    struct Case {
+        ProfileEditorValues values;
+        QString message;  // empty: saved
+    } cases[] = {
+        {Weights(u8("標準"), {20, 20, 20, 20, 20}),
+         u8("「標準」を名称として使用することはできません。他の名称に変更してください。")},
+        {Weights(u8(" 標準 "), {20, 20, 20, 20, 20}),
+         u8("「標準」を名称として使用することはできません。他の名称に変更してください。")},
+        {Weights(u8("a;b"), {20, 20, 20, 20, 20}), u8("名称に「；」を含むことはできません。他の名称に変更してください。")},
+        {Weights(u8("追込"), {5, 10, 20, 30, 30}), weights},  // 95, the rule not ticked
+        {Weights(u8("追込"), {5, 10, 20, 30, 30}, true), weights},
+        {Weights(u8("追込"), {10, 10, 20, 30, 30}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values.name.toStdString());
+        prompts.prompts.clear();
+        ProfileListEditor list(menu, dataFolder);
+        TfrmCustom editor(list, ProfileEditorMode::New, c.values);
+        editor.show();
+        editor.okButton()->click();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(prompts.texts().isEmpty());
+            EXPECT_EQ(editor.result(), QDialog::Accepted);
+            EXPECT_TRUE(fileExists(c.values.name));
+            EXPECT_EQ(list.selectedName(), c.values.name);
+        } else {
+            EXPECT_EQ(prompts.texts(), QStringList{c.message});
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_EQ(editor.values(), c.values);
+            EXPECT_EQ(list.entries(), menu.entries());
+            EXPECT_FALSE(fileExists(c.values.name));
+        }
+    }
+}
+
+TEST_F(ProfileWindows, EditorOkNeedsANameAndFieldsFollowTheirBoxes)
+{
+    ProfileListEditor list(menu, dataFolder);
+    TfrmCustom editor(list, ProfileEditorMode::New, NewProfileEditorValues());
+    EXPECT_EQ(editor.windowTitle(), u8("ユーザーカスタマイズ"));
+    EXPECT_FALSE(editor.okButton()->isEnabled());
+    editor.nameField()->setText(QStringLiteral("x"));
+    EXPECT_TRUE(editor.okButton()->isEnabled());
+    editor.nameField()->clear();
+    EXPECT_FALSE(editor.okButton()->isEnabled());
+
+    for (ProfileOption o : {ProfileOption::Distribution, ProfileOption::Distance, ProfileOption::Interval,
+                            ProfileOption::Training, ProfileOption::Exception}) {
+        SCOPED_TRACE(static_cast<int>(o));
+        QWidget* fields = editor.valueFields(o);
+        ASSERT_NE(fields, nullptr);
+        EXPECT_FALSE(fields->isEnabled());
+        editor.optionBox(o)->click();
+        EXPECT_TRUE(fields->isEnabled());
+        editor.optionBox(o)->click();
+        EXPECT_FALSE(fields->isEnabled());
+    }
+    EXPECT_EQ(editor.valueFields(ProfileOption::Course), nullptr);
+    EXPECT_TRUE(prompts.texts().isEmpty());  // each box alone conflicts with nothing
+}
+
+TEST_F(ProfileWindows, EditorSameNameQuestion)
+{
+    for (const PromptAnswer answer : {PromptAnswer::Cancel, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "Yes" : "Cancel");
+        prompts.prompts.clear();
+        prompts.answers = {answer};
+        ProfileListEditor list(menu, dataFolder);
+        ProfileEditorValues v = Weights(u8("差し"), {20, 20, 20, 20, 20});
+        v.exceptionValue = answer == PromptAnswer::Yes ? 75 : 90;
+        TfrmCustom editor(list, ProfileEditorMode::New, v);
+        editor.show();
+        editor.okButton()->click();
+        ASSERT_EQ(prompts.prompts.size(), 1);
+        EXPECT_EQ(prompts.prompts[0].kind, UserPrompt::Kind::Question);
+        EXPECT_EQ(prompts.prompts[0].text, u8("同名のカスタマイズが存在します。上書きしてもよろしいですか？"));
+        const int stored = ReadProfileEditorValues(dataFolder, u8("差し")).exceptionValue;
+        if (answer == PromptAnswer::Yes) {
+            EXPECT_EQ(editor.result(), QDialog::Accepted);
+            EXPECT_EQ(stored, 75);
+            EXPECT_EQ(list.entries(), menu.entries());  // kept in its place
+            EXPECT_EQ(list.selected(), 1);
+        } else {
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_EQ(stored, 40);
+        }
+    }
+}
+
+TEST_F(ProfileWindows, EditorExclusiveOptionsUntickTheBoxJustTicked)
+{
+    using O = ProfileOption;
+    struct Case {
+        O first, second;
+        bool conflict;
+    } cases[] = {
+        {O::Exception, O::MaxValue, true},
+        {O::MaxValue, O::Exception, true},
+        {O::Distance, O::Distribution, true},
+        {O::Distribution, O::Exception, false},
+        {O::MaxValue, O::Training, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.second));
+        prompts.prompts.clear();
+        ProfileListEditor list(menu, dataFolder);
+        TfrmCustom editor(list, ProfileEditorMode::New, NewProfileEditorValues());
+        editor.optionBox(c.first)->click();
+        editor.optionBox(c.second)->click();
+        EXPECT_TRUE(editor.optionBox(c.first)->isChecked());
+        EXPECT_EQ(editor.optionBox(c.second)->isChecked(), !c.conflict);
+        if (c.conflict)
+            EXPECT_EQ(prompts.texts(), QStringList{ExclusiveOptionMessage({c.first, c.second}, c.second)});
+        else
+            EXPECT_TRUE(prompts.texts().isEmpty());
+        if (QWidget* fields = editor.valueFields(c.second)) {
+            EXPECT_EQ(fields->isEnabled(), !c.conflict);
+        }
+    }
+    // best value while the exclusion is ticked names the exclusion
+    ProfileListEditor list(menu, dataFolder);
+    TfrmCustom editor(list, ProfileEditorMode::New, NewProfileEditorValues());
+    prompts.prompts.clear();
+    editor.optionBox(O::Exception)->click();
+    editor.optionBox(O::MaxValue)->click();
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts()[0].contains(u8("「1走だけ極端に低い指数がある場合、その指数を除外して総合指数を算出」")));
+    EXPECT_FALSE(editor.optionBox(O::MaxValue)->isChecked());
+}
+
+TEST_F(ProfileWindows, ListButtonsFollowTheSelectionAndMovesBeepAtTheEnds)
+{
+    TfrmCustomList window(menu, dataFolder);
+    EXPECT_EQ(window.windowTitle(), u8("ユーザーカスタマイズ"));
+    ASSERT_EQ(window.listBox()->count(), 3);
+    auto buttonsEnabled = [&] {
+        return window.editButton()->isEnabled() && window.deleteButton()->isEnabled() && window.upButton()->isEnabled()
+               && window.downButton()->isEnabled();
+    };
+    EXPECT_FALSE(window.editButton()->isEnabled() || window.deleteButton()->isEnabled()
+                 || window.upButton()->isEnabled() || window.downButton()->isEnabled());
+    EXPECT_TRUE(window.newButton()->isEnabled());
+
+    window.listBox()->setCurrentRow(0);
+    EXPECT_TRUE(buttonsEnabled());
+    window.upButton()->click();  // first: beep, nothing moves
+    EXPECT_EQ(prompts.count(UserPrompt::Kind::Beep), 1);
+    window.downButton()->click();
+    window.downButton()->click();
+    EXPECT_EQ(window.list().entries(), (QStringList{u8("差し"), u8("速攻"), u8("先行")}));
+    EXPECT_EQ(window.listBox()->currentRow(), 2);
+    EXPECT_EQ(window.listBox()->currentItem()->text(), u8("先行"));
+    window.downButton()->click();  // last: beep
+    EXPECT_EQ(prompts.count(UserPrompt::Kind::Beep), 2);
+    window.upButton()->click();
+    EXPECT_EQ(window.list().entries(), (QStringList{u8("差し"), u8("先行"), u8("速攻")}));
+    EXPECT_EQ(prompts.count(UserPrompt::Kind::Beep), 2);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(ProfileWindows, ListDeleteAsksAndCloseAppliesTheMarkedProfile)
+{
+    TfrmCustomList window(menu, dataFolder);
+    QStringList applied;
+    QObject::connect(&window, &TfrmCustomList::profileToApply, [&](const QString& name) { applied << name; });
+    window.listBox()->setCurrentRow(1);  // 差し, the marked one
+    prompts.answers = {PromptAnswer::Cancel, PromptAnswer::Yes};
+    window.deleteButton()->click();
+    EXPECT_EQ(window.list().entries().size(), 3);
+    window.deleteButton()->click();
+    EXPECT_EQ(prompts.texts(), (QStringList{ProfileDeleteQuestion(), ProfileDeleteQuestion()}));
+    EXPECT_EQ(window.list().entries(), (QStringList{u8("先行"), u8("速攻")}));
+    EXPECT_EQ(window.listBox()->count(), 2);
+    EXPECT_FALSE(window.deleteButton()->isEnabled());  // nothing selected
+    EXPECT_TRUE(fileExists(u8("差し")));             // until 閉じる
+
+    window.closeButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(applied, QStringList{u8("標準")});
+    EXPECT_EQ(window.appliedProfile(), u8("標準"));
+    EXPECT_EQ(window.menu().entries(), (QStringList{u8("先行"), u8("速攻")}));
+    EXPECT_EQ(window.menu().marked(), u8("標準"));
+    EXPECT_FALSE(fileExists(u8("差し")));
+}
+
+TEST_F(ProfileWindows, ExecuteChangesTheMenuOnlyThroughClose)
+{
+    for (const bool closeButton : {false, true}) {
+        SCOPED_TRACE(closeButton ? "閉じる" : "other close");
+        ProfileMenu shown = menu;
+        prompts.answers = {PromptAnswer::Yes};
+        OnModal<TfrmCustomList>([closeButton](TfrmCustomList& window) {
+            window.listBox()->setCurrentRow(0);
+            window.deleteButton()->click();
+            if (closeButton)
+                window.closeButton()->click();
+            else
+                window.reject();  // Escape, the window frame's close box
+        });
+        const std::optional<QString> applied = TfrmCustomList::Execute(shown, dataFolder);
+        if (closeButton) {
+            EXPECT_EQ(applied, u8("差し"));
+            EXPECT_EQ(shown.entries(), (QStringList{u8("差し"), u8("速攻")}));
+            EXPECT_FALSE(fileExists(u8("先行")));
+        } else {
+            EXPECT_FALSE(applied.has_value());
+            EXPECT_EQ(shown.entries(), menu.entries());
+            EXPECT_EQ(shown.marked(), u8("差し"));
+            EXPECT_TRUE(fileExists(u8("先行")));
+        }
+    }
+}
+
+TEST_F(ProfileWindows, ListNewAndDoubleClickOpenTheEditor)
+{
+    TfrmCustomList window(menu, dataFolder);
+    window.show();
+    QList<std::pair<ProfileEditorMode, QString>> opened;
+    window.setEditorRunner([&](TfrmCustom& editor) {
+        opened.append({editor.mode(), editor.values().name});
+        if (editor.mode() == ProfileEditorMode::New)
+            editor.nameField()->setText(u8("逃げ"));
+        else
+            editor.nameField()->setText(editor.values().name + u8("改"));
+        editor.okButton()->click();
+        return editor.result();
+    });
+
+    window.newButton()->click();
+    EXPECT_EQ(window.list().entries().last(), u8("逃げ"));
+    EXPECT_EQ(window.listBox()->currentItem()->text(), u8("逃げ"));
+    EXPECT_TRUE(fileExists(u8("逃げ")));
+
+    QListWidget* box = window.listBox();
+    const QRect rect = box->visualItemRect(box->item(2));
+    DoubleClick(box->viewport(), rect.center());
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], std::make_pair(ProfileEditorMode::New, QString()));
+    EXPECT_EQ(opened[1], std::make_pair(ProfileEditorMode::Edit, u8("速攻")));
+    EXPECT_EQ(window.list().entries(), (QStringList{u8("先行"), u8("差し"), u8("速攻改"), u8("逃げ")}));
+    EXPECT_EQ(box->currentRow(), 2);
+    EXPECT_EQ(ReadProfileEditorValues(dataFolder, u8("速攻改")).exceptionValue, 40);  // loaded from its file
+}
+
+// --- progress window ---------------------------------------------------------------------------
+
+TEST(ProgressWindow, CancelButtonSetsTheFlagAndTheMainWindowComesBack)
+{
+    app();
+    QWidget mainWindow;
+    mainWindow.showMinimized();
+    TfrmProgress* progress = TfrmProgress::Open(&mainWindow);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(TfrmProgress::Current(), progress);
+    EXPECT_EQ(TfrmProgress::Open(&mainWindow), progress);  // one at a time
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(progress->isModal());
+    EXPECT_FALSE(mainWindow.isVisible());
+    EXPECT_EQ(progress->windowTitle(), QStringLiteral("Corvane Prime"));
+    EXPECT_EQ(progress->abortButton()->text(), u8("中止する(&A)"));
+
+    int clicked = 0;
+    QObject::connect(progress, &TfrmProgress::cancelClicked, [&] { ++clicked; });
+    // A bulk loop through the Progress interface: the click arrives while it lets
+    // pending events run.
+    Progress& bulk = *progress;
+    QTimer::singleShot(0, progress->abortButton(), &QPushButton::click);
+    int items = 0;
+    while (!bulk.cancelRequested() && items < 1000) {
+        bulk.setProgress(items % 101, QStringLiteral("item"));
+        bulk.processEvents();
+        ++items;
+    }
+    EXPECT_TRUE(bulk.cancelRequested());
+    EXPECT_EQ(clicked, 1);
+    bulk.setProgress(-1, {});
+    EXPECT_EQ(progress->percent(), 0);
+    bulk.setProgress(150, {});
+    EXPECT_EQ(progress->percent(), 100);
+
+    QPointer<TfrmProgress> watched(progress);
+    progress->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());  // closing frees it
+    EXPECT_EQ(TfrmProgress::Current(), nullptr);
+    EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_FALSE(mainWindow.isMinimized());
+}

@@ -1,0 +1,389 @@
+// The race card grid on the offscreen platform: what the model gives and what the
+// delegate paints for the card's colours and borders, the geometry of the two "展開"
+// layouts, header clicks, hints, clicks, and a card of a generated day.
+
+#include "racecard/ui/CardFonts.h"
+#include "racecard/ui/RaceCardDelegate.h"
+#include "racecard/ui/RaceCardModel.h"
+#include "racecard/ui/RaceCardView.h"
+
+#include "WidgetEvents.h"
+
+#include "DayOutput.h"
+#include "app/Settings.h"
+#include "export/StoreRaceSource.h"
+#include "fixtures/RunFixtures.h"
+#include "racedata/DayFiles.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using namespace corvane::ui;
+using namespace corvane::test::widgets;
+using corvane::test::HeaderLine;
+using corvane::test::runs::AddRace;
+using corvane::test::runs::EntryLine;
+using corvane::test::runs::PastRun;
+using corvane::test::runs::RunnerLines;
+
+namespace {
+
+const QDate kRaceDate(2026, 11, 29);  // the date of the default header
+
+RunnerLines runner(const EntryLine& entry, std::initializer_list<PastRun> latestFirst)
+{
+    RunnerLines r;
+    r.entry = entry;
+    r.horse.set(8, 30, QStringLiteral("テストホース"));
+    int run = 1;
+    for (const PastRun& block : latestFirst)
+        r.horse.run(run++, block);
+    return r;
+}
+
+PastRun indexed(int index, QDate date = QDate(2026, 10, 4))
+{
+    return PastRun().index(index).date(date.year(), date.month(), date.day());
+}
+
+int runColumn(int runsBack) { return CardColumn::FirstRun + kRunSlotCount - runsBack; }  // 1 -> "1前"
+
+// A "1000万" race on turf of three runners:
+//   1 アルファ 57.0 kg, 調 ↑: runs 100, 95 (80 on dirt), 80, 79
+//   2 ベータ   58.5 kg, 調 良: runs 90 and, 75 days before it, 70
+//   3 ガンマ   55.0 kg:        runs 85 and, 74 days before it, 75
+struct SmallRace {
+    RaceDayStore store;
+    RaceEvaluation evaluation;
+    RaceCard card;
+
+    SmallRace()
+    {
+        const QDate run1 = kRaceDate.addDays(-10);
+        AddRace(store, HeaderLine().raceClass("10000").turf(true),
+                {runner(EntryLine().name("アルファ").weight("570").training(1, "1"),
+                        {indexed(100), indexed(80).turf(false), indexed(80), indexed(79)}),
+                 runner(EntryLine().name("ベータ").weight("585").training(1, "4"),
+                        {indexed(90, run1), indexed(70, run1.addDays(-75))}),
+                 runner(EntryLine().name("ガンマ").weight("550"), {indexed(85, run1), indexed(75, run1.addDays(-74))})});
+        evaluation = EvaluateRace(store, 0, CustomProfile{}, kRaceDate, {});
+        card = RaceCard(store, evaluation, 75);
+    }
+};
+
+// The application, made before any widget.
+struct WithApplication {
+    WithApplication() { app(); }
+};
+
+// A view showing a card, laid out on the offscreen screen.
+struct ShownCard : WithApplication {
+    RaceCardView view;
+    explicit ShownCard(const RaceCard& card)
+    {
+        view.setCard(card);
+        view.show();
+        waitUntil([&] { return view.isVisible(); });
+    }
+    QModelIndex index(int horse, int column) const
+    {
+        return view.cardModel()->index(view.cardModel()->rowOfHorse(horse), column);
+    }
+    QRect cell(int horse, int column) const { return view.cellRect(view.cardModel()->rowOfHorse(horse), column); }
+    QList<int> order() const { return view.card().order(); }
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int r = 0; r < view.cardModel()->rowCount(); ++r)
+            texts << view.cardModel()->index(r, c).data().toString();
+        return texts;
+    }
+    void clickHeader(int column)
+    {
+        QHeaderView* header = view.horizontalHeader();
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        click(header->viewport(), QPoint(x, header->height() / 2));
+    }
+    void clickCell(int row, int column)
+    {
+        click(view.viewport(), view.visualRect(view.cardModel()->index(row, column)).center());
+    }
+};
+
+QColor colour(const RgbColour& c) { return ToQColor(c); }
+
+// The darkest pixel of a rectangle: the core of the text drawn in it.
+int darkestLightness(const QImage& image, const QRect& r)
+{
+    int darkest = 255;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    }
+    return darkest;
+}
+
+}  // namespace
+
+TEST(RaceCardView, RunCellColoursAndBordersAsModelAndPainting)
+{
+    const SmallRace race;
+    ShownCard shown(race.card);
+    const QImage image = shown.view.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+
+    using namespace cardcolour;
+    struct Case {
+        int horse, runsBack;
+        const char* text;
+        RgbColour background, textColour;
+        bool border;
+    };
+    const Case cases[] = {
+        {1, 1, "100", LightRed, Black, false},    // T + 20 in a 1000万 race (T = 80)
+        {1, 2, "95", LightYellow, Grey, false},   // on dirt in a turf race
+        {1, 3, "80", LightCyan, Black, false},    // T
+        {1, 4, "79", White, Black, false},        // below T
+        {2, 2, "70", White, Black, true},         // 75 days before the next run
+        {2, 1, "90", LightYellow, Black, false},  // T + 10
+        {3, 2, "75", White, Black, false},        // 74 days
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "horse " << c.horse << ", " << c.runsBack << "前");
+        const QModelIndex index = shown.index(c.horse, runColumn(c.runsBack));
+        EXPECT_EQ(index.data().toString(), c.text);
+        EXPECT_EQ(qvariant_cast<QBrush>(index.data(Qt::BackgroundRole)).color(), colour(c.background));
+        EXPECT_EQ(qvariant_cast<QBrush>(index.data(Qt::ForegroundRole)).color(), colour(c.textColour));
+        EXPECT_EQ(index.data(RaceCardModel::RightBorderRole).toBool(), c.border);
+        EXPECT_EQ(index.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+        // Painted: the background in the cell's corner, the border on its right edge,
+        // the text black or grey.
+        const QRect cell = shown.cell(c.horse, runColumn(c.runsBack));
+        EXPECT_EQ(image.pixelColor(cell.left() + 1, cell.top() + 1), colour(c.background));
+        EXPECT_EQ(image.pixelColor(cell.right(), cell.top() + 1), c.border ? QColor(Qt::black) : colour(c.background));
+        const int darkest = darkestLightness(image, cell.adjusted(1, 0, -2, 0));
+        if (c.textColour == Grey)
+            EXPECT_GE(darkest, 100);
+        else
+            EXPECT_LT(darkest, 80);
+    }
+
+    // "総合": bold, red for ◎ and green for the others.
+    const int top = race.store.MarkedHorseNumbers[0];
+    for (int h = 1; h <= 3; ++h) {
+        const QModelIndex overall = shown.index(h, CardColumn::Overall);
+        EXPECT_TRUE(qvariant_cast<QFont>(overall.data(Qt::FontRole)).bold());
+        EXPECT_EQ(qvariant_cast<QBrush>(overall.data(Qt::ForegroundRole)).color(), colour(h == top ? Red : Green)) << h;
+    }
+}
+
+TEST(RaceCardView, GeometryFontsAndTheDevelopmentToggle)
+{
+    const SmallRace race;
+    ShownCard shown(race.card);
+    RaceCardView& view = shown.view;
+    EXPECT_EQ(view.size(), QSize(568, 17 * 3 + 20));
+    EXPECT_EQ(view.horizontalHeader()->height(), 19);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(view.rowHeight(r), 17);
+    EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(view.isSortingEnabled());
+
+    EXPECT_EQ(view.font().pixelSize(), 12);
+    EXPECT_EQ(view.horizontalHeader()->font().pixelSize(), 12);
+    if (QFontDatabase::hasFamily("IPAGothic")) {
+        EXPECT_EQ(QFontInfo(view.font()).family(), "IPAGothic");
+        EXPECT_EQ(QFontInfo(view.horizontalHeader()->font()).family(), "IPAPGothic");
+    }
+    EXPECT_EQ(FirstInstalledFamily({"No Such Family"}), "");
+
+    int reordered = 0;
+    QObject::connect(&view, &RaceCardView::rowsReordered, [&] { ++reordered; });
+    for (bool developmentShown : {false, true, false}) {
+        view.setDevelopmentShown(developmentShown);
+        const auto widths = ColumnWidths(developmentShown);
+        for (int c = 0; c < kRaceCardColumnCount; ++c)
+            EXPECT_EQ(view.columnWidth(c), widths[static_cast<std::size_t>(c)]) << c << " " << developmentShown;
+        EXPECT_EQ(view.width(), 568);
+    }
+    EXPECT_EQ(reordered, 0);
+
+    // Another race: the height follows the runners.
+    RaceCard empty;
+    view.setCard(empty);
+    EXPECT_EQ(view.size(), QSize(568, 20));
+}
+
+TEST(RaceCardView, HeaderClicksReorderTheRows)
+{
+    const SmallRace race;
+    ShownCard shown(race.card);
+    int reordered = 0;
+    QObject::connect(&shown.view, &RaceCardView::rowsReordered, [&] { ++reordered; });
+    ASSERT_EQ(shown.order(), (QList<int>{1, 2, 3}));
+    const QStringList marksInRankOrder = [&] {
+        RaceCard c = race.card;
+        c.sortByHeader(CardColumn::Overall);
+        QStringList marks;
+        for (int i = 0; i < c.rowCount(); ++i)
+            marks << c.rowAt(i).cells[CardColumn::Mark].text;
+        return marks;
+    }();
+    ASSERT_EQ(marksInRankOrder, (QStringList{"◎", "○", "▲"}));
+
+    shown.clickHeader(CardColumn::Weight);  // heaviest first
+    EXPECT_EQ(shown.order(), (QList<int>{2, 1, 3}));
+    EXPECT_EQ(shown.column(CardColumn::Weight), (QStringList{"58.5", "57.0", "55.0"}));
+    EXPECT_EQ(shown.column(CardColumn::Name), (QStringList{"ベータ", "アルファ", "ガンマ"}));
+
+    shown.clickHeader(CardColumn::Training);  // no change
+    EXPECT_EQ(shown.order(), (QList<int>{2, 1, 3}));
+
+    shown.clickHeader(CardColumn::Overall);  // the mark order again
+    EXPECT_EQ(shown.column(CardColumn::Mark), marksInRankOrder);
+    EXPECT_EQ(shown.view.card().runner(race.store.MarkedHorseNumbers[0]).cells[CardColumn::Mark].text, "◎");
+    EXPECT_EQ(reordered, 2);
+}
+
+TEST(RaceCardView, HintsAppearOverTheCellsThatHaveThem)
+{
+    const SmallRace race;
+    ShownCard shown(race.card);
+    RaceCardView& view = shown.view;
+    ASSERT_FALSE(race.card.hint(2, runColumn(2)).isEmpty());
+
+    const std::pair<int, int> hinted[] = {{1, CardColumn::Name}, {2, runColumn(2)}, {1, CardColumn::Training}};
+    for (const auto& [horse, column] : hinted) {
+        SCOPED_TRACE(testing::Message() << "horse " << horse << ", column " << column);
+        const QString expected = HintForDisplay(race.card.hint(horse, column));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_FALSE(expected.contains('\r'));
+        EXPECT_EQ(shown.index(horse, column).data(Qt::ToolTipRole).toString(), expected);
+        hover(view.viewport(), view.visualRect(shown.index(horse, column)).center());
+        EXPECT_TRUE(waitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == expected; }));
+    }
+
+    // A cell without a hint takes the hint away.
+    EXPECT_FALSE(shown.index(1, CardColumn::Weight).data(Qt::ToolTipRole).isValid());
+    hover(view.viewport(), view.visualRect(shown.index(1, CardColumn::Weight)).center());
+    EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+}
+
+TEST(RaceCardView, ClicksReportTheHorseAndCopyInDeveloperMode)
+{
+    const SmallRace race;
+    ShownCard shown(race.card);
+    RaceCardView& view = shown.view;
+    QList<int> names;
+    QObject::connect(&view, &RaceCardView::horseNameClicked, [&](int horse) { names << horse; });
+    shown.clickHeader(CardColumn::Weight);  // rows 2, 1, 3
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("before");
+
+    shown.clickCell(0, CardColumn::Name);
+    shown.clickCell(1, CardColumn::Bracket);  // not developer mode: nothing copied
+    EXPECT_EQ(names, QList<int>{2});
+    EXPECT_EQ(clipboard->text(), "before");
+
+    view.setDeveloperMode(true);
+    const std::tuple<int, int, QString> copies[] = {
+        {0, CardColumn::Bracket, "2　ベータ"},
+        {1, CardColumn::HorseNumber, "アルファ"},
+        {1, CardColumn::FirstRun, "*⇒79⇒80⇒95⇒100"},
+    };
+    for (const auto& [row, column, text] : copies) {
+        shown.clickCell(row, column);
+        EXPECT_EQ(clipboard->text(), text) << column;
+    }
+    clipboard->setText("before");
+    shown.clickCell(0, CardColumn::Jockey);  // no text for this column
+    EXPECT_EQ(clipboard->text(), "before");
+    EXPECT_EQ(names, QList<int>{2});
+}
+
+// A generated day: training pictures and development bars painted, and a picture of
+// the whole card.
+TEST(RaceCardView, CardOfAGeneratedDay)
+{
+    app();
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/data/";
+    wuxgen::GeneratorOptions g;
+    g.seed = 7;
+    g.venues = 1;
+    g.racesPerVenue = 12;
+    const wuxgen::OutputResult written = wuxgen::GenerateAndWrite(g, {.comments = false}, data);
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    RaceDayStore store;
+    ASSERT_TRUE(ReadDay(store, data).dayRead);
+    Settings settings;
+    DeploySettings deploy;
+    NullProgress progress;
+    StoreRaceSource source(store, data, settings, deploy, progress);
+    source.setToday(written.date);
+
+    // The first race whose card has bars and training pictures.
+    RaceCard card;
+    for (int r = 0; r < store.RaceCount && card.isEmpty(); ++r) {
+        const RaceEvaluation* ev = source.evaluate(r);
+        ASSERT_NE(ev, nullptr);
+        RaceCard c(store, *ev, settings.gKyuyoDays);
+        bool bars = false, pictures = false;
+        for (int h = 1; h <= c.rowCount(); ++h) {
+            bars = bars || (c.runner(h).bar.shown && c.runner(h).bar.value >= 20 && c.runner(h).bar.value <= 80);
+            pictures = pictures || c.cell(h, CardColumn::Training).picture >= 0;
+        }
+        if (bars && pictures)
+            card = c;
+    }
+    ASSERT_FALSE(card.isEmpty()) << "no race of the day has bars and training pictures";
+
+    ShownCard shown(card);
+    QImage plain = shown.view.grab().toImage();
+    for (int h = 1; h <= card.rowCount(); ++h) {
+        const int picture = card.cell(h, CardColumn::Training).picture;
+        if (picture < 0)
+            continue;
+        const QRect cell = shown.cell(h, CardColumn::Training);
+        const QRect box = RaceCardDelegate::TrainingPictureRect(
+            cell, QFontMetrics(shown.view.font()).horizontalAdvance(card.cell(h, CardColumn::Training).text));
+        int painted = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                painted += plain.pixelColor(x, y) == TrainingPictureColour(picture);
+        EXPECT_GE(painted, 6) << "horse " << h << ", picture " << picture;
+    }
+
+    shown.view.setDevelopmentShown(true);
+    const QImage withBars = shown.view.grab().toImage();
+    for (int h = 1; h <= card.rowCount(); ++h) {
+        const DevelopmentBarCell& bar = card.runner(h).bar;
+        const QRect cell = shown.cell(h, CardColumn::Development);
+        ASSERT_EQ(cell.width(), 84 - 1);  // less the grid line
+        const QPoint left(cell.left() + 1, cell.center().y()), right(cell.right() - 1, cell.center().y());
+        if (!bar.shown || bar.value < 20 || bar.value > 80) {
+            if (!bar.shown) {
+                EXPECT_EQ(withBars.pixelColor(right), QColor(Qt::white)) << h;
+            }
+            continue;
+        }
+        EXPECT_EQ(withBars.pixelColor(left), QColor(Qt::white)) << h;
+        EXPECT_EQ(withBars.pixelColor(right), ToQColor(bar.colour)) << h;
+    }
+
+    const QString picture = dir.filePath("racecard.png");
+    ASSERT_TRUE(withBars.save(picture));
+    const QImage saved(picture);
+    EXPECT_EQ(saved.size(), QSize(568, CardHeight(card.rowCount())));
+    EXPECT_NE(saved.pixelColor(5, 5), saved.pixelColor(5, 30));  // a header over the rows, not a blank
+}
