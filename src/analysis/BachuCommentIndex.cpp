@@ -39,9 +39,17 @@ std::optional<FileComment> CommentIndex::find(const QString& horseName) const
 
 QString CommentHintText(const QString& comment, const QString& memo)
 {
-    const QString none = QStringLiteral("なし");
-    return QStringLiteral("【コメント】\r\n") + WrapForHint(comment.isEmpty() ? none : comment)
-        + QStringLiteral("\r\n【次走へのメモ】\r\n") + WrapForHint(memo.isEmpty() ? none : memo);
+    constexpr QStringView none = u"なし";
+    constexpr QStringView commentHeading = u"【コメント】\r\n";
+    constexpr QStringView memoHeading = u"\r\n【次走へのメモ】\r\n";
+    QString text;
+    // The headings and the texts with a line break for every sixteen characters or so.
+    text.reserve(commentHeading.size() + memoHeading.size() + (comment.size() + memo.size()) * 9 / 8 + 8);
+    text += commentHeading;
+    AppendWrappedForHint(text, comment.isEmpty() ? none : QStringView(comment));
+    text += memoHeading;
+    AppendWrappedForHint(text, memo.isEmpty() ? none : QStringView(memo));
+    return text;
 }
 
 }  // namespace corvane

@@ -8,7 +8,8 @@ namespace {
 // Lays out the paragraphs of one text; every output line is a slice of the text.
 class Wrapper {
 public:
-    Wrapper(const QString& text, QString& out) : p_(text.constData()), out_(out) {}
+    Wrapper(QStringView text, QString& out)
+        : p_(reinterpret_cast<const QChar*>(text.utf16())), out_(out), widths_(sjis::charWidthTable()) {}
 
     // One paragraph: the characters [begin, end), without line breaks.
     void paragraph(qsizetype begin, qsizetype end)
@@ -36,10 +37,10 @@ public:
                 continue;
             }
             afterBreak = false;
-            if (sjis::charWidth(c) == 1) {
+            if (widths_[c.unicode()] == 1) {
                 // A word: half-width characters up to the next blank.
                 qsizetype j = i;
-                while (j < end && p_[j] != u' ' && sjis::charWidth(p_[j]) == 1)
+                while (j < end && p_[j] != u' ' && widths_[p_[j].unicode()] == 1)
                     ++j;
                 const int w = static_cast<int>(j - i);
                 if (width_ + w <= kHintLineBytes) {
@@ -91,6 +92,7 @@ private:
 
     const QChar* p_;
     QString& out_;
+    const std::uint8_t* widths_;  // sjis::charWidth of every code unit
     bool first_ = true;
     qsizetype lineStart_ = 0;
     int width_ = 0;
@@ -101,7 +103,15 @@ private:
 QString WrapForHint(const QString& text)
 {
     QString out;
-    out.reserve(text.size() + text.size() / 8 + 2);
+    AppendWrappedForHint(out, text);
+    return out;
+}
+
+void AppendWrappedForHint(QString& out, QStringView text)
+{
+    const qsizetype needed = out.size() + text.size() + text.size() / 8 + 2;  // a line break every 16 characters
+    if (out.capacity() < needed)
+        out.reserve(needed);
     Wrapper wrapper(text, out);
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -115,7 +125,6 @@ QString WrapForHint(const QString& text)
         // CR LF, LF or CR: one existing line break.
         start = end + ((text.at(end) == u'\r' && end + 1 < n && text.at(end + 1) == u'\n') ? 2 : 1);
     }
-    return out;
 }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 // full-width characters, as a word-wrapping text box 200 pixels wide shows them.
 
 #include <QString>
+#include <QStringView>
 
 namespace corvane {
 
@@ -16,5 +17,7 @@ inline constexpr int kHintLineBytes = 32;
 // Full-width text breaks between any two characters; a double-byte character is never
 // split.
 QString WrapForHint(const QString& text);
+// Appends WrapForHint(text) to out.
+void AppendWrappedForHint(QString& out, QStringView text);
 
 }  // namespace corvane

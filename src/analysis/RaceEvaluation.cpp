@@ -1,6 +1,7 @@
 #include "analysis/RaceEvaluation.h"
 
-#include "analysis/FieldBytes.h"
+#include "analysis/BachuFieldText.h"
+#include "analysis/NumberTexts.h"
 #include "racedata/SjisCodec.h"
 #include "racedata/TextHelpers.h"
 #include "racedata/WuxHen.h"
@@ -56,9 +57,46 @@ int strictRunnerCount(const RaceDayStore& store, int raceIndex)
 // --- one-decimal index texts ------------------------------------------------------
 
 // An overall index text in tenths, exact: the texts are written with one decimal.
+// The usual form ("-", digits, ".", one digit) is read digit by digit, which gives the
+// same tenths as the number rounded.
 long long tenthsOf(const QString& oneDecimal)
 {
+    const QStringView t(oneDecimal);
+    const qsizetype n = t.size();
+    qsizetype i = n > 0 && t[0] == u'-' ? 1 : 0;
+    if (n - i >= 3 && n - i <= 11 && t[n - 2] == u'.') {
+        long long tenths = 0;
+        bool digits = true;
+        for (qsizetype k = i; k < n && digits; ++k) {
+            if (k == n - 2)
+                continue;
+            const char16_t c = t[k].unicode();
+            digits = c >= u'0' && c <= u'9';
+            tenths = tenths * 10 + (c - u'0');
+        }
+        if (digits)
+            return i == 1 ? -tenths : tenths;
+    }
     return std::llround(ToRealOrZero(oneDecimal) * 10.0);
+}
+
+// FormatOneDecimal(double(numerator) / denominator), exactly and without formatting
+// a double, for the quotients of the overall index: a sum of run indices by their
+// count (1 … 5) or a sum of index × percent by 100. Those quotients have at most two
+// decimals or repeat a third, so the rounding digit is the exact hundredths digit and
+// "half away from zero" rounds it as FormatOneDecimal does. Other denominators, and
+// numbers too large for fifteen significant digits to reach the hundredths, go to
+// FormatOneDecimal.
+QString quotientText(long long numerator, long long denominator)
+{
+    constexpr long long kLargest = 100000000000LL;  // 10^11
+    const bool exact = (denominator >= 1 && denominator <= 5) || denominator == 100;
+    if (!exact || numerator >= kLargest || numerator <= -kLargest)
+        return FormatOneDecimal(double(numerator) / double(denominator));
+    const long long magnitude = numerator < 0 ? -numerator : numerator;
+    const long long hundredths = magnitude * 100 / denominator;  // rounded down
+    const long long tenths = hundredths / 10 + (hundredths % 10 >= 5 ? 1 : 0);
+    return TenthsText(numerator < 0 ? -tenths : tenths, true);  // no sign when it rounds to zero
 }
 
 // Sort key of an overall index, runners without one after every indexed runner.
@@ -92,22 +130,6 @@ int trainingValueIndex(int code)
     case 3: return 0;  // ↓  Training1
     default: return -1;
     }
-}
-
-// A whole number of tenths with one decimal, exactly: "685" -> "68.5"; without the
-// leading zero ("##.0") 5 -> ".5", with it ("%.1f", "#0.0") 5 -> "0.5".
-QString wholeTenthsText(int tenths, bool leadingZero)
-{
-    const long long magnitude = tenths < 0 ? -static_cast<long long>(tenths) : tenths;
-    QString text;
-    text.reserve(8);
-    if (tenths < 0)
-        text += QLatin1Char('-');
-    if (magnitude >= 10 || leadingZero)
-        text += QString::number(magnitude / 10);
-    text += QLatin1Char('.');
-    text += QLatin1Char(static_cast<char>('0' + magnitude % 10));
-    return text;
 }
 
 // The byte of a one-byte field, 0 past the end of the line.
@@ -201,18 +223,16 @@ QString ServiceMarkText(char code)
 
 QString ComposeRunnerProfileText(const EntryRecord& entry, const HorseRecord& horse)
 {
-    const fieldbytes::CodeText sexCode(entry.raw(65, 1));
-    const fieldbytes::CodeText coatCode(horse.raw(86, 2));
-    const int age = fieldbytes::ForgivingNumber(entry.raw(66, 2));
-    QString text;
-    text.reserve(12);
-    text += SexName(sexCode.view());
-    text += QString::number(age);
-    text += QString(qMax(0, 6 - sjis::width(text)), QLatin1Char(' '));
-    const QString coat = CoatColourName(coatCode.view());
-    text += coat;
-    text += QString(qMax(0, 6 - sjis::width(coat)), QLatin1Char(' '));
-    return text;
+    static const bachu::CodeCache sexNames(SexName);
+    static const bachu::CodeCache coatColours(CoatColourName);
+    bachu::TextBuffer text;
+    int width = sexNames.putIntoWithWidth(text, entry.raw(65, 1));
+    const qsizetype beforeAge = text.size();
+    text.putNumber(bachu::FieldIntOrZero(entry.raw(66, 2)));
+    width += static_cast<int>(text.size() - beforeAge);  // digits and sign: one byte each
+    text.putBlanks(6 - width);
+    text.putBlanks(6 - coatColours.putIntoWithWidth(text, horse.raw(86, 2)));
+    return text.toString();
 }
 
 // --- profile and race conditions ----------------------------------------------------
@@ -308,7 +328,6 @@ QString OverallIndexOf(RunSlots& runSlots, const EvaluationSettings& settings, c
 
     if (K == 0)
         return QString();
-    QString text = FormatOneDecimal(double(S) / K);
 
     // The first option that applies replaces the value.
     if (settings.distribution) {
@@ -327,7 +346,7 @@ QString OverallIndexOf(RunSlots& runSlots, const EvaluationSettings& settings, c
             if (slot.included)
                 weighted += static_cast<long long>(slot.runIndex) * (settings.slotWeights[static_cast<std::size_t>(s)] + raise);
         }
-        text = FormatOneDecimal(double(weighted) / 100.0);
+        return quotientText(weighted, 100);
     } else if (settings.distance || settings.course) {
         long long sum = 0;
         int count = 0;
@@ -343,9 +362,9 @@ QString OverallIndexOf(RunSlots& runSlots, const EvaluationSettings& settings, c
             ++count;
         }
         if (count > 0)
-            text = FormatOneDecimal(double(sum) / count);
+            return quotientText(sum, count);
     }
-    return text;
+    return quotientText(S, K);
 }
 
 // --- confidence -------------------------------------------------------------------------
@@ -355,18 +374,18 @@ QString RateConfidence(const RaceDayStore& store, int raceIndex)
     const RaceTexts& t = store.race(raceIndex);
     const QString R = sjis::fieldText(sjis::encodeKnown(t.TitleLine2), 5, 2);  // race number
     const QString kind = sjis::leftBytes(t.RaceKindText, 7);
-    auto isOneOf = [](const QString& text, std::initializer_list<const char*> list) {
-        for (const char* item : list) {
-            if (text == QString::fromUtf8(item))
+    auto isOneOf = [](const QString& text, std::initializer_list<QStringView> list) {
+        for (QStringView item : list) {
+            if (text == item)
                 return true;
         }
         return false;
     };
 
     int s = 0;
-    if (isOneOf(R, {"05", "07", "08", "09"}))
+    if (isOneOf(R, {u"05", u"07", u"08", u"09"}))
         --s;
-    if (isOneOf(t.ClassText, {"G2", "G3", "Jpn(G2)", "Jpn(G3)", "900万", "1000万", "新馬", "1600万"}))
+    if (isOneOf(t.ClassText, {u"G2", u"G3", u"Jpn(G2)", u"Jpn(G3)", u"900万", u"1000万", u"新馬", u"1600万"}))
         --s;
     if (ToIntOrZero(t.DistanceText) >= 2001)
         --s;
@@ -376,11 +395,11 @@ QString RateConfidence(const RaceDayStore& store, int raceIndex)
         --s;
     if (ToIntOrZero(t.RunnerCountText) <= 8)
         --s;
-    if (isOneOf(t.ClassText, {"G1", "Jpn(G1)"}))
+    if (isOneOf(t.ClassText, {u"G1", u"Jpn(G1)"}))
         ++s;
     if (kind == QStringLiteral("サラ3歳"))
         ++s;
-    if (isOneOf(R, {"02", "04", "12"}))
+    if (isOneOf(R, {u"02", u"04", u"12"}))
         ++s;
     if (R == QLatin1String("01") && s >= 1)
         s = 0;
@@ -452,13 +471,13 @@ RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
         r.HorseNumber = k + 1;
         // Small ASCII fields straight from the bytes; the texts decoded.
         r.Bracket = entry.bracket();
-        r.Name = Trimmed(entry.horseNameShort());
-        r.WeightCarried = wholeTenthsText(fieldbytes::ForgivingNumber(entry.raw(149, 3)), false);  // "##.0"
+        r.Name = sjis::decode(bachu::TrimmedField(entry.raw(33, 18)));  // Trimmed(entry.horseNameShort())
+        r.WeightCarried = TenthsText(bachu::FieldIntOrZero(entry.raw(149, 3)), false);  // "##.0"
         r.Jockey = entry.jockey();
         r.ServiceMark1 = ServiceMarkText(byteAt(entry, 255));
         r.ServiceMark2 = ServiceMarkText(byteAt(entry, 742));
-        ratings[static_cast<std::size_t>(k)] = fieldbytes::ForgivingNumber(entry.raw(706, 3));
-        r.Rating = wholeTenthsText(ratings[static_cast<std::size_t>(k)], true);  // "%.1f"
+        ratings[static_cast<std::size_t>(k)] = bachu::FieldIntOrZero(entry.raw(706, 3));
+        r.Rating = TenthsText(ratings[static_cast<std::size_t>(k)], true);  // "%.1f"
         try {
             r.TrainingCode = TrainingEvaluationCode(entry);
         } catch (const ConversionError& e) {
@@ -476,7 +495,7 @@ RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
         // today for a run without a date) and gets the run-index texts the card shows.
         TBachu& row = ev.Bachu[k];
         try {
-            row = pMakeBachu(horse.line(), entry.line(), bachuContext);
+            pMakeBachu(row, horse.line(), entry.line(), bachuContext);
         } catch (const ConversionError& e) {
             throw ConversionError(QStringLiteral("horse %1 of race %2, running-style count (HorseRecord 665-672): %3")
                                       .arg(r.HorseNumber).arg(raceLabel(store, raceIndex), e.message()));
@@ -520,7 +539,7 @@ RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
         });
         if (n > 0 && ev.Runners[order.front()].Rating != QLatin1String("0.0")) {
             for (int i = 0; i < n; ++i)
-                ev.Runners[order[static_cast<std::size_t>(i)]].RatingRank = QString::number(i + 1);
+                ev.Runners[order[static_cast<std::size_t>(i)]].RatingRank = IntegerText(i + 1);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "analysis/RunIndex.h"
 
-#include "analysis/FieldBytes.h"
+#include "analysis/BachuFieldText.h"
+#include "analysis/NumberTexts.h"
 #include "racedata/SjisCodec.h"
 #include "racedata/TextHelpers.h"
 #include "racedata/WuxHen.h"
@@ -8,14 +9,14 @@
 namespace corvane {
 namespace {
 
-using fieldbytes::CodeText;
+using bachu::CodeText;
 
 // Fields of one PastRunBlock, positions relative to the block (1-based).
 class RunBytes {
 public:
-    RunBytes(const QByteArray& line, int run) : line_(line), offset_(1064 + 590 * (run - 1)) {}
-    QByteArrayView field(int pos, int len) const { return sjis::field(line_, offset_ + pos, len); }
-    int number(int pos, int len) const { return fieldbytes::ForgivingNumber(field(pos, len)); }
+    RunBytes(const QByteArray& line, int run) : fields_(line, 1064 + 590 * (run - 1)) {}
+    Q_ALWAYS_INLINE QByteArrayView field(int pos, int len) const { return fields_.raw(pos, len); }
+    int number(int pos, int len) const { return bachu::FieldIntOrZero(field(pos, len)); }
     int passingPosition(int pos) const
     {
         const int v = number(pos, 2);
@@ -34,10 +35,9 @@ public:
         }
         return true;
     }
-    int digits(int pos, int len) const { return fieldbytes::Digits(field(pos, len), len); }
+    int digits(int pos, int len) const { return bachu::Digits(field(pos, len), len); }
 private:
-    QByteArrayView line_;
-    int offset_;
+    bachu::FieldReader fields_;  // the run's block: from byte 1065 + 590 × (run − 1)
 };
 
 // Base value of the run's class (its class label; the grade code for open races).
@@ -58,7 +58,7 @@ int classBase(const RunBytes& b)
     } else {
         static const QString openLabel = QStringLiteral("オープン");
         const CodeText text(b.field(101, 5));
-        const QString label = RaceClassName(text.view());
+        const QString label = RaceClassName(text.text());
         open = label == openLabel;
         if (!open && label.endsWith(QChar(u'万')))
             prize = ToIntOrZero(label.chopped(1));
@@ -122,7 +122,7 @@ int runIndexOf(const RunBytes& b)
 QString venueNameOf(const RunBytes& b)
 {
     const CodeText code(b.field(1, 2));
-    return VenueName(code.view());
+    return VenueName(code.text());
 }
 
 QDate dateOf(const RunBytes& b)
@@ -161,7 +161,7 @@ PastRunFacts ReadPastRunFacts(const QByteArray& horseLine, int run)
     facts.runIndex = runIndexOf(b);
     const CodeText jump(b.field(26, 1));
     const CodeText turf(b.field(116, 1));
-    facts.surface = SurfaceName(jump.view(), turf.view());
+    facts.surface = SurfaceName(jump.text(), turf.text());
     facts.distance = b.number(120, 4);
     facts.date = dateOf(b);
     return facts;
@@ -169,7 +169,7 @@ PastRunFacts ReadPastRunFacts(const QByteArray& horseLine, int run)
 
 QString RunIndexText(int index)
 {
-    return index == NoIndex ? QStringLiteral("*") : QString::number(index);
+    return index == NoIndex ? QStringLiteral("*") : IntegerText(index);
 }
 
 }  // namespace corvane

@@ -33,17 +33,57 @@ const bachu::CodeCache& cached()
     return cache;
 }
 
+// A run's venue: VenueName of its code, whether that is one of the JRA racecourses
+// and whether it is the absent run's "不明".
+struct Venue {
+    QString name;
+    bool jra = false;
+    bool absent = false;
+};
+
+Venue venueOfName(QString name)
+{
+    Venue v;
+    v.jra = IsJraVenueName(name);
+    v.absent = name == absentVenue();
+    v.name = std::move(name);
+    return v;
+}
+
+// Venue of a code, made once for the usual codes.
+Venue venueOf(QByteArrayView code)
+{
+    static const std::array<Venue, bachu::CodeCache::kKeys> venues = [] {
+        std::array<Venue, bachu::CodeCache::kKeys> v;
+        for (int k = 0; k < bachu::CodeCache::kKeys; ++k)
+            v[static_cast<std::size_t>(k)] = venueOfName(VenueName(CodeText(bachu::CodeCache::codeOfKey(k)).text()));
+        return v;
+    }();
+    const int k = bachu::CodeCache::keyOf(code);
+    return k >= 0 ? venues[static_cast<std::size_t>(k)] : venueOfName(VenueName(CodeText(code).text()));
+}
+
+// SurfaceName of a run's jump flag and turf flag: the flag "1" decides.
+const QString& surfaceOf(QByteArrayView jumpFlag, QByteArrayView turfFlag)
+{
+    static const QString jump = SurfaceName(QStringLiteral("1"), QString());
+    static const QString turf = SurfaceName(QString(), QStringLiteral("1"));
+    static const QString dirt = SurfaceName(QString(), QString());
+    if (bachu::IsByte(jumpFlag, '1'))
+        return jump;
+    return bachu::IsByte(turfFlag, '1') ? turf : dirt;
+}
+
 // One past run of a horse line, read straight from the line's bytes.
 class RunView {
 public:
-    RunView(const QByteArray& horseLine, int run)
-        : line_(horseLine), offset_(1064 + PastRunBlock::kLength * (run - 1)) {}
-    QByteArrayView raw(int pos, int len) const { return sjis::field(line_, offset_ + pos, len); }
+    RunView(const QByteArray& horseLine, int run) : fields_(horseLine, 1064 + PastRunBlock::kLength * (run - 1)) {}
+    Q_ALWAYS_INLINE QByteArrayView raw(int pos, int len) const { return fields_.raw(pos, len); }
     int number(int pos, int len) const { return FieldIntOrZero(raw(pos, len)); }
     bool isBlank(int pos, int len) const { return IsBlankField(raw(pos, len)); }
-    void put(TextBuffer& t, int pos, int len) const { t.putField(raw(pos, len)); }
+    Q_ALWAYS_INLINE void put(TextBuffer& t, int pos, int len) const { t.putField(raw(pos, len)); }
     // Two fields joined by ".": ss.t of the 600 m times, YY.MM of the date.
-    void putJoined(TextBuffer& t, int pos, int len, int pos2, int len2) const
+    Q_ALWAYS_INLINE void putJoined(TextBuffer& t, int pos, int len, int pos2, int len2) const
     {
         put(t, pos, len);
         t.putAscii('.');
@@ -62,37 +102,43 @@ public:
         putShortDate(t);
         return t.view() == QStringView(yyMmDd);
     }
-    QString venue() const { return cached<VenueName>()(raw(1, 2)); }
-    QString surface() const { return SurfaceName(CodeText(raw(26, 1)).text(), CodeText(raw(116, 1)).text()); }
+    Venue venue() const { return venueOf(raw(1, 2)); }
+    const QString& surface() const { return surfaceOf(raw(26, 1), raw(116, 1)); }
     int distance() const { return number(120, 4); }
     int finish() const { return number(367, 2); }
 
 private:
-    const QByteArray& line_;
-    int offset_;
+    bachu::FieldReader fields_;  // the run's block: from byte 1065 + 590 × (run − 1)
 };
 
-void putRaceLabel(TextBuffer& t, const RunView& r, const QString& venue)
+void putRaceLabel(TextBuffer& t, const RunView& r, const Venue& venue)
 {
     const QByteArrayView code = r.raw(101, 5);
     QStringView named;  // the class as a name ("新馬", a grade label, ...)
     QString grade;
     int amount = 0;     // the class as a prize amount (first four digits); 0 for a named class, and 0 shows as nothing
-    if (code == "00001") {
+    switch (const int digits = bachu::Digits(code, 5); digits) {
+    case 1:
         named = u"新馬";
-    } else if (code == "00002") {
+        break;
+    case 2:
         named = u"未出走";
-    } else if (code == "00003") {
+        break;
+    case 3:
         named = u"未勝利";
-    } else if (code == "00004") {
+        break;
+    case 4:
         grade = cached<GradeLabel>()(r.raw(74, 1));
         named = grade;
-    } else {
-        amount = FieldIntOrZero(code.first(qMin<qsizetype>(4, code.size())));
+        break;
+    default:
+        // Five digits: the first four; anything else as its first four bytes read.
+        amount = digits >= 0 ? digits / 10 : FieldIntOrZero(code.first(qMin<qsizetype>(4, code.size())));
+        break;
     }
     if (!r.isBlank(60, 6)) {
         r.put(t, 60, 6);  // the short name
-        if (!IsJraVenueName(venue))
+        if (!venue.jra)
             return;
         if (amount != 0)
             t.putNumber(amount);
@@ -108,12 +154,14 @@ void putRaceLabel(TextBuffer& t, const RunView& r, const QString& venue)
     }
 }
 
-void putPassingOrder(TextBuffer& t, const RunView& r)
+// The passing order from the run's bytes 391-399: corners 1 to 3, the last corner and
+// the course position.
+void putPassingOrder(TextBuffer& t, QByteArrayView bytes)
 {
     for (int corner = 1; corner <= 3; ++corner)
-        cached<cornerPositionText>().putInto(t, r.raw(391 + 2 * (corner - 1), 2));
-    cached<lastCornerPositionText>().putInto(t, r.raw(397, 2));
-    cached<CoursePositionName>().putInto(t, r.raw(399, 1));
+        cached<cornerPositionText>().putInto(t, sjis::field(bytes, 1 + 2 * (corner - 1), 2));
+    cached<lastCornerPositionText>().putInto(t, sjis::field(bytes, 7, 2));
+    cached<CoursePositionName>().putInto(t, sjis::field(bytes, 9, 1));
 }
 
 void putTimeDifference(TextBuffer& t, const RunView& r, int finish)
@@ -126,14 +174,14 @@ void putTimeDifference(TextBuffer& t, const RunView& r, int finish)
     t.putTenths(finish == 1 ? -tenths : tenths);  // a winner's margin shows as -0.3
 }
 
-QString summary(const RunView& r, const QString& venue, const QString& surface, int distance,
+QString summary(const RunView& r, const Venue& venue, const QString& surface, int distance,
                 const QString& passingOrder)
 {
     const int finish = r.finish();
     TextBuffer t;
 
     // 1: venue, date, label, runners, finishing position
-    t.put(QStringView(venue));
+    t.put(QStringView(venue.name));
     r.putShortDate(t);
     t.putAscii(' ');
     putRaceLabel(t, r, venue);
@@ -199,17 +247,59 @@ QString summary(const RunView& r, const QString& venue, const QString& surface, 
 
 QString passingOrderText(const RunView& r)
 {
+    const QByteArrayView bytes = r.raw(391, 9);
+    if (bytes.size() == 9 && bachu::IsBlankField(bytes)) {
+        // An absent run's: every blank position, the same text for every such run.
+        static const QString blank = [] {
+            TextBuffer t;
+            putPassingOrder(t, "         ");
+            return t.toString();
+        }();
+        return blank;
+    }
     TextBuffer t;
-    putPassingOrder(t, r);
+    putPassingOrder(t, bytes);
     return t.toString();
+}
+
+// QDate(year, month, day) for the parts of a date field: year 0 … 9999, month and day
+// 0 … 99 (invalid where QDate is: year 0, month or day out of range), without the
+// calendar's general conversion.
+QDate dateOfParts(int year, int month, int day)
+{
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year <= 0 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return QDate();
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0))
+        return QDate();
+    // The Julian day number of the proleptic Gregorian date.
+    const int a = (14 - month) / 12;
+    const qint64 y = qint64(year) + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return QDate::fromJulianDay(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
 }
 
 QDate runDate(const RunView& r, const QDate& today)
 {
     const QByteArrayView d = r.raw(13, 8);
-    if (d.size() != 8 || d.contains(' '))
+    if (d.size() != 8)
         return today;
-    const QDate date(FieldIntOrZero(d.sliced(0, 4)), FieldIntOrZero(d.sliced(4, 2)), FieldIntOrZero(d.sliced(6, 2)));
+    int digits[8];
+    bool allDigits = true;
+    for (int i = 0; i < 8 && allDigits; ++i) {
+        digits[i] = d[i] - '0';
+        allDigits = d[i] >= '0' && d[i] <= '9';
+    }
+    QDate date;
+    if (allDigits) {  // the usual YYYYMMDD
+        date = dateOfParts(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                           digits[6] * 10 + digits[7]);
+    } else {
+        if (d.contains(' '))
+            return today;
+        date = QDate(FieldIntOrZero(d.sliced(0, 4)), FieldIntOrZero(d.sliced(4, 2)), FieldIntOrZero(d.sliced(6, 2)));
+    }
     return date.isValid() ? date : today;
 }
 
@@ -260,10 +350,10 @@ QStringView leftBytesView(const QString& text, int maxBytes)
 }
 
 // A running-style count of the profile: a whole number in the data, or ConversionError.
-int runningStyleCount(const HorseRecord& horse, int pos)
+int runningStyleCount(const HorseRecord& horse, const bachu::FieldReader& fields, int pos)
 {
     int v = 0;
-    if (bachu::ParseFieldInt(horse.raw(pos, 2), &v))
+    if (bachu::ParseFieldInt(fields.raw(pos, 2), &v))
         return v;
     return StrToInt(horse.text(pos, 2));  // raises the conversion error with the field's text
 }
@@ -293,12 +383,18 @@ BachuContext MakeBachuContext(const RaceDayStore& store, int raceIndex, const Co
 
 TBachu pMakeBachu(const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context)
 {
+    TBachu row;
+    pMakeBachu(row, horseLine, entryLine, context);
+    return row;
+}
+
+void pMakeBachu(TBachu& row, const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context)
+{
     const HorseRecord horse(horseLine);
     const EntryRecord entry(entryLine);
-    TBachu row;
-    row.horseCode = FieldIntOrZero(horse.raw(1, 7));
-    row.horseName = sjis::decode(bachu::TrimmedField(horse.raw(8, 30)));
-    row.bracket = FieldIntOrZero(entry.raw(23, 1));
+    row.horseCode = FieldIntOrZero(sjis::field(horseLine, 1, 7));
+    row.horseName = sjis::decode(bachu::TrimmedField(sjis::field(horseLine, 8, 30)));
+    row.bracket = FieldIntOrZero(sjis::field(entryLine, 23, 1));
     row.raceDate = RaceDateOf(context.raceDateText);
     row.profileText = HorseProfileText(horse, entry, context.titleLine2, context.surfaceText);
 
@@ -312,14 +408,14 @@ TBachu pMakeBachu(const QByteArray& horseLine, const QByteArray& entryLine, cons
     for (int run = 1; run <= kBachuRunCount; ++run) {
         const std::size_t slot = static_cast<std::size_t>(run - 1);
         const RunView r(horseLine, run);
-        const QString venue = r.venue();
-        row.venue[slot] = venue;
+        const Venue venue = r.venue();
+        row.venue[slot] = venue.name;
         row.surface[slot] = r.surface();
         row.distance[slot] = r.distance();
         row.first600[slot] = r.number(385, 3);
         row.passingOrder[slot] = passingOrderText(r);
         row.runDate[slot] = runDate(r, today);
-        if (venue == absentVenue())
+        if (venue.absent)
             continue;
 
         row.runSummary[slot] = summary(r, venue, row.surface[slot], row.distance[slot], row.passingOrder[slot]);
@@ -337,7 +433,6 @@ TBachu pMakeBachu(const QByteArray& horseLine, const QByteArray& entryLine, cons
             row.runComment[slot] = fileCommentText;
         }
     }
-    return row;
 }
 
 QString RunSummary(const HorseRecord& horse, int run)
@@ -382,52 +477,54 @@ QDate RaceDateOf(const QString& raceDateText)
     const int day = digitsValue(t.sliced(8, 2));
     if (year < 0 || month < 0 || day < 0)
         return QDate();
-    return QDate(year, month, day);
+    return dateOfParts(year, month, day);  // four and two digits
 }
 
 QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, const QString& titleLine2,
                          const QString& surfaceText)
 {
+    const bachu::FieldReader h(horse.line());
+    const bachu::FieldReader e(entry.line());
     TextBuffer t;
 
     // 1: sex and age, coat colour, top-two finishes by running style
-    cached<SexName>().putInto(t, entry.raw(65, 1));
-    t.putNumber(FieldIntOrZero(entry.raw(66, 2)));
+    cached<SexName>().putInto(t, e.raw(65, 1));
+    t.putNumber(FieldIntOrZero(e.raw(66, 2)));
     t.put(QStringView(u"歳　"));
-    cached<CoatColourName>().putInto(t, horse.raw(86, 2));
+    cached<CoatColourName>().putInto(t, h.raw(86, 2));
     t.put(QStringView(u"　連対脚質：逃"));
-    t.putNumber(runningStyleCount(horse, 665));
+    t.putNumber(runningStyleCount(horse, h, 665));
     t.put(QStringView(u" 先"));
-    t.putNumber(runningStyleCount(horse, 667));
+    t.putNumber(runningStyleCount(horse, h, 667));
     t.put(QStringView(u" 差"));
-    t.putNumber(runningStyleCount(horse, 669));
+    t.putNumber(runningStyleCount(horse, h, 669));
     t.put(QStringView(u" 追"));
-    t.putNumber(runningStyleCount(horse, 671));
+    t.putNumber(runningStyleCount(horse, h, 671));
     t.put(kLineBreak);
 
     // 2: owner, trainer and stable mark
     t.put(QStringView(u"馬主："));
-    t.putTrimmedField(horse.raw(344, 40));
+    t.putTrimmedField(h.raw(344, 40));
     t.put(QStringView(u"　調教師："));
-    t.putTrimmedField(horse.raw(526, 8));
-    t.put(trimmedView(cached<StableMark>()(horse.raw(534, 2))));
+    t.putTrimmedField(h.raw(526, 8));
+    t.put(trimmedView(cached<StableMark>()(h.raw(534, 2))));
     t.put(kLineBreak);
 
     // 3: sire and dam
     t.put(QStringView(u"父："));
-    t.putTrimmedField(horse.raw(105, 34));
+    t.putTrimmedField(h.raw(105, 34));
     t.put(QStringView(u"　母："));
-    t.putTrimmedField(horse.raw(146, 34));
+    t.putTrimmedField(h.raw(146, 34));
     t.put(kLineBreak);
 
     // 4: dam's sire, dam's dam as it stands and the record at today's course and
     // surface, the whole trimmed (it begins with "母父：", so only its end can change)
     const qsizetype line4 = t.size();
     t.put(QStringView(u"母父："));
-    t.putTrimmedField(horse.raw(187, 34));
+    t.putTrimmedField(h.raw(187, 34));
     t.put(QStringView(u"　母母："));
-    t.putField(horse.raw(228, 34));
-    if (!entry.isBlank(709, 3)) {
+    t.putField(h.raw(228, 34));
+    if (!IsBlankField(e.raw(709, 3))) {
         t.put(kLineBreak);
         t.put(leftBytesView(titleLine2, 4));
         t.put(QStringView(surfaceText));
@@ -435,7 +532,7 @@ QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, con
         for (int i = 0; i < 4; ++i) {
             if (i > 0)
                 t.putAscii('.');
-            t.putNumber(FieldIntOrZero(entry.raw(709 + 3 * i, 3)));
+            t.putNumber(FieldIntOrZero(e.raw(709 + 3 * i, 3)));
         }
         t.putAscii(')');
     }

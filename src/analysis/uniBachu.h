@@ -83,6 +83,10 @@ BachuContext MakeBachuContext(const RaceDayStore& store, int raceIndex, const Co
 // counts of the profile (HorseRecord 665-672) are whole numbers in the data; one that
 // is not raises ConversionError, which stops the evaluation.
 TBachu pMakeBachu(const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context);
+// The same row built into row, which must be a default-constructed TBachu (the
+// evaluation builds each runner's row where it keeps it). On ConversionError the row
+// is left partly built.
+void pMakeBachu(TBachu& row, const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context);
 
 // --- the pieces of a row (run = 1 … 5) ---------------------------------------------------
 

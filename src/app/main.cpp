@@ -1,9 +1,11 @@
 // corvane-prime: the desktop application.
 
 #include "app/SingleInstance.h"
-#include "app/ui/RaceListWindow.h"
+#include "app/ui/uniAbout.h"
+#include "app/ui/uniCorva.h"
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char** argv)
 {
@@ -19,16 +21,26 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    corvane::ui::RaceListWindow window;
-    QObject::connect(&guard, &corvane::SingleInstance::activationRequested, &window, [&window] {
-        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
-    window.show();
-    window.start(app.arguments().mid(1));
-    const int rc = app.exec();
+    // The version window as the splash screen while the main window is made; it
+    // closes (and frees itself) when the main window comes up.
+    QPointer<corvane::ui::TfrmAbout> splash = corvane::ui::TfrmAbout::ShowSplash();
+
+    int rc = 1;
+    {
+        corvane::ui::TfrmCorva window;
+        if (splash)
+            splash->closeWhenShown(&window);
+        QObject::connect(&guard, &corvane::SingleInstance::activationRequested, &window,
+                         &corvane::ui::TfrmCorva::bringToFront);
+        // The window is made (folders, settings, database, the archive given as the
+        // first argument, the last day) before it is shown.
+        if (window.start(app.arguments().mid(1))) {
+            window.show();
+            rc = app.exec();
+        }
+    }
+    if (splash)
+        splash->close();
     guard.release();
     return rc;
 }

@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "cli/Commands.h"
 #include "cli/HistoryCommand.h"
+#include "cli/AllIndexCommand.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,11 @@ const char* const kUsageText =
     "  history HORSECODE     a horse's runs stored in the index database, newest\n"
     "                        first: date, surface, index, first summary line, and\n"
     "                        \"comment\" when a comment is stored (TAB-separated)\n"
+    "  all-index [--race N]  the stored run indices of every runner of race N (default 0)\n"
+    "                        before its date: horse number, name, indices newest\n"
+    "                        first (TAB-separated)\n"
+    "  famous import FILE... import famous-horse files (one per horse, named after it)\n"
+    "  famous list           the famous horses' indices, the most recent first\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR        data folder (default: $CORVANE_DATA_DIR, else\n"
@@ -77,6 +83,8 @@ int main(int argc, char** argv)
         {QStringLiteral("export"), RunExport},
         {QStringLiteral("card"), RunCard},
         {QStringLiteral("history"), RunHistory},
+        {QStringLiteral("all-index"), RunAllIndex},
+        {QStringLiteral("famous"), RunFamous},
     };
     const QString name = args.takeFirst();
     const auto command = commands.find(name);

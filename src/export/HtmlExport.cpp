@@ -63,7 +63,7 @@ GroupSections raceSections(RaceSource& source, const QList<VenueGroup>& groups)
             if (const RaceEvaluation* evaluation = source.evaluate(r)) {
                 const RaceCard card(source.store(), *evaluation, source.settings().gKyuyoDays);
                 out.sections[g] += QStringLiteral("<a name=\"") + group.anchor(k + 1) + QStringLiteral("\"></a>") + kCrLf
-                                   + HtmlRaceSection(source.store().race(r), *evaluation, source.openPanels(), card)
+                                   + HtmlRaceSection(source.store(), *evaluation, source.openPanels(), card)
                                    + backToTop + kCrLf;
             }
             ++done;

@@ -298,13 +298,21 @@ QString HtmlRaceSection(const RaceTexts& race, const RaceEvaluation& evaluation,
     return section;
 }
 
+QString HtmlRaceSection(const RaceDayStore& store, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
+                        const RaceCard& card)
+{
+    RaceEvaluation shown = evaluation;
+    shown.Confidence = RateConfidence(store, evaluation.RaceIndex);
+    return HtmlRaceSection(store.race(evaluation.RaceIndex), shown, openPanels, card);
+}
+
 QString HtmlRaceSection(const RaceSource& source)
 {
     const RaceEvaluation* evaluation = source.currentEvaluation();
     if (!evaluation || !source.store().isRaceIndexValid(evaluation->RaceIndex))
         return QString();
     const RaceCard card(source.store(), *evaluation, source.settings().gKyuyoDays);
-    return HtmlRaceSection(source.store().race(evaluation->RaceIndex), *evaluation, source.openPanels(), card);
+    return HtmlRaceSection(source.store(), *evaluation, source.openPanels(), card);
 }
 
 }  // namespace corvane

@@ -71,6 +71,11 @@ QString HtmlRaceCardTable(const RaceCard& card);
 // The section of an evaluated race: titles and confidence, the bet table and the card.
 QString HtmlRaceSection(const RaceTexts& race, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
                         const RaceCard& card);
+// The same for race evaluation.RaceIndex of the store, its title line with the race's
+// RateConfidence letter as every text export shows it (also for a race whose data do
+// not suffice for a proposal, whose evaluation has no confidence).
+QString HtmlRaceSection(const RaceDayStore& store, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
+                        const RaceCard& card);
 // The section of the source's current race with a card in horse-number order; empty
 // when no race is evaluated.
 QString HtmlRaceSection(const RaceSource& source);

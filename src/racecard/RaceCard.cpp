@@ -1,5 +1,6 @@
 #include "racecard/RaceCard.h"
 
+#include "analysis/NumberTexts.h"
 #include "analysis/RunIndex.h"
 #include "racecard/TrainingSheet.h"
 #include "racedata/TextHelpers.h"
@@ -133,7 +134,7 @@ int ServiceMarkSortWeight(const QString& mark)
 
 bool IsLongRest(const QDate& run, const QDate& next, int kyuyoDays)
 {
-    return run.isValid() && next.isValid() && run.daysTo(next) >= kyuyoDays;
+    return run.isValid() && next.isValid() && next.toJulianDay() - run.toJulianDay() >= kyuyoDays;  // run.daysTo(next)
 }
 
 // --- hints and pages ------------------------------------------------------------------
@@ -178,6 +179,13 @@ RaceCard::RaceCard(const RaceDayStore& store, const RaceEvaluation& evaluation, 
     const int threshold = ClassThreshold(race.ClassText);
     const int topHorse = evaluation.MarkedHorseNumbers[0];
 
+    static const std::array<CellAlignment, kRaceCardColumnCount> alignments = [] {
+        std::array<CellAlignment, kRaceCardColumnCount> a{};
+        for (int col = 0; col < kRaceCardColumnCount; ++col)
+            a[static_cast<std::size_t>(col)] = ColumnAlignment(col);
+        return a;
+    }();
+
     rows_.resize(n);
     order_.reserve(n);
     for (int k = 0; k < n; ++k) {
@@ -188,11 +196,11 @@ RaceCard::RaceCard(const RaceDayStore& store, const RaceEvaluation& evaluation, 
         order_.append(r.HorseNumber);
         auto& c = row.cells;
         for (int col = 0; col < kRaceCardColumnCount; ++col)
-            c[static_cast<std::size_t>(col)].alignment = ColumnAlignment(col);
+            c[static_cast<std::size_t>(col)].alignment = alignments[static_cast<std::size_t>(col)];
 
         c[CardColumn::Bracket].text = r.Bracket;
         c[CardColumn::Bracket].screen = BracketLook(r.Bracket);
-        c[CardColumn::HorseNumber].text = QString::number(r.HorseNumber);
+        c[CardColumn::HorseNumber].text = IntegerText(r.HorseNumber);
         c[CardColumn::Name].text = r.Name;
         c[CardColumn::Weight].text = r.WeightCarried;
         c[CardColumn::Jockey].text = r.Jockey;

@@ -18,6 +18,12 @@ struct Tables {
     std::array<char16_t, 256> single{};       // 0 = not a single-byte character
     std::vector<char16_t> pair;                // 65536 entries, 0 = invalid pair
     std::vector<uint16_t> encode;              // 65536 entries: byte (<0x100) or pair; 0xFFFF = none
+    // What decoding makes of a byte that is not part of a pair: the character, or
+    // kLead for a lead byte (a pair, or U+FFFD when no valid pair follows).
+    static constexpr uint32_t kLead = 0x10000;
+    std::array<uint32_t, 256> byteDecode{};
+    std::array<QString, 256> byteText;         // decode() of each single byte
+    std::vector<uint8_t> width;                // 65536 entries: charWidth of each code unit
 };
 
 char16_t convertOne(iconv_t cd, const char* in, size_t inLen)
@@ -95,6 +101,26 @@ Tables buildTables()
         }
         iconv_close(back);
     }
+
+    for (int b = 0; b < 256; ++b) {
+        const char16_t u = t.single[b];
+        if (isLeadByte(static_cast<unsigned char>(b)))
+            t.byteDecode[b] = Tables::kLead;
+        else if (b < 0x80)
+            t.byteDecode[b] = u ? u : char16_t(b);
+        else
+            t.byteDecode[b] = u ? u : char16_t(0xFFFD);
+        const char16_t one = isLeadByte(static_cast<unsigned char>(b)) ? char16_t(0xFFFD)
+                                                                        : static_cast<char16_t>(t.byteDecode[b]);
+        t.byteText[b] = QString(reinterpret_cast<const QChar*>(&one), 1);
+    }
+    t.width.assign(65536, 2);
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+        if (QChar(char16_t(u)).isLowSurrogate())
+            t.width[u] = 0;
+        else if (t.encode[u] != 0xFFFF && t.encode[u] < 0x100)
+            t.width[u] = 1;
+    }
     return t;
 }
 
@@ -108,6 +134,8 @@ const Tables& tables()
 
 QString decode(QByteArrayView bytes)
 {
+    if (bytes.size() == 1)  // a one-byte field: its text is made once
+        return tables().byteText[static_cast<unsigned char>(bytes[0])];
     QString out;
     out.resize(bytes.size());
     out.truncate(decodeInto(bytes, reinterpret_cast<char16_t*>(out.data())));
@@ -122,23 +150,20 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t* dst)
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned char b = p[i];
-        if (b < 0x80) {
-            dst[n++] = t.single[b] ? t.single[b] : char16_t(b);
+        const uint32_t single = t.byteDecode[b];
+        if (single != Tables::kLead) {
+            dst[n++] = static_cast<char16_t>(single);
             continue;
         }
-        if (isLeadByte(b)) {
-            if (i + 1 < size) {
-                const char16_t u = t.pair[(b << 8) | p[i + 1]];
-                if (u != 0) {
-                    dst[n++] = u;
-                    ++i;
-                    continue;
-                }
+        if (i + 1 < size) {
+            const char16_t u = t.pair[(b << 8) | p[i + 1]];
+            if (u != 0) {
+                dst[n++] = u;
+                ++i;
+                continue;
             }
-            dst[n++] = 0xFFFD;
-            continue;
         }
-        dst[n++] = t.single[b] ? t.single[b] : char16_t(0xFFFD);
+        dst[n++] = 0xFFFD;
     }
     return n;
 }
@@ -189,25 +214,26 @@ QByteArray encodeKnown(const QString& text)
 
 int charWidth(QChar c)
 {
-    if (c.isLowSurrogate())
-        return 0;
-    const uint16_t code = tables().encode[c.unicode()];
-    if (code == 0xFFFF)
-        return 2;
-    return code < 0x100 ? 1 : 2;
+    return tables().width[c.unicode()];
+}
+
+const uint8_t* charWidthTable()
+{
+    return tables().width.data();
+}
+
+int width(QStringView text)
+{
+    const uint8_t* widths = tables().width.data();
+    int w = 0;
+    for (QChar c : text)
+        w += widths[c.unicode()];
+    return w;
 }
 
 int width(const QString& text)
 {
-    const Tables& t = tables();
-    int w = 0;
-    for (QChar c : text) {
-        const uint16_t code = t.encode[c.unicode()];
-        if (c.isLowSurrogate())
-            continue;
-        w += (code != 0xFFFF && code < 0x100) ? 1 : 2;
-    }
-    return w;
+    return width(QStringView(text));
 }
 
 QString leftBytes(const QString& text, int maxBytes)

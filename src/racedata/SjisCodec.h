@@ -12,6 +12,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+
+#include <cstdint>
 
 namespace corvane::sjis {
 
@@ -41,8 +44,13 @@ QByteArray encodeKnown(const QString& text);
 // (they would be shown full-width), 0 for the second half of a surrogate pair.
 int charWidth(QChar c);
 
+// The widths of all UTF-16 code units (charWidth of each, indexed by the code unit),
+// for loops over many characters.
+const std::uint8_t* charWidthTable();
+
 // Width of a text in Shift_JIS bytes.
 int width(const QString& text);
+int width(QStringView text);
 
 // The longest prefix of text that is at most maxBytes wide; never splits a character.
 QString leftBytes(const QString& text, int maxBytes);

@@ -1,0 +1,56 @@
+#pragma once
+// Every open, save and folder dialog of the main window goes through one replaceable
+// handler, so that widget tests can answer the dialogs without a modal loop. The
+// default handler shows a QFileDialog. Filters are written as the program states them,
+// "description|pattern;pattern|description|pattern"; QtNameFilters turns them into
+// Qt's form.
+//
+// The save dialog never asks about replacing a file itself: the commands ask their own
+// question ("同名のファイルが存在します。上書きしてもよろしいですか？").
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace corvane::ui {
+
+struct FileDialogRequest {
+    enum class Kind { Open, Save, Folder };
+    Kind kind = Kind::Open;
+    QString caption;
+    QString directory;         // where the dialog starts; empty: the dialog's own choice
+    QString fileName;          // proposed name (save)
+    QString defaultExtension;  // ".kmi": added to a chosen name without extension (save)
+    QString filter;            // "description|pattern;pattern|..." (open, save)
+};
+
+// The chosen path; empty when the dialog was cancelled.
+using FileDialogHandler = std::function<QString(QWidget* parent, const FileDialogRequest& request)>;
+
+// Installs handler (an empty one restores the default) and returns the one before.
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
+
+// Runs the request through the current handler. For a save request a chosen name
+// without extension gets the default extension, as the dialog would add it.
+QString RunFileDialog(QWidget* parent, const FileDialogRequest& request);
+
+// "desc|*.a;*.b|desc2|*.c" -> {"desc (*.a *.b)", "desc2 (*.c)"}; a description that
+// already ends with its patterns in parentheses ("…(*.kmi)") is kept as it is.
+QStringList QtNameFilters(const QString& filter);
+
+// Installs a handler for the life of the object and puts the previous one back.
+class ScopedFileDialogHandler {
+public:
+    explicit ScopedFileDialogHandler(FileDialogHandler handler) : previous_(SetFileDialogHandler(std::move(handler))) {}
+    ~ScopedFileDialogHandler() { SetFileDialogHandler(std::move(previous_)); }
+    ScopedFileDialogHandler(const ScopedFileDialogHandler&) = delete;
+    ScopedFileDialogHandler& operator=(const ScopedFileDialogHandler&) = delete;
+
+private:
+    FileDialogHandler previous_;
+};
+
+}  // namespace corvane::ui

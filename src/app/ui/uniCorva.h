@@ -1,0 +1,258 @@
+#pragma once
+// The main window "Corvane Prime2" (TfrmCorva): a view of the RaceSession and the hub
+// of the program.
+//
+//   toolbar   the title picture, "データ読込" (data menu), "レース選択" (race menu),
+//             "全指数表示", "IPAT投票" (created hidden), "ツール" (tools menu), "ヘルプ"
+//             (help menu), the customisation button (created hidden) and the logo;
+//   titles    the confidence picture, title lines 1 and 2, the short comment with its
+//             picture, previous/next race (one pair per skin) and "展開";
+//   body      the race card grid and the six bet-type panels;
+//   status    the gauge (200 pixels) and the profile panel.
+//
+// Every message, question and beep goes through UserPrompt, every file dialog through
+// FileDialogs, every page opened through DesktopOpen, so tests answer them all.
+//
+// Bulk work drives the progress window TfrmProgress, which hides the main window while
+// it lives and shows it again afterwards: the commands that start bulk work (bulk
+// load, the bulk exports) open it around the work; the index database's store of a
+// new day, which the session runs inside loading an archive, opens it on its first
+// gauge step (its text is the bulk text) and closes it on its reset. "中止する(&A)"
+// sets the session's cancel flag.
+
+#include "app/RaceSession.h"
+#include "racecard/RaceCard.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolButton;
+
+namespace corvane::ui {
+
+class BetPanelsWidget;
+class ImageButton;
+class RaceCardView;
+class TfrmProgress;
+
+class TfrmCorva : public QMainWindow, public SessionView, public Progress {
+    Q_OBJECT
+public:
+    explicit TfrmCorva(SessionOptions options = {}, QWidget* parent = nullptr);
+    ~TfrmCorva() override;
+
+    // The start sequence (FormCreate after the widgets): the session's start
+    // (folders, developer switch, settings, recent files, database, the archive of
+    // the first argument, the last day), then the developer-mode entries, the window
+    // position, the panels' open states and the skin. Without a loaded day the race
+    // card is hidden and all six panels are closed. False when the session could not
+    // start (its message has been shown).
+    bool start(const QStringList& arguments = {});
+
+    RaceSession& session() { return session_; }
+    bool developerMode() const { return session_.developerMode(); }
+
+    // SessionView
+    void showMessage(const QString& message) override;
+    void recentFilesChanged() override;
+    void raceShown(int raceIndex) override;
+    void setTitle(const QString& title) override;
+
+    // Progress: the progress window while one is open, else the status-bar gauge.
+    void setProgress(int percent, const QString& text) override;
+    bool cancelRequested() override;
+    void processEvents() override;
+
+    int skin() const { return skin_; }
+    bool stayOnTop() const { return stayOnTop_; }
+    // The index of the confidence picture list shown (4 × skin + level).
+    int confidencePicture() const { return confidencePicture_; }
+
+    // Elements.
+    QLabel* titlePicture() const { return image1_; }
+    QLabel* logo() const { return imgLogo0_; }
+    QLabel* titleLine1() const { return lblTitle1_; }
+    QLabel* titleLine2() const { return lblTitle2_; }
+    QLabel* shortComment() const { return lblComment_; }
+    QLabel* shortCommentPicture() const { return imgComment_; }
+    QLabel* confidenceLabel() const { return imgSyobudo_; }
+    RaceCardView* raceCard() const { return grdYosou_; }
+    BetPanelsWidget* betPanels() const { return frameBar_; }
+    ImageButton* dataButton() const { return btnData_; }
+    ImageButton* raceButton() const { return btnYosou_; }
+    ImageButton* allIndexButton() const { return btnDB_; }
+    ImageButton* ipatButton() const { return btnIPAT_; }
+    ImageButton* toolsButton() const { return btnTools_; }
+    ImageButton* helpButton() const { return btnHelp_; }
+    ImageButton* customButton() const { return btnCustom_; }
+    QToolButton* previousButton(int skin) const { return btnPrev_[skin == 1 ? 1 : 0]; }
+    QToolButton* nextButton(int skin) const { return btnNext_[skin == 1 ? 1 : 0]; }
+    QToolButton* developmentButton() const { return btnTenkai_; }
+    QProgressBar* gauge() const { return gauData_; }
+    QLabel* profilePanel() const { return lblProfile_; }
+
+    QMenu* dataMenu() const { return popData_; }
+    QMenu* recentMenu() const { return popRecent_; }
+    QMenu* raceMenu() const { return popMenu_; }
+    QMenu* toolsMenu() const { return popTools_; }
+    QMenu* customMenu() const { return popCustom_; }
+    QMenu* skinMenu() const { return popSkin_; }
+    QMenu* exportMenu() const { return popOutput_; }
+    QMenu* helpMenu() const { return popHelp_; }
+    QMenu* pagesMenu() const { return popPages_; }
+
+public slots:
+    // Data menu.
+    void openFromDialog();            // "ファイルから読み込む(&F)..."
+    void openArchive(const QString& path);
+    void bulkLoad();                  // "●DB作成用WUXデータ一括読み込み(&A)..."
+    void downloadArchives();          // "FenwaryOnLineからダウンロードして読み込む(&D)..."
+
+    // Races.
+    void popRaceMenu();  // "レース選択": the race menu, or a beep when it is empty
+    void showRace(int raceIndex);
+    void previousRace();  // beeps at the first race
+    void nextRace();      // beeps at the last race
+    void setDevelopmentShown(bool shown);  // "展開"
+
+    // Tools menu.
+    void showOptions();  // "設定(&O)..."
+    void chooseProfile(const QString& name);
+    void editProfiles();  // "ユーザーカスタマイズの編集(&E)..."
+    void selectSkin(int skin);
+    void setStayOnTop(bool on);  // "常に手前に表示(&T)"
+
+    // Exports ("他の形式で出力(&U)...").
+    void exportRaceText();                   // "テキスト形式で出力(&T)..."
+    void exportBulkRaceText(bool withTables);  // "…一括出力/買い目+指数(&A)..." / "…買い目のみ(&S)..."
+    void exportHtml();                       // "HTML形式で出力(&H)..."
+    void exportHtmlBulk(bool joined);        // "●HTML形式で一括出力/場別(&M)..." / "…全場結合(&L)..."
+    void exportKmi();                        // "FenwaryQJシリーズ用買い目ファイルを出力(&G)..."
+    void exportBulkKmi();                    // "FenwaryQJシリーズ用買い目ファイルを一括出力(&B)..."
+    void exportIdx();                        // "FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."
+    void exportMailMagazine(bool pc);        // "●メルマガ(PC)" / "●メルマガ(携帯)"
+    void exportDeveloperSummary();           // "●簡易買い目出力/開発者用(&K)..."
+    void exportMobileWeb();                  // "●Fenwary携帯Web用"
+
+    // Help menu.
+    void showHelp();  // "ヘルプを表示(&H)"
+    void showVersion();  // "バージョン情報(&A)..."
+
+    // Another copy was started: the window comes to the front, restored.
+    void bringToFront();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class BulkRun;
+
+    void buildWidgets();
+    void buildMenus();
+    QWidget* buildToolbar();
+    QWidget* buildTitleArea();
+    void applyDeveloperMode();
+    void placeWindow();
+    void fixWindowSize();
+
+    void afterLoad(const LoadOutcome& outcome);
+    void enableDayButtons();
+    void syncRaceMenu();
+    void rebuildRecentMenu();
+    void rebuildCustomMenu();
+    void updateProfilePanel();
+    void updateConfidencePicture();
+    void rebuildCard(bool keepOrder);
+    void panelToggled(int panel, bool open);
+    void popMenuAtCursor(QMenu* menu);
+    void openPage(const QString& address);
+
+    // The save dialog of an export: the chosen path, or empty when cancelled or when
+    // the user refused to replace an existing file.
+    QString askSavePath(const QString& proposedName, const QString& defaultExtension, const QString& filter,
+                        const QString& overwriteQuestion);
+    QString askFolder(const QString& caption, const QString& start);
+    void reportWrite(bool ok, const QString& error);
+    bool hasCurrentRace() const;
+    QWidget* messageParent();
+
+    TfrmProgress* openProgressWindow();
+    void closeProgressWindow(TfrmProgress* window);
+
+    void titlePictureClicked();
+    void titleLine2Clicked();
+    void shortCommentPressed(Qt::MouseButton button);
+    void stopSession();
+
+    SessionOptions options_;
+    RaceSession session_;
+    bool started_ = false;
+    bool stopped_ = false;
+    int skin_ = 0;
+    bool stayOnTop_ = false;
+    int confidenceLevel_ = 0;
+    int confidencePicture_ = 0;
+    RaceCard card_;
+    QPointer<TfrmProgress> autoProgress_;  // opened by the store of a new day
+    QString lastSaveFolder_;
+
+    // toolbar
+    QLabel* image1_ = nullptr;
+    ImageButton* btnData_ = nullptr;
+    ImageButton* btnYosou_ = nullptr;
+    ImageButton* btnDB_ = nullptr;
+    ImageButton* btnIPAT_ = nullptr;
+    ImageButton* btnTools_ = nullptr;
+    ImageButton* btnHelp_ = nullptr;  // sSpeedButton7
+    ImageButton* btnCustom_ = nullptr;
+    QLabel* imgLogo0_ = nullptr;
+    // titles
+    QLabel* imgSyobudo_ = nullptr;
+    QLabel* lblTitle1_ = nullptr;
+    QLabel* lblTitle2_ = nullptr;
+    QLabel* imgComment_ = nullptr;
+    QLabel* lblComment_ = nullptr;
+    std::array<QToolButton*, 2> btnPrev_{};  // btnPrev, btnPrev_g
+    std::array<QToolButton*, 2> btnNext_{};  // btnNext, btnNext_g
+    QToolButton* btnTenkai_ = nullptr;
+    // body
+    QWidget* cardArea_ = nullptr;
+    RaceCardView* grdYosou_ = nullptr;
+    BetPanelsWidget* frameBar_ = nullptr;
+    // status bar
+    QProgressBar* gauData_ = nullptr;
+    QLabel* lblProfile_ = nullptr;
+
+    // menus
+    QMenu* popData_ = nullptr;
+    QMenu* popRecent_ = nullptr;
+    QMenu* popMenu_ = nullptr;  // the race menu
+    QMenu* popTools_ = nullptr;
+    QMenu* popCustom_ = nullptr;
+    QMenu* popSkin_ = nullptr;
+    QMenu* popOutput_ = nullptr;
+    QMenu* popHelp_ = nullptr;
+    QMenu* popPages_ = nullptr;
+    QAction* actDownload_ = nullptr;
+    QAction* actDownloadSeparator_ = nullptr;
+    QAction* actRecent_ = nullptr;
+    QAction* actBulkLoadSeparator_ = nullptr;
+    QAction* actBulkLoad_ = nullptr;
+    QAction* actFamousList_ = nullptr;
+    std::array<QAction*, 2> actSkin_{};
+    QActionGroup* skinGroup_ = nullptr;
+    QAction* actStayOnTop_ = nullptr;
+    QList<QAction*> developerActions_;
+};
+
+}  // namespace corvane::ui

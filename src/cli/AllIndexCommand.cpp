@@ -1,0 +1,120 @@
+#include "cli/AllIndexCommand.h"
+
+#include "app/DeploySettings.h"
+#include "cli/CliSession.h"
+#include "cli/Commands.h"
+#include "indexdb/uniAllIndex.h"
+#include "indexdb/uniMeiba.h"
+
+namespace corvane::cli {
+namespace {
+
+DeploySettings deploySettings(CliContext& ctx)
+{
+    QStringList warnings;
+    const DeploySettings deploy = LoadDeploySettings(&warnings);
+    for (const QString& w : warnings)
+        ctx.err << w << Qt::endl;
+    return deploy;
+}
+
+void printMessage(CliContext& ctx, const QString& message)
+{
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ctx.err << text.trimmed() << Qt::endl;
+}
+
+int importFamous(CliContext& ctx, const QStringList& files)
+{
+    if (files.isEmpty()) {
+        ctx.err << "corvane famous import: give one or more files" << Qt::endl;
+        return kUsage;
+    }
+    const DeploySettings deploy = deploySettings(ctx);
+    CliProgress progress(ctx.err);
+    bool allImported = true;
+    for (const QString& file : files) {
+        const FamousImportResult r = ImportFamousFile(file, ctx.dataFolder, deploy, progress,
+                                                      [&ctx](const QString& m) { printMessage(ctx, m); });
+        if (!r.connected)
+            return kFailure;  // the message was shown; the other files would fail alike
+        allImported = allImported && r.ok();
+        if (!r.fileRead)
+            continue;
+        ctx.out << r.horseName << '\t' << r.stored << " stored\t" << r.alreadyStored << " already stored\t"
+                << r.badLines.size() << " refused" << '\n';
+        ctx.out.flush();
+    }
+    return allImported ? kOk : kFailure;
+}
+
+int listFamous(CliContext& ctx)
+{
+    FamousDatabase::ConnectOptions options;
+    options.createIfMissing = false;
+    const FamousList list = ShowFamousHorses(ctx.dataFolder, deploySettings(ctx),
+                                             [&ctx](const QString& m) { printMessage(ctx, m); }, options);
+    if (!list.connected)
+        return kFailure;
+    ctx.out << list.TabText();
+    ctx.out.flush();
+    return list.failedQueries == 0 ? kOk : kFailure;
+}
+
+}  // namespace
+
+int RunAllIndex(CliContext& ctx)
+{
+    QStringList& args = ctx.args;
+    QString raceText;
+    const bool hasRace = TakeOption(args, QStringLiteral("--race"), &raceText);
+    if (!args.isEmpty()) {
+        ctx.err << "corvane all-index: unexpected argument " << args.first() << Qt::endl;
+        return kUsage;
+    }
+    int raceIndex = 0;
+    if (hasRace) {
+        bool ok = false;
+        raceIndex = raceText.toInt(&ok);
+        if (!ok) {
+            ctx.err << "corvane all-index: --race takes a RaceIndex" << Qt::endl;
+            return kUsage;
+        }
+    }
+    CliSession s(ctx);
+    if (!s.start())
+        return kFailure;
+    if (!s.session.dayLoaded()) {
+        RaceDayStore probe;
+        LoadDayOrExplain(ctx, probe);  // says which file is missing
+        return kFailure;
+    }
+    const RaceDayStore& store = s.session.store();
+    if (!store.isRaceIndexValid(raceIndex)) {
+        ctx.err << "corvane all-index: no race " << raceIndex << " (0-" << store.RaceCount - 1 << ")" << Qt::endl;
+        return kUsage;
+    }
+    const RaceEvaluation* ev = s.session.raceSource().evaluate(raceIndex);
+    if (!ev)
+        return kFailure;
+    const AllIndexList list = ShowAllIndices(store, *ev, s.session.indexDatabase(), s.session.settings(), s.progress,
+                                             [&s](const QString& m) { s.view.showMessage(m); });
+    ctx.out << list.TabText();
+    ctx.out.flush();
+    return list.failedQueries == 0 ? kOk : kFailure;
+}
+
+int RunFamous(CliContext& ctx)
+{
+    QStringList args = ctx.args;
+    const QString sub = args.isEmpty() ? QString() : args.takeFirst();
+    if (sub == QLatin1String("import"))
+        return importFamous(ctx, args);
+    if (sub == QLatin1String("list") && args.isEmpty())
+        return listFamous(ctx);
+    ctx.err << "corvane famous: use \"famous import FILE...\" or \"famous list\"" << Qt::endl;
+    return kUsage;
+}
+
+}  // namespace corvane::cli

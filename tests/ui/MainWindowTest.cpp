@@ -1,0 +1,702 @@
+// The main window on the offscreen platform, with a data folder of its own per test:
+// loading the sample day (open command, drop), moving between races, the race menu,
+// sorting the card, the "展開" toggle, the panels' open states across a restart, the
+// skins, the profile menu, the exports of the tools menu with the progress window,
+// and the entries that only developer mode shows. Messages, questions and beeps go to
+// a recorder, file dialogs to a queue of answers.
+
+#include "app/ui/uniCorva.h"
+
+#include "WidgetEvents.h"
+
+#include "analysis/ui/BetPanelsWidget.h"
+#include "app/IniFile.h"
+#include "app/ui/DesktopOpen.h"
+#include "app/ui/FileDialogs.h"
+#include "app/ui/ImageButton.h"
+#include "app/ui/Skins.h"
+#include "app/ui/UserPrompt.h"
+#include "app/ui/uniAbout.h"
+#include "app/ui/uniProgress.h"
+#include "export/IdxFile.h"
+#include "export/TextOutput.h"
+#include "fixtures/TestPaths.h"
+#include "racecard/ui/RaceCardView.h"
+#include "racedata/RaceHeader.h"
+#include "racedata/SjisCodec.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QEnterEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace corvane;
+using namespace corvane::ui;
+using namespace corvane::test::widgets;
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString samplePath(const char* name = "hb261129.lzh")
+{
+    return QString::fromUtf8(test::kSourceDir) + QStringLiteral("/samples/") + QLatin1String(name);
+}
+
+// Records every prompt; questions take the queued answers (Cancel when none is left).
+struct PromptRecorder {
+    QList<UserPrompt> prompts;
+    QList<PromptAnswer> answers;
+    ScopedPromptHandler scope{[this](QWidget*, const UserPrompt& p) {
+        prompts.append(p);
+        if (p.kind != UserPrompt::Kind::Question)
+            return PromptAnswer::Ok;
+        return answers.isEmpty() ? PromptAnswer::Cancel : answers.takeFirst();
+    }};
+
+    int beeps() const
+    {
+        return static_cast<int>(std::count_if(prompts.begin(), prompts.end(),
+                                              [](const UserPrompt& p) { return p.kind == UserPrompt::Kind::Beep; }));
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const UserPrompt& p : prompts)
+            if (p.kind != UserPrompt::Kind::Beep)
+                t << p.text;
+        return t;
+    }
+};
+
+// Records every file dialog and answers with the queued paths (cancelled when none is left).
+struct DialogRecorder {
+    QList<FileDialogRequest> requests;
+    QStringList answers;
+    ScopedFileDialogHandler scope{[this](QWidget*, const FileDialogRequest& r) {
+        requests.append(r);
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }};
+};
+
+// Every entry of a menu and its submenus whose caption is text.
+QAction* findAction(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text)
+            return a;
+        if (a->menu())
+            if (QAction* inner = findAction(a->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+// A drop as the window system delivers it: through the window, entered first.
+void drop(QWidget* target, const QList<QUrl>& urls)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    QWindow* window = target->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+}
+
+void clickHeader(RaceCardView* view, int column)
+{
+    QHeaderView* header = view->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    click(header->viewport(), at);
+}
+
+QString readShiftJis(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return sjis::decode(file.readAll());
+}
+
+// While bulk work runs (its pending events let through): whether a progress window
+// was seen, whether the main window was hidden then, and an optional press of
+// "中止する(&A)" at the first sight of it.
+struct ProgressWatch {
+    QTimer timer;
+    bool seen = false;
+    bool mainHidden = true;
+    bool pressAbort = false;
+
+    explicit ProgressWatch(QWidget* mainWindow)
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this, mainWindow] {
+            TfrmProgress* progress = TfrmProgress::Current();
+            if (!progress)
+                return;
+            if (!seen && pressAbort)
+                progress->abortButton()->click();
+            seen = true;
+            mainHidden = mainHidden && !mainWindow->isVisible();
+        });
+        timer.start();
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        ASSERT_TRUE(root.isValid());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qApp->setStyleSheet(QString());  // the skin is the application's
+    }
+
+    SessionOptions options() const
+    {
+        SessionOptions o;
+        o.dataFolderOverride = root.path() + QStringLiteral("/data/");
+        o.programFolder = root.path() + QStringLiteral("/bin/");
+        o.configFolder = root.path() + QStringLiteral("/config/");
+        o.settingsStorePath = storePath();
+        o.deploySettingsFiles = {root.path() + QStringLiteral("/none.ini")};
+        return o;
+    }
+    QString storePath() const { return root.path() + QStringLiteral("/config/QVP.ini"); }
+    QString dataFolder() const { return root.path() + QStringLiteral("/data/"); }
+
+    void setDeveloperMode()
+    {
+        QDir().mkpath(root.path() + QStringLiteral("/bin"));
+        QFile file(root.path() + QStringLiteral("/bin/corvane-prime.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Option]\nDeveloperMode=1\n");
+    }
+
+    // A new window on the test's data folder, started (and shown).
+    TfrmCorva& startWindow(const QStringList& arguments = {})
+    {
+        window.reset();
+        window = std::make_unique<TfrmCorva>(options());
+        EXPECT_TRUE(window->start(arguments));
+        window->show();
+        return *window;
+    }
+    // Closes the window as the user does: the settings are saved.
+    void closeWindow()
+    {
+        window->close();
+        window.reset();
+    }
+
+    QTemporaryDir root;
+    PromptRecorder prompts;
+    DialogRecorder dialogs;
+    std::unique_ptr<TfrmCorva> window;
+};
+
+// --- loading ---------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, OpenCommandLoadsTheSampleDayAndShowsRaceZero)
+{
+    TfrmCorva& w = startWindow();
+    ASSERT_TRUE(w.session().indexDatabase().DatabaseConnected());
+    ProgressWatch watch(&w);
+    dialogs.answers << samplePath();
+    findAction(w.dataMenu(), u8("ファイルから読み込む(&F)..."))->trigger();
+
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    const FileDialogRequest& open = dialogs.requests.first();
+    EXPECT_EQ(open.caption, u8("「出馬表+競走馬」(WUX)データの選択"));
+    EXPECT_EQ(open.directory, w.session().settings().gDataDir);
+    EXPECT_EQ(QtNameFilters(open.filter),
+              (QStringList{u8("「出馬表+競走馬」(WUX)データファイル (*hb*.lzh *hz*.lzh *od*.lzh)"),
+                           u8("「コメント(出馬用)」(WUX)データ (*mb*.lzh)")}));
+
+    const RaceDayStore& store = w.session().store();
+    ASSERT_EQ(store.RaceCount, 36);
+    EXPECT_EQ(w.titleLine1()->text(), store.race(0).TitleLine1);
+    EXPECT_EQ(w.titleLine2()->text(), store.race(0).TitleLine2);
+    EXPECT_FALSE(w.raceCard()->isHidden());
+    EXPECT_EQ(w.raceCard()->card().rowCount(), store.runnerCount(0));
+    EXPECT_EQ(w.raceCard()->model()->rowCount(), store.runnerCount(0));
+    EXPECT_TRUE(w.raceButton()->isEnabled());
+    EXPECT_TRUE(w.toolsButton()->isEnabled());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+
+    // A new day went into the index database inside the progress window, the main
+    // window hidden meanwhile and back afterwards.
+    EXPECT_TRUE(watch.seen);
+    EXPECT_TRUE(watch.mainHidden);
+    EXPECT_EQ(TfrmProgress::Current(), nullptr);
+    EXPECT_TRUE(w.isVisible());
+
+    // The archive is in the recent-files menu, and its entry opens it again.
+    ASSERT_TRUE(w.recentMenu()->menuAction()->isEnabled());
+    ASSERT_EQ(w.recentMenu()->actions().size(), 1);
+    EXPECT_EQ(w.recentMenu()->actions().first()->text(), QStringLiteral("hb261129.lzh"));
+}
+
+TEST_F(MainWindowTest, DropOpensOnlyTheFirstFileAndOnlyWithTheLowerCaseExtension)
+{
+    TfrmCorva& w = startWindow();
+    // A change of the window style leaves dropping working.
+    w.setStayOnTop(true);
+    w.setStayOnTop(false);
+    EXPECT_FALSE(w.stayOnTop());
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    const QString upper = root.path() + QStringLiteral("/HB261129.LZH");
+    ASSERT_TRUE(QFile::copy(samplePath(), upper));
+    drop(&w, {QUrl::fromLocalFile(upper)});
+    EXPECT_EQ(w.session().store().RaceCount, 0);
+    EXPECT_TRUE(w.raceCard()->isHidden());
+
+    drop(&w, {QUrl::fromLocalFile(samplePath()), QUrl::fromLocalFile(upper)});
+    const RaceDayStore& store = w.session().store();
+    ASSERT_EQ(store.RaceCount, 36);
+    EXPECT_EQ(w.titleLine2()->text(), store.race(0).TitleLine2);
+    EXPECT_EQ(w.raceCard()->card().rowCount(), store.runnerCount(0));
+    ASSERT_EQ(w.session().recentFiles().entries().size(), 1);  // the second file was not opened
+    EXPECT_EQ(QFileInfo(w.session().recentFiles().entries().first()).fileName(), QStringLiteral("hb261129.lzh"));
+}
+
+TEST_F(MainWindowTest, WithoutADayTheCardIsHiddenThePanelsClosedAndTheRaceMenuBeeps)
+{
+    TfrmCorva& w = startWindow();
+    EXPECT_TRUE(w.raceCard()->isHidden());
+    for (int p = 0; p < kBetPanelCount; ++p)
+        EXPECT_FALSE(w.betPanels()->isPanelOpen(p)) << p;
+    EXPECT_FALSE(w.raceButton()->isEnabled());
+    EXPECT_FALSE(w.toolsButton()->isEnabled());
+    EXPECT_FALSE(w.recentMenu()->menuAction()->isEnabled());
+
+    w.popRaceMenu();
+    w.nextRace();
+    EXPECT_EQ(prompts.beeps(), 2);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// --- races -----------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, RaceMenuHasOneEntryPerRaceAndShowsTheChosenRace)
+{
+    TfrmCorva& w = startWindow({samplePath()});
+    const RaceDayStore& store = w.session().store();
+    const QList<QAction*> entries = w.raceMenu()->actions();
+    ASSERT_EQ(entries.size(), 36);
+    EXPECT_EQ(entries.at(13)->text(), QString(store.race(13).MenuCaption).replace(u'&', QStringLiteral("&&")));
+
+    entries.at(13)->trigger();
+    EXPECT_EQ(store.CurrentRace, 13);
+    EXPECT_EQ(w.titleLine1()->text(), store.race(13).TitleLine1);
+    EXPECT_EQ(w.titleLine2()->text(), store.race(13).TitleLine2);
+    EXPECT_EQ(w.raceCard()->card().raceIndex(), 13);
+    EXPECT_EQ(w.raceCard()->card().rowCount(), store.runnerCount(13));
+    const RaceEvaluation* e = w.session().currentEvaluation();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(w.confidencePicture(), e->ConfidenceLevel);  // standard skin: pictures 0 … 3
+    EXPECT_EQ(w.shortComment()->isHidden(), store.race(13).ShortComment.trimmed().isEmpty());
+    EXPECT_EQ(w.shortComment()->text(), store.race(13).ShortComment.trimmed());
+    EXPECT_EQ(prompts.beeps(), 0);
+}
+
+TEST_F(MainWindowTest, PreviousAndNextMoveOneRaceAndBeepAtTheEnds)
+{
+    TfrmCorva& w = startWindow({samplePath()});
+    const RaceDayStore& store = w.session().store();
+    ASSERT_EQ(store.CurrentRace, 0);
+
+    w.previousButton(0)->click();
+    EXPECT_EQ(prompts.beeps(), 1);
+    EXPECT_EQ(store.CurrentRace, 0);
+
+    w.nextButton(0)->click();
+    EXPECT_EQ(store.CurrentRace, 1);
+    EXPECT_EQ(w.titleLine2()->text(), store.race(1).TitleLine2);
+
+    w.showRace(35);
+    w.nextButton(0)->click();
+    EXPECT_EQ(prompts.beeps(), 2);
+    EXPECT_EQ(store.CurrentRace, 35);
+    w.previousButton(0)->click();
+    EXPECT_EQ(store.CurrentRace, 34);
+    EXPECT_EQ(w.titleLine2()->text(), store.race(34).TitleLine2);
+    EXPECT_EQ(prompts.beeps(), 2);
+}
+
+TEST_F(MainWindowTest, SortingByWeightThenByOverallIndexBringsBackTheMarkOrder)
+{
+    TfrmCorva& w = startWindow({samplePath()});
+    RaceCardView* grid = w.raceCard();
+    const auto marksInOrder = [grid] {
+        QStringList marks;
+        for (int row = 0; row < grid->card().rowCount(); ++row)
+            marks << grid->card().rowAt(row).cells[CardColumn::Mark].text;
+        return marks;
+    };
+    const auto weightsInOrder = [grid] {
+        QList<double> weights;
+        for (int row = 0; row < grid->card().rowCount(); ++row)
+            weights << grid->card().rowAt(row).cells[CardColumn::Weight].text.toDouble();
+        return weights;
+    };
+
+    clickHeader(grid, CardColumn::Weight);
+    const QList<double> weights = weightsInOrder();
+    EXPECT_TRUE(std::is_sorted(weights.begin(), weights.end(), std::greater<>())) << "heaviest first";
+
+    clickHeader(grid, CardColumn::Overall);
+    const QStringList marks = marksInOrder();
+    ASSERT_GE(marks.size(), 7);
+    EXPECT_EQ(marks.mid(0, 7), (QStringList{u8("◎"), u8("○"), u8("▲"), u8("△"), u8("×"), u8("×"), u8("×")}));
+}
+
+TEST_F(MainWindowTest, DevelopmentButtonSwapsTheMarkColumnsForTheForecast)
+{
+    TfrmCorva& w = startWindow({samplePath()});
+    RaceCardView* grid = w.raceCard();
+    EXPECT_TRUE(grid->isColumnHidden(CardColumn::Development));
+    EXPECT_EQ(w.developmentButton()->toolTip(), u8("展開予想を表示"));
+
+    w.developmentButton()->click();
+    EXPECT_EQ(grid->columnWidth(CardColumn::Development), 84);
+    for (int c = CardColumn::ServiceMark1; c <= CardColumn::Training; ++c)
+        EXPECT_TRUE(grid->isColumnHidden(c)) << c;
+
+    w.developmentButton()->click();
+    EXPECT_TRUE(grid->isColumnHidden(CardColumn::Development));
+    for (int c = CardColumn::ServiceMark1; c <= CardColumn::Training; ++c)
+        EXPECT_EQ(grid->columnWidth(c), 21) << c;
+}
+
+// --- settings across a restart ------------------------------------------------------------------
+
+TEST_F(MainWindowTest, AClosedPanelStaysClosedAfterARestart)
+{
+    {
+        TfrmCorva& w = startWindow({samplePath()});
+        for (int p = 0; p < kBetPanelCount; ++p)
+            ASSERT_TRUE(w.betPanels()->isPanelOpen(p)) << p;
+        w.betPanels()->headerButton(ExactaPanel)->click();
+        EXPECT_FALSE(w.betPanels()->isPanelOpen(ExactaPanel));
+        EXPECT_FALSE(w.session().raceSource().openPanels()[ExactaPanel]);  // the exports follow at once
+        closeWindow();
+    }
+    const IniFile store = IniFile::open(storePath());
+    EXPECT_EQ(store.readInteger(QStringLiteral("Main"), QStringLiteral("FrameIsOpen[2]"), -1), 0);
+
+    TfrmCorva& again = startWindow();  // the last day is read from the data folder
+    ASSERT_TRUE(again.session().dayLoaded());
+    EXPECT_FALSE(again.raceCard()->isHidden());
+    for (int p = 0; p < kBetPanelCount; ++p)
+        EXPECT_EQ(again.betPanels()->isPanelOpen(p), p != ExactaPanel) << p;
+}
+
+TEST_F(MainWindowTest, SkinSwitchChangesTheStyleSheetAndIsSaved)
+{
+    TfrmCorva& w = startWindow({samplePath()});
+    const QString standard = SkinStyleSheet(kStandardSkin);
+    const QString gold = SkinStyleSheet(kGoldSkin);
+    ASSERT_FALSE(standard.isEmpty());
+    ASSERT_FALSE(gold.isEmpty());
+    EXPECT_EQ(qApp->styleSheet(), standard);
+    const int level = w.session().currentEvaluation()->ConfidenceLevel;
+
+    QAction* goldEntry = findAction(w.skinMenu(), QStringLiteral("&Gold"));
+    ASSERT_NE(goldEntry, nullptr);
+    goldEntry->trigger();
+    EXPECT_EQ(w.skin(), kGoldSkin);
+    EXPECT_EQ(qApp->styleSheet(), gold);
+    EXPECT_TRUE(goldEntry->isChecked());
+    EXPECT_FALSE(findAction(w.skinMenu(), u8("標準(&S)"))->isChecked());
+    EXPECT_TRUE(w.previousButton(kStandardSkin)->isHidden());
+    EXPECT_FALSE(w.previousButton(kGoldSkin)->isHidden());
+    EXPECT_FALSE(w.nextButton(kGoldSkin)->isHidden());
+    EXPECT_EQ(w.confidencePicture(), 4 + level);
+    closeWindow();
+
+    EXPECT_EQ(IniFile::open(storePath()).readInteger(QStringLiteral("Main"), QStringLiteral("gSkinNum"), -1), 1);
+    TfrmCorva& again = startWindow();
+    EXPECT_EQ(again.skin(), kGoldSkin);
+    EXPECT_EQ(qApp->styleSheet(), gold);
+    EXPECT_TRUE(again.nextButton(kStandardSkin)->isHidden());
+}
+
+TEST_F(MainWindowTest, ChoosingAProfileMovesTheCheckMark)
+{
+    QDir().mkpath(dataFolder() + QStringLiteral("Customize"));
+    QFile profile(dataFolder() + u8("Customize/最高値.ctm"));
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write(sjis::encodeKnown(u8("[MaxValue]\r\nEnabled=1\r\n")));
+    profile.close();
+
+    TfrmCorva& w = startWindow({samplePath()});
+    QAction* standard = findAction(w.customMenu(), u8("標準"));
+    QAction* best = findAction(w.customMenu(), u8("最高値"));
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(best, nullptr);
+    EXPECT_TRUE(standard->isChecked());
+    EXPECT_FALSE(best->isChecked());
+    EXPECT_TRUE(w.profilePanel()->text().isEmpty());
+
+    best->trigger();
+    EXPECT_TRUE(findAction(w.customMenu(), u8("最高値"))->isChecked());
+    EXPECT_FALSE(findAction(w.customMenu(), u8("標準"))->isChecked());
+    EXPECT_EQ(w.profilePanel()->text(), u8("ユーザーカスタマイズ [最高値] が選択されています"));
+    EXPECT_EQ(w.session().store().CurrentRace, 0);  // the race on screen was evaluated again
+
+    findAction(w.customMenu(), u8("標準"))->trigger();
+    EXPECT_TRUE(findAction(w.customMenu(), u8("標準"))->isChecked());
+    EXPECT_FALSE(findAction(w.customMenu(), u8("最高値"))->isChecked());
+    EXPECT_TRUE(w.profilePanel()->text().isEmpty());
+}
+
+// --- exports ---------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, TextExportWritesTheRaceAndAsksBeforeReplacingAFile)
+{
+    TfrmCorva& w = startWindow({samplePath()});
+    const RaceDayStore& store = w.session().store();
+    QAction* command = findAction(w.exportMenu(), u8("テキスト形式で出力(&T)..."));
+    ASSERT_NE(command, nullptr);
+    const QString chosen = root.path() + QStringLiteral("/race");  // the dialog adds ".txt"
+    const QString written = chosen + QStringLiteral(".txt");
+
+    dialogs.answers << chosen;
+    command->trigger();
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    const SaveProposal proposal = RaceTextSaveProposal(store, 0);
+    EXPECT_EQ(dialogs.requests.first().kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(dialogs.requests.first().fileName, proposal.fileName);
+    EXPECT_EQ(dialogs.requests.first().defaultExtension, QStringLiteral(".txt"));
+    EXPECT_EQ(dialogs.requests.first().filter, u8("テキスト ファイル(*.txt)|*.txt"));
+    const QString text = readShiftJis(written);
+    EXPECT_TRUE(text.startsWith(store.race(0).TitleLine1 + QStringLiteral("\r\n") + store.race(0).TitleLine2))
+        << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(kRaceTableHeading)));
+
+    // The file exists: Cancel keeps it, Yes replaces it.
+    {
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    dialogs.answers << written;
+    command->trigger();
+    ASSERT_EQ(prompts.texts(), QStringList{QString::fromUtf8(kOverwriteQuestion)});
+    EXPECT_EQ(readShiftJis(written), QStringLiteral("kept"));
+
+    dialogs.answers << written;
+    prompts.answers << PromptAnswer::Yes;
+    command->trigger();
+    EXPECT_EQ(readShiftJis(written), text);
+}
+
+TEST_F(MainWindowTest, IndexFileExportRunsInTheProgressWindowAndStopsOnAbort)
+{
+    TfrmCorva& w = startWindow({samplePath()});
+    const RaceDayStore& store = w.session().store();
+    QAction* command = findAction(w.exportMenu(), u8("FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."));
+    ASSERT_NE(command, nullptr);
+    w.showRace(5);
+
+    const QString path = root.path() + QStringLiteral("/day.idx");
+    {
+        ProgressWatch watch(&w);
+        dialogs.answers << path;
+        command->trigger();
+        EXPECT_TRUE(watch.seen);
+        EXPECT_TRUE(watch.mainHidden);
+    }
+    EXPECT_EQ(dialogs.requests.last().fileName, IdxFileName(store));
+    EXPECT_EQ(dialogs.requests.last().filter, QString::fromUtf8(kIdxFilter));
+    int runners = 0;
+    for (int r = 0; r < store.RaceCount; ++r)
+        runners += store.runnerCount(r);
+    const QStringList lines = readShiftJis(path).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 1 + runners + 1);  // the index name, one line per runner, the final line end
+    EXPECT_EQ(lines.first(), QString::fromUtf8(kIdxIndexName));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(TfrmProgress::Current(), nullptr);
+    EXPECT_EQ(store.CurrentRace, 5);  // the race shown before is shown again
+
+    // "中止する(&A)" before the first race: the file holds the index name only.
+    {
+        ProgressWatch watch(&w);
+        watch.pressAbort = true;
+        dialogs.answers << path;
+        prompts.answers << PromptAnswer::Yes;  // replace the file
+        command->trigger();
+        EXPECT_TRUE(watch.seen);
+    }
+    EXPECT_EQ(readShiftJis(path), QString::fromUtf8(kIdxIndexName) + QStringLiteral("\r\n"));
+    EXPECT_EQ(store.CurrentRace, 5);
+    EXPECT_TRUE(w.isVisible());
+}
+
+// --- entries, pictures, splash ---------------------------------------------------------------
+
+TEST_F(MainWindowTest, DeveloperEntriesAreShownOnlyInDeveloperMode)
+{
+    const QList<std::pair<QMenu* (TfrmCorva::*)() const, const char*>> developerEntries = {
+        {&TfrmCorva::dataMenu, "●DB作成用WUXデータ一括読み込み(&A)..."},
+        {&TfrmCorva::exportMenu, "●簡易買い目出力/開発者用(&K)..."},
+        {&TfrmCorva::exportMenu, "●HTML形式で一括出力/場別(&M)..."},
+        {&TfrmCorva::exportMenu, "●HTML形式で一括出力/全場結合(&L)..."},
+        {&TfrmCorva::exportMenu, "●メルマガ(PC)"},
+        {&TfrmCorva::exportMenu, "●メルマガ(携帯)"},
+        {&TfrmCorva::exportMenu, "●Fenwary携帯Web用"},
+        {&TfrmCorva::exportMenu, "FenwaryQJシリーズ用買い目ファイルを一括出力(&B)..."},
+    };
+    const QList<std::pair<QMenu* (TfrmCorva::*)() const, const char*>> alwaysShown = {
+        {&TfrmCorva::dataMenu, "ファイルから読み込む(&F)..."},
+        {&TfrmCorva::exportMenu, "テキスト形式で出力(&T)..."},
+        {&TfrmCorva::exportMenu, "HTML形式で出力(&H)..."},
+        {&TfrmCorva::exportMenu, "FenwaryQJシリーズ用買い目ファイルを出力(&G)..."},
+        {&TfrmCorva::exportMenu, "FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."},
+    };
+    const QList<std::pair<QMenu* (TfrmCorva::*)() const, const char*>> createdHidden = {
+        {&TfrmCorva::dataMenu, "FenwaryOnLineからダウンロードして読み込む(&D)..."},
+        {&TfrmCorva::toolsMenu, "過去有名馬指数一覧(F)..."},
+    };
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "developer mode" : "normal mode");
+        if (developer)
+            setDeveloperMode();
+        TfrmCorva& w = startWindow();
+        EXPECT_EQ(w.developerMode(), developer);
+        for (const auto& [menu, caption] : developerEntries) {
+            QAction* a = findAction((w.*menu)(), u8(caption));
+            ASSERT_NE(a, nullptr) << caption;
+            EXPECT_EQ(a->isVisible(), developer) << caption;
+        }
+        for (const auto& [menu, caption] : alwaysShown) {
+            QAction* a = findAction((w.*menu)(), u8(caption));
+            ASSERT_NE(a, nullptr) << caption;
+            EXPECT_TRUE(a->isVisible()) << caption;
+        }
+        for (const auto& [menu, caption] : createdHidden) {
+            QAction* a = findAction((w.*menu)(), u8(caption));
+            ASSERT_NE(a, nullptr) << caption;
+            EXPECT_FALSE(a->isVisible()) << caption;
+        }
+        EXPECT_TRUE(w.ipatButton()->isHidden());
+        EXPECT_TRUE(w.customButton()->isHidden());
+        closeWindow();
+    }
+}
+
+TEST_F(MainWindowTest, DeveloperClicksCopyTheRaceCaptionAndOpenTheResultsPage)
+{
+    QList<QUrl> opened;
+    ScopedUrlOpener opener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "developer mode" : "normal mode");
+        if (developer)
+            setDeveloperMode();
+        TfrmCorva& w = startWindow({samplePath()});
+        const RaceDayStore& store = w.session().store();
+        w.showRace(10);
+        QGuiApplication::clipboard()->clear();
+        opened.clear();
+        const int beepsBefore = prompts.beeps();
+
+        click(w.titlePicture(), QPoint(5, 5));
+        click(w.titleLine2(), QPoint(5, 5));
+        if (!developer) {
+            EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_EQ(prompts.beeps(), beepsBefore);
+            closeWindow();
+            continue;
+        }
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), RaceCaption(store, 10, true));
+        EXPECT_EQ(prompts.beeps(), beepsBefore + 1);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened.first(), QUrl(w.session().deploy().RaceResultsSite + RaceResultsPagePath(store, 10)));
+        closeWindow();
+    }
+}
+
+TEST_F(MainWindowTest, HelpOpensTheShippedHelpPage)
+{
+    QList<QUrl> opened;
+    ScopedUrlOpener opener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    TfrmCorva& w = startWindow();
+    findAction(w.helpMenu(), u8("ヘルプを表示(&H)"))->trigger();
+    findAction(w.helpMenu(), u8("ソフトの購入・サポート(&B)"))->trigger();
+    click(w.logo(), QPoint(5, 5));
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_TRUE(opened.at(0).isLocalFile());
+    EXPECT_TRUE(opened.at(0).toLocalFile().endsWith(QStringLiteral("help/index.html")));
+    EXPECT_TRUE(QFileInfo::exists(opened.at(0).toLocalFile()));
+    EXPECT_EQ(opened.at(1), QUrl(w.session().deploy().SupportPage));
+    EXPECT_EQ(opened.at(2), QUrl(w.session().deploy().SupportPage));
+}
+
+TEST_F(MainWindowTest, ToolbarButtonsHighlightWhileThePointerIsOverThem)
+{
+    TfrmCorva& w = startWindow();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Corvane Prime2"));
+    const QList<std::pair<ImageButton*, const char*>> buttons = {
+        {w.dataButton(), "データ読込"}, {w.raceButton(), "レース選択"}, {w.allIndexButton(), "全指数表示"},
+        {w.ipatButton(), "IPAT投票"},   {w.toolsButton(), "ツール"},    {w.helpButton(), "ヘルプ"}};
+    for (const auto& [button, caption] : buttons)
+        EXPECT_EQ(button->text(), u8(caption));
+
+    ImageButton* data = w.dataButton();
+    const qint64 normal = data->icon().cacheKey();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(data->mapToGlobal(QPoint(5, 5))));
+    QApplication::sendEvent(data, &enter);
+    EXPECT_TRUE(data->isHighlighted());
+    EXPECT_NE(data->icon().cacheKey(), normal);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(data, &leave);
+    EXPECT_FALSE(data->isHighlighted());
+}
+
+TEST_F(MainWindowTest, SplashClosesWhenTheMainWindowComesUp)
+{
+    window = std::make_unique<TfrmCorva>(options());
+    QPointer<TfrmAbout> splash = TfrmAbout::ShowSplash(window.get());
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_EQ(splash->windowTitle(), u8("バージョン情報"));
+    EXPECT_NE(splash->findChild<QLabel*>(QStringLiteral("lblVersion")), nullptr);
+    EXPECT_EQ(splash->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 10.2"));
+    ASSERT_TRUE(window->start());
+    window->show();
+    EXPECT_TRUE(waitUntil([&] { return splash.isNull(); }));
+}
+
+}  // namespace
