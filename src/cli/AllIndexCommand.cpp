@@ -67,34 +67,19 @@ int listFamous(CliContext& ctx)
 int RunAllIndex(CliContext& ctx)
 {
     QStringList& args = ctx.args;
-    QString raceText;
-    const bool hasRace = TakeOption(args, QStringLiteral("--race"), &raceText);
+    int raceIndex = 0;
+    if (!TakeRaceOption(ctx, QStringLiteral("all-index"), &raceIndex))
+        return kUsage;
     if (!args.isEmpty()) {
         ctx.err << "corvane all-index: unexpected argument " << args.first() << Qt::endl;
         return kUsage;
     }
-    int raceIndex = 0;
-    if (hasRace) {
-        bool ok = false;
-        raceIndex = raceText.toInt(&ok);
-        if (!ok) {
-            ctx.err << "corvane all-index: --race takes a RaceIndex" << Qt::endl;
-            return kUsage;
-        }
-    }
     CliSession s(ctx);
     if (!s.start())
         return kFailure;
-    if (!s.session.dayLoaded()) {
-        RaceDayStore probe;
-        LoadDayOrExplain(ctx, probe);  // says which file is missing
-        return kFailure;
-    }
+    if (const int status = CheckDayAndRace(ctx, s, QStringLiteral("all-index"), raceIndex); status != kOk)
+        return status;
     const RaceDayStore& store = s.session.store();
-    if (!store.isRaceIndexValid(raceIndex)) {
-        ctx.err << "corvane all-index: no race " << raceIndex << " (0-" << store.RaceCount - 1 << ")" << Qt::endl;
-        return kUsage;
-    }
     const RaceEvaluation* ev = s.session.raceSource().evaluate(raceIndex);
     if (!ev)
         return kFailure;

@@ -48,36 +48,22 @@ void printTable(QTextStream& out, const RaceCard& card)
 int RunCard(CliContext& ctx)
 {
     QStringList& args = ctx.args;
-    QString raceText, profileName;
-    const bool hasRace = TakeOption(args, QStringLiteral("--race"), &raceText);
+    int raceIndex = 0;
+    if (!TakeRaceOption(ctx, QStringLiteral("card"), &raceIndex))
+        return kUsage;
+    QString profileName;
     const bool hasProfile = TakeOption(args, QStringLiteral("--profile"), &profileName);
     const bool tsv = TakeFlag(args, QStringLiteral("--tsv"));
     if (!args.isEmpty()) {
         ctx.err << "corvane card: unexpected argument " << args.first() << Qt::endl;
         return kUsage;
     }
-    int raceIndex = 0;
-    if (hasRace) {
-        bool ok = false;
-        raceIndex = raceText.toInt(&ok);
-        if (!ok) {
-            ctx.err << "corvane card: --race takes a RaceIndex" << Qt::endl;
-            return kUsage;
-        }
-    }
     CliSession s(ctx);
     if (!s.start())
         return kFailure;
-    if (!s.session.dayLoaded()) {
-        RaceDayStore probe;
-        LoadDayOrExplain(ctx, probe);  // says which file is missing
-        return kFailure;
-    }
+    if (const int status = CheckDayAndRace(ctx, s, QStringLiteral("card"), raceIndex); status != kOk)
+        return status;
     const RaceDayStore& store = s.session.store();
-    if (!store.isRaceIndexValid(raceIndex)) {
-        ctx.err << "corvane card: no race " << raceIndex << " (0-" << store.RaceCount - 1 << ")" << Qt::endl;
-        return kUsage;
-    }
     if (hasProfile && !s.session.ApplyProfile(profileName).applied)
         return kFailure;
     const RaceEvaluation* ev = s.session.raceSource().evaluate(raceIndex);

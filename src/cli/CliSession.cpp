@@ -1,5 +1,7 @@
 #include "cli/CliSession.h"
 
+#include "cli/Commands.h"
+
 #include <unistd.h>
 
 namespace corvane::cli {
@@ -27,6 +29,35 @@ void CliProgress::setProgress(int percent, const QString& text)
 CliSession::CliSession(CliContext& ctx)
     : view(ctx.err), progress(ctx.err), session(view, progress, SessionOptions{ctx.dataFolder, {}, {}, {}, {}})
 {
+}
+
+bool TakeRaceOption(CliContext& ctx, const QString& command, int* raceIndex)
+{
+    *raceIndex = 0;
+    QString text;
+    if (!TakeOption(ctx.args, QStringLiteral("--race"), &text))
+        return true;
+    bool ok = false;
+    *raceIndex = text.toInt(&ok);
+    if (!ok)
+        ctx.err << "corvane " << command << ": --race takes a RaceIndex" << Qt::endl;
+    return ok;
+}
+
+int CheckDayAndRace(CliContext& ctx, CliSession& s, const QString& command, int raceIndex)
+{
+    if (!s.session.dayLoaded()) {
+        RaceDayStore probe;
+        LoadDayOrExplain(ctx, probe);  // says which file is missing
+        return kFailure;
+    }
+    const RaceDayStore& store = s.session.store();
+    if (!store.isRaceIndexValid(raceIndex)) {
+        ctx.err << "corvane " << command << ": no race " << raceIndex << " (0-" << store.RaceCount - 1 << ")"
+                << Qt::endl;
+        return kUsage;
+    }
+    return kOk;
 }
 
 }  // namespace corvane::cli

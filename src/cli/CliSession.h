@@ -35,4 +35,12 @@ struct CliSession {
     RaceSession session;
 };
 
+// Takes "--race N" out of ctx.args (0 when absent). False, with the message on stderr,
+// when N is not a number.
+bool TakeRaceOption(CliContext& ctx, const QString& command, int* raceIndex);
+
+// After the session started: whether its day is loaded and holds race raceIndex.
+// kOk, or the exit code after saying why on stderr.
+int CheckDayAndRace(CliContext& ctx, CliSession& s, const QString& command, int raceIndex);
+
 }  // namespace corvane::cli

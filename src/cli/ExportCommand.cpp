@@ -136,16 +136,8 @@ int RunExport(CliContext& ctx)
     CliSession s(ctx);
     if (!s.start())
         return kFailure;
-    if (!s.session.dayLoaded()) {
-        RaceDayStore probe;
-        LoadDayOrExplain(ctx, probe);  // says which file is missing
-        return kFailure;
-    }
-    const RaceDayStore& store = s.session.store();
-    if (!store.isRaceIndexValid(raceIndex)) {
-        ctx.err << "corvane export: no race " << raceIndex << " (0-" << store.RaceCount - 1 << ")" << Qt::endl;
-        return kUsage;
-    }
+    if (const int status = CheckDayAndRace(ctx, s, QStringLiteral("export"), raceIndex); status != kOk)
+        return status;
     if (hasProfile && !s.session.ApplyProfile(profileName).applied)
         return kFailure;
     RaceSource& source = s.session.raceSource();

@@ -61,23 +61,23 @@ std::vector<QString> texts(const RaceEvaluation& ev, const std::function<QString
 
 // --- overall index under the profile options --------------------------------------
 
-struct SlotSpec {
+struct SlotInput {
     int index;
     int distance = 1600;
     const char* venue = "東京";
     const char* surface = "芝";
 };
 
-RunSlots slotsOf(std::initializer_list<SlotSpec> oldestFirst)
+RunSlots slotsOf(std::initializer_list<SlotInput> oldestFirst)
 {
     RunSlots runSlots;
     int s = 0;
-    for (const SlotSpec& spec : oldestFirst) {
+    for (const SlotInput& input : oldestFirst) {
         RunSlot& slot = runSlots[static_cast<std::size_t>(s++)];
-        slot.runIndex = spec.index;
-        slot.distance = spec.distance;
-        slot.venueName = QString::fromUtf8(spec.venue);
-        slot.surface = QString::fromUtf8(spec.surface);
+        slot.runIndex = input.index;
+        slot.distance = input.distance;
+        slot.venueName = QString::fromUtf8(input.venue);
+        slot.surface = QString::fromUtf8(input.surface);
     }
     return runSlots;
 }

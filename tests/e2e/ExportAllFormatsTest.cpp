@@ -53,14 +53,14 @@ std::string S(const QStringList& list) { return "[" + list.join(QStringLiteral("
 
 // --- the days ----------------------------------------------------------------------------
 
-struct DaySpec {
+struct DayPlan {
     const char* name;
     std::uint64_t seed;
     int venues;
     QDate date;
     bool markup;  // a race name and a horse name with "&", "<", ">"
 };
-const std::array<DaySpec, 3> kDays = {{
+const std::array<DayPlan, 3> kDays = {{
     {"OneVenue", 5, 1, QDate(2026, 12, 5), false},
     {"TwoVenues", 17, 2, QDate(2026, 12, 13), false},
     {"ThreeVenues", 23, 3, QDate(2027, 1, 10), true},
@@ -101,7 +101,7 @@ struct Evaluated {
 };
 
 struct Day {
-    DaySpec spec;
+    DayPlan plan;
     QString home;
     RaceDayStore store;
     Evaluated standard, profiled;
@@ -111,7 +111,7 @@ struct Day {
     // of the opened day, so the variants can run side by side.
     QString data(int copy = 0) const { return home + QStringLiteral("/data%1/").arg(copy); }
     QString config(int copy = 0) const { return home + QStringLiteral("/config%1").arg(copy); }
-    QString yymmdd() const { return spec.date.toString(QStringLiteral("yyMMdd")); }
+    QString yymmdd() const { return plan.date.toString(QStringLiteral("yyMMdd")); }
     const Evaluated& evaluated(int variant) const { return variant == WithProfile ? profiled : standard; }
 };
 
@@ -130,7 +130,7 @@ QProcessEnvironment ChildEnvironment(const Day& day, int copy)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), day.config(copy));
-    env.insert(QStringLiteral("CORVANE_TODAY"), day.spec.date.toString(Qt::ISODate));
+    env.insert(QStringLiteral("CORVANE_TODAY"), day.plan.date.toString(Qt::ISODate));
     env.remove(QStringLiteral("CORVANE_DATA_DIR"));
     return env;
 }
@@ -589,7 +589,7 @@ void CheckSummary(const Check& c)
     EXPECT_TRUE(got.at(1).startsWith(U("To:       "))) << S(got.at(1));
 
     static const std::array<const char*, 7> weekdays = {"(月)", "(火)", "(水)", "(木)", "(金)", "(土)", "(日)"};
-    const QDate d = c.day.spec.date;
+    const QDate d = c.day.plan.date;
     const QString date = QStringLiteral("%1/%2/%3").arg(d.year()).arg(d.month()).arg(d.day())
                          + U(weekdays[static_cast<std::size_t>(d.dayOfWeek() - 1)]);
     QStringList want{got.at(0), got.at(1), U("Bcc:      "), U("Subject:  [1/2] 明日の予想"), QString()};
@@ -976,16 +976,16 @@ bool CopyFolder(const QString& from, const QString& to)
 // Generates the day, opens it with `corvane open`, writes the profile and the templates
 // into its data folder, makes a copy of the folder per variant, and evaluates every
 // race under both profiles.
-QString PrepareDay(const DaySpec& spec, const QString& root, Day& day)
+QString PrepareDay(const DayPlan& plan, const QString& root, Day& day)
 {
-    day.spec = spec;
-    day.home = root + u'/' + QString::fromLatin1(spec.name);
+    day.plan = plan;
+    day.home = root + u'/' + QString::fromLatin1(plan.name);
     wuxgen::GeneratorOptions g;
-    g.seed = spec.seed;
-    g.venues = spec.venues;
-    g.date = spec.date;
+    g.seed = plan.seed;
+    g.venues = plan.venues;
+    g.date = plan.date;
     wuxgen::DayModel model = wuxgen::GenerateDay(g);
-    if (spec.markup) {
+    if (plan.markup) {
         for (wuxgen::Race& race : model.races) {
             if (!race.name.isEmpty() && !race.jump) {
                 race.name = U(kMarkupRaceName);
@@ -1001,13 +1001,13 @@ QString PrepareDay(const DaySpec& spec, const QString& root, Day& day)
         return written.error;
 
     CliRun opened;
-    RunSideBySide(day, {{Command{{QStringLiteral("open"), day.home + "/gen/" + wuxgen::RaceDayArchiveName(spec.date)},
+    RunSideBySide(day, {{Command{{QStringLiteral("open"), day.home + "/gen/" + wuxgen::RaceDayArchiveName(plan.date)},
                                  &opened}}});
     if (opened.exitCode != 0)
         return QStringLiteral("corvane open: ") + opened.err;
     if (!ReadDay(day.store, day.data()).dayRead)
         return QStringLiteral("the opened day does not read");
-    if (spec.markup) {
+    if (plan.markup) {
         bool found = false;
         for (int r = 0; r < day.store.RaceCount; ++r)
             found = found || day.store.race(r).ConditionLine.contains(U("ローズ&リリー<S>"));
@@ -1028,9 +1028,9 @@ QString PrepareDay(const DaySpec& spec, const QString& root, Day& day)
     const CustomProfile standard;
     const CustomProfile options = OptionsProfile();
     for (int r = 0; r < day.store.RaceCount; ++r) {
-        day.standard.ev << EvaluateRace(day.store, r, standard, spec.date);
+        day.standard.ev << EvaluateRace(day.store, r, standard, plan.date);
         day.standard.cards << RaceCard(day.store, day.standard.ev.last(), 75);
-        day.profiled.ev << EvaluateRace(day.store, r, options, spec.date);
+        day.profiled.ev << EvaluateRace(day.store, r, options, plan.date);
         day.profiled.cards << RaceCard(day.store, day.profiled.ev.last(), 75);
     }
     // The single race: the last one with a proposal under both profiles; the manuscript:
