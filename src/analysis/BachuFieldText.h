@@ -26,13 +26,12 @@ namespace corvane::bachu {
 
 // --- fields -------------------------------------------------------------------------
 
-// The fields of a record line, or of a block of one, by 1-based position and length,
-// exactly as sjis::field cuts them from the line (shorter or empty past its end); a
-// field the line holds whole is taken without further checks.
+// The fields of a record line, or of a block of one, by 1-based position (from 1 on)
+// and length, exactly as sjis::field cuts them from the line (shorter or empty past
+// its end); a field the line holds whole is taken without further checks.
 class FieldReader {
 public:
-    // Positions count from offset + 1 of line: 0 for a whole record, the block's start
-    // before its first byte for a block.
+    // offset: the bytes of the line before position 1 (0 for a whole record).
     explicit FieldReader(QByteArrayView line, qsizetype offset = 0)
     {
         if (offset >= 0 && offset < line.size()) {
@@ -92,9 +91,16 @@ inline bool ParseFieldInt(QByteArrayView b, int* value)
     return true;
 }
 
+// FieldIntOrZero of any field.
+Q_NEVER_INLINE inline int ParsedFieldIntOrZero(QByteArrayView b)
+{
+    int v = 0;
+    return ParseFieldInt(b, &v) ? v : 0;
+}
+
 // ToIntOrZero of the field (the forgiving integer: leading blanks, an optional sign,
 // then digits only; anything else, an empty field and trailing blanks included, is 0).
-inline int FieldIntOrZero(QByteArrayView b)
+Q_ALWAYS_INLINE int FieldIntOrZero(QByteArrayView b)
 {
     const qsizetype n = b.size();
     if (n > 0 && n <= 9) {  // the usual field: digits only, which cannot overflow
@@ -109,8 +115,7 @@ inline int FieldIntOrZero(QByteArrayView b)
         if (i == n)
             return v;
     }
-    int v = 0;
-    return ParseFieldInt(b, &v) ? v : 0;
+    return ParsedFieldIntOrZero(b);
 }
 
 // Value of a field of exactly len ASCII digits, or -1.
@@ -144,7 +149,7 @@ inline bool IsAscii(QByteArrayView b)
     return true;
 }
 
-inline bool IsBlankField(QByteArrayView b)
+Q_ALWAYS_INLINE bool IsBlankField(QByteArrayView b)
 {
     for (char c : b) {
         if (c != ' ')
@@ -274,6 +279,15 @@ private:
     Q_NEVER_INLINE void putDecoded(QByteArrayView b) { size_ += sjis::decodeInto(b, data_ + size_); }
     Q_NEVER_INLINE void putLargeNumber(int value)
     {
+        if (value >= 100 && value < 10000) {  // a distance, a weight, a time in tenths
+            reserve(4);
+            if (value >= 1000)
+                data_[size_++] = static_cast<char16_t>('0' + value / 1000);
+            data_[size_++] = static_cast<char16_t>('0' + value / 100 % 10);
+            data_[size_++] = static_cast<char16_t>('0' + value / 10 % 10);
+            data_[size_++] = static_cast<char16_t>('0' + value % 10);
+            return;
+        }
         char digits[12];
         int n = 0;
         unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);

@@ -16,7 +16,7 @@ class RunBytes {
 public:
     RunBytes(const QByteArray& line, int run) : fields_(line, 1064 + 590 * (run - 1)) {}
     Q_ALWAYS_INLINE QByteArrayView field(int pos, int len) const { return fields_.raw(pos, len); }
-    int number(int pos, int len) const { return bachu::FieldIntOrZero(field(pos, len)); }
+    Q_ALWAYS_INLINE int number(int pos, int len) const { return bachu::FieldIntOrZero(field(pos, len)); }
     int passingPosition(int pos) const
     {
         const int v = number(pos, 2);

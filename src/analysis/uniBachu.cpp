@@ -50,8 +50,8 @@ Venue venueOfName(QString name)
     return v;
 }
 
-// Venue of a code, made once for the usual codes.
-Venue venueOf(QByteArrayView code)
+// Venue of a code, made once for the usual codes; another code's is made in other.
+const Venue& venueOf(QByteArrayView code, Venue& other)
 {
     static const std::array<Venue, bachu::CodeCache::kKeys> venues = [] {
         std::array<Venue, bachu::CodeCache::kKeys> v;
@@ -60,7 +60,10 @@ Venue venueOf(QByteArrayView code)
         return v;
     }();
     const int k = bachu::CodeCache::keyOf(code);
-    return k >= 0 ? venues[static_cast<std::size_t>(k)] : venueOfName(VenueName(CodeText(code).text()));
+    if (k >= 0)
+        return venues[static_cast<std::size_t>(k)];
+    other = venueOfName(VenueName(CodeText(code).text()));
+    return other;
 }
 
 // SurfaceName of a run's jump flag and turf flag: the flag "1" decides.
@@ -79,8 +82,8 @@ class RunView {
 public:
     RunView(const QByteArray& horseLine, int run) : fields_(horseLine, 1064 + PastRunBlock::kLength * (run - 1)) {}
     Q_ALWAYS_INLINE QByteArrayView raw(int pos, int len) const { return fields_.raw(pos, len); }
-    int number(int pos, int len) const { return FieldIntOrZero(raw(pos, len)); }
-    bool isBlank(int pos, int len) const { return IsBlankField(raw(pos, len)); }
+    Q_ALWAYS_INLINE int number(int pos, int len) const { return FieldIntOrZero(raw(pos, len)); }
+    Q_ALWAYS_INLINE bool isBlank(int pos, int len) const { return IsBlankField(raw(pos, len)); }
     Q_ALWAYS_INLINE void put(TextBuffer& t, int pos, int len) const { t.putField(raw(pos, len)); }
     // Two fields joined by ".": ss.t of the 600 m times, YY.MM of the date.
     Q_ALWAYS_INLINE void putJoined(TextBuffer& t, int pos, int len, int pos2, int len2) const
@@ -102,7 +105,12 @@ public:
         putShortDate(t);
         return t.view() == QStringView(yyMmDd);
     }
-    Venue venue() const { return venueOf(raw(1, 2)); }
+    Venue venue() const
+    {
+        Venue other;
+        return venueOf(raw(1, 2), other);
+    }
+    const Venue& venue(Venue& other) const { return venueOf(raw(1, 2), other); }
     const QString& surface() const { return surfaceOf(raw(26, 1), raw(116, 1)); }
     int distance() const { return number(120, 4); }
     int finish() const { return number(367, 2); }
@@ -158,10 +166,11 @@ void putRaceLabel(TextBuffer& t, const RunView& r, const Venue& venue)
 // the course position.
 void putPassingOrder(TextBuffer& t, QByteArrayView bytes)
 {
+    const bachu::FieldReader b(bytes);
     for (int corner = 1; corner <= 3; ++corner)
-        cached<cornerPositionText>().putInto(t, sjis::field(bytes, 1 + 2 * (corner - 1), 2));
-    cached<lastCornerPositionText>().putInto(t, sjis::field(bytes, 7, 2));
-    cached<CoursePositionName>().putInto(t, sjis::field(bytes, 9, 1));
+        cached<cornerPositionText>().putInto(t, b.raw(1 + 2 * (corner - 1), 2));
+    cached<lastCornerPositionText>().putInto(t, b.raw(7, 2));
+    cached<CoursePositionName>().putInto(t, b.raw(9, 1));
 }
 
 void putTimeDifference(TextBuffer& t, const RunView& r, int finish)
@@ -408,7 +417,8 @@ void pMakeBachu(TBachu& row, const QByteArray& horseLine, const QByteArray& entr
     for (int run = 1; run <= kBachuRunCount; ++run) {
         const std::size_t slot = static_cast<std::size_t>(run - 1);
         const RunView r(horseLine, run);
-        const Venue venue = r.venue();
+        Venue otherVenue;
+        const Venue& venue = r.venue(otherVenue);
         row.venue[slot] = venue.name;
         row.surface[slot] = r.surface();
         row.distance[slot] = r.distance();

@@ -124,7 +124,7 @@ Tables buildTables()
     return t;
 }
 
-const Tables& tables()
+Q_ALWAYS_INLINE const Tables& tables()
 {
     static const Tables t = buildTables();
     return t;
