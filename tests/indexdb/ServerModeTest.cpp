@@ -3,7 +3,8 @@
 // private root folder — its own firebird.conf, security database, lock folder and a
 // free port — and goes through the deployment's server location "127.0.0.1/port:path".
 // A server installed as a system service is never used: the private server listens on
-// another port and shares no file with it.
+// another port and shares no configuration, security database or lock file with it (only
+// the package's plugins and messages, read-only). Only 127.0.0.1 is contacted.
 
 #include "app/RaceSession.h"
 #include "indexdb/DayLog.h"
@@ -46,7 +47,7 @@ namespace {
 // --- the private server ---------------------------------------------------------------
 
 constexpr int kStartMilliseconds = 30000;  // until the port answers
-constexpr int kStopMilliseconds = 10000;   // after SIGTERM, before SIGKILL
+constexpr int kStopMilliseconds = 5000;    // after SIGTERM, before SIGKILL
 constexpr std::chrono::seconds kTestBound{150};
 
 QByteArray readAll(const QString& path)
@@ -207,6 +208,8 @@ public:
         if (!makeSecurityDatabase(user, password, error))
             return false;
 
+        // A server that ends at its start may have lost the port to another program
+        // between the choice and the start: again, on another port.
         for (int attempt = 0; attempt < 3; ++attempt) {
             port_ = freeLoopbackPort();
             if (port_ <= 0)
@@ -215,16 +218,14 @@ public:
                 return false;
             if (launch(error))
                 return true;
-            // Another program took the port between the choice and the start: again.
-            if (running())
-                return false;
         }
         return false;
     }
 
-    // SIGTERM, and SIGKILL when the server has not ended kStopMilliseconds later (the
-    // Firebird 3 server now and then does not finish its shutdown after refusing a
-    // login). True when the process has ended; *killed tells which signal ended it.
+    // SIGTERM, and SIGKILL when the server has not ended kStopMilliseconds later. The
+    // server, in a session of its own, shuts down in a fraction of a second; now and
+    // then it misses the signal and would keep running. True when the process has
+    // ended; *killed when only SIGKILL ended it.
     bool stop(qint64* milliseconds = nullptr, bool* killed = nullptr)
     {
         if (killed)
@@ -234,9 +235,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         process_.terminate();
-        if (!process_.waitForFinished(3000)) { std::cerr << "poke\n"; if (0) std::system(QStringLiteral("for t in /proc/%1/task/*; do echo $t; grep -E 'SigPnd|ShdPnd|SigBlk|SigCgt|SigIgn' $t/status; done > /tmp/hangsig.txt; gdb -p %1 -batch -ex 'thread apply all bt' > /tmp/hang-%1.txt 2>&1").arg(pid()).toLocal8Bit().constData()); process_.terminate(); if (process_.waitForFinished(2000)) std::cerr << "second TERM worked " << clock.elapsed() << "\n"; }
-        if (running() && !process_.waitForFinished(kStopMilliseconds)) {
-            if (qEnvironmentVariableIsSet("HANG_DEBUG")) std::system(QStringLiteral("gdb -p %1 -batch -ex 'thread apply all bt' > /tmp/hang-%1.txt 2>&1").arg(pid()).toLocal8Bit().constData());
+        if (!process_.waitForFinished(kStopMilliseconds)) {
             if (killed)
                 *killed = true;
             process_.kill();
@@ -338,8 +337,14 @@ private:
         process_.setProcessEnvironment(environment());
         process_.setStandardOutputFile(root() + QStringLiteral("/server.out"), QIODevice::Append);
         process_.setStandardErrorFile(root() + QStringLiteral("/server.out"), QIODevice::Append);
-        // The server goes with this process, however it ends.
-        process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        process_.setStandardInputFile(QProcess::nullDevice());
+        // A session of its own, as a daemon has (started in the test's session, the
+        // server misses its SIGTERM often); and it goes with this process, however that
+        // ends.
+        process_.setChildProcessModifier([] {
+            ::setsid();
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        });
         process_.start();
         if (!process_.waitForStarted(10000))
             return fail(error, package_.server + QStringLiteral(" cannot be started: ") + process_.errorString());
@@ -391,19 +396,18 @@ protected:
     {
         if (!server_)
             return;
+        const bool overran = watchdog_ && watchdog_->fired();
+        watchdog_.reset();
+        EXPECT_FALSE(overran) << "the test ran past " << kTestBound.count() << " s; the server was killed";
         qint64 ms = 0;
         bool killed = false;
         EXPECT_TRUE(server_->stop(&ms, &killed)) << "the server did not end";
-        watchdog_.reset();
         EXPECT_FALSE(loopbackPortAnswers(server_->port()));
-        std::cerr << "stop ms " << ms << "\n";
         if (killed)
             std::cerr << "note: the server ended only on SIGKILL, " << ms << " ms after SIGTERM\n";
         if (HasFailure())
             std::cerr << "server output:\n" << server_->output().toStdString() << '\n';
     }
-
-    bool watchdogFired() const { return watchdog_ && watchdog_->fired(); }
 
     // The deployment as shipped (user "sysdba", password "plumbline"), on the server.
     DeploySettings serverDeploy(const QString& path) const
@@ -533,7 +537,6 @@ TEST_F(ServerMode, ADayLoadedThroughTheSessionIsStoredOnTheServerAndReadByEveryC
 
     EXPECT_TRUE(session.stop());
     EXPECT_FALSE(db.DatabaseConnected());
-    EXPECT_FALSE(watchdogFired());
 }
 
 TEST_F(ServerMode, AConnectionTheServerRefusesIsReportedAndCreatesNothing)
@@ -581,5 +584,4 @@ TEST_F(ServerMode, AConnectionTheServerRefusesIsReportedAndCreatesNothing)
     ASSERT_EQ(runs->size(), 1);
     EXPECT_EQ(runs->at(0).summary, QString("東京26.11.01 ①～"));
     EXPECT_TRUE(db.DisconnectIndexDatabase());
-    EXPECT_FALSE(watchdogFired());
 }
