@@ -10,12 +10,13 @@
 //
 //   build/bench/AllIndexBench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 
+#include "base/SharedFiles.h"
 #include "analysis/RaceEvaluation.h"
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "app/Settings.h"
 #include "indexdb/DatabaseFile.h"
-#include "indexdb/uniAllIndex.h"
-#include "indexdb/uniDB.h"
+#include "indexdb/AllIndexList.h"
+#include "indexdb/IndexDatabase.h"
 #include "racedata/RaceHeader.h"
 
 #include "DayGenerator.h"
@@ -72,7 +73,7 @@ QString fill(const QString& dataFolder, const QList<int>& raceCodes, const QDate
 {
     firebird::Connection connection;
     OpenDatabaseOptions open;
-    open.schemaFile = ShippedShareFile(QLatin1String(kIndexSchemaFile));
+    open.schemaFile = SharedFilePath(QLatin1String(kIndexSchemaFile));
     const DeploySettings deploy;
     firebird::Status s = OpenDatabase(connection, {dataFolder + QLatin1String(kIndexDatabaseFile), false},
                                       {deploy.DatabaseUser, deploy.DatabasePassword}, open);
@@ -183,11 +184,11 @@ void BM_AllIndexOf18RunnersAmongAMillionRuns(benchmark::State& state)
         state.SkipWithError(db.lastError().toUtf8().constData());
         return;
     }
-    const Settings settings;
+    const AllIndexLimits limits;
     NullProgress progress;
     int listed = 0;
     for (auto _ : state) {
-        const AllIndexList list = ShowAllIndices(f.store, f.evaluation, db, settings, progress);
+        const AllIndexList list = ShowAllIndices(f.store, f.evaluation, db, limits, progress);
         listed = 0;
         for (const AllIndexRunner& r : list.runners)
             listed += r.runs.count();

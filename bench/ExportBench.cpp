@@ -9,9 +9,9 @@
 //
 //   build/bench/ExportBench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 
-#include "analysis/BachuCommentIndex.h"
-#include "app/DeploySettings.h"
-#include "app/Progress.h"
+#include "analysis/CommentIndex.h"
+#include "base/DeploySettings.h"
+#include "base/Progress.h"
 #include "app/Settings.h"
 #include "export/HtmlExport.h"
 #include "export/IdxFile.h"
@@ -50,7 +50,6 @@ struct SampleDay {
     QString data;
     QString out;
     RaceDayStore store;
-    Settings settings;
     DeploySettings deploy;
     NullProgress progress;
     std::unique_ptr<CommentIndex> comments;
@@ -71,7 +70,7 @@ struct SampleDay {
             return false;
         }
         comments = std::make_unique<CommentIndex>(store.CommentLines);
-        source = std::make_unique<StoreRaceSource>(store, data, settings, deploy, progress);
+        source = std::make_unique<StoreRaceSource>(store, data, deploy, progress);
         source->setToday(kSampleDay);
         BachuSources sources;
         sources.comments = comments.get();

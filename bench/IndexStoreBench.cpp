@@ -8,13 +8,14 @@
 //
 //   build/bench/IndexStoreBench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 
+#include "base/SharedFiles.h"
 #include "analysis/RaceEvaluation.h"
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "indexdb/DatabaseFile.h"
-#include "indexdb/uniDB.h"
+#include "indexdb/IndexDatabase.h"
 #include "racedata/ArchiveLoading.h"
 #include "racedata/RecentFiles.h"
-#include "racedata/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,7 +89,7 @@ Fixture& fixture()
         fx->templateDb = fx->root.path() + QStringLiteral("/template.fdb");
         firebird::Connection c;
         const firebird::Status made = OpenDatabase(c, {fx->templateDb, false}, {QStringLiteral("SYSDBA"), {}},
-                                                   {ShippedShareFile(QLatin1String(kIndexSchemaFile)), true});
+                                                   {SharedFilePath(QLatin1String(kIndexSchemaFile)), true});
         c.detach();
         if (!made.ok) {
             fx->error = QStringLiteral("no template database: ") + made.message;

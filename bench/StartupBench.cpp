@@ -9,7 +9,7 @@
 // the process's resident memory (VmRSS) right after it. The benchmark then repeats the
 // start in the same process. Target: under 1 s.
 
-#include "app/ui/uniCorva.h"
+#include "app/ui/MainWindow.h"
 #include "racecard/ui/RaceCardView.h"
 
 #include <benchmark/benchmark.h>

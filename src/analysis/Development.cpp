@@ -1,6 +1,6 @@
 #include "analysis/Development.h"
 
-#include "racedata/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 namespace corvane {
 namespace {

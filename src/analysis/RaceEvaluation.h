@@ -13,7 +13,7 @@
 #include "analysis/Development.h"
 #include "analysis/RecommendedBets.h"
 #include "analysis/RunIndex.h"
-#include "analysis/uniBachu.h"
+#include "analysis/PastPerformance.h"
 #include "racedata/RaceDayStore.h"
 
 #include <QDate>

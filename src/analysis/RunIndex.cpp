@@ -1,10 +1,10 @@
 #include "analysis/RunIndex.h"
 
-#include "analysis/BachuFieldText.h"
+#include "analysis/FieldText.h"
 #include "analysis/NumberTexts.h"
-#include "racedata/SjisCodec.h"
-#include "racedata/TextHelpers.h"
-#include "racedata/WuxHen.h"
+#include "base/SjisCodec.h"
+#include "base/TextHelpers.h"
+#include "racedata/CodeTables.h"
 
 namespace corvane {
 namespace {

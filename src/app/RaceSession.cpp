@@ -1,11 +1,11 @@
 #include "app/RaceSession.h"
 
-#include "analysis/uniCustom.h"
+#include "analysis/ProfileFile.h"
 #include "export/StoreRaceSource.h"
-#include "app/AppPaths.h"
-#include "app/Clock.h"
+#include "base/AppPaths.h"
+#include "base/Clock.h"
 #include "racedata/DayFiles.h"
-#include "racedata/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,16 +31,21 @@ class SessionRaceSource : public StoreRaceSource {
 public:
     SessionRaceSource(RaceSession& session, RaceDayStore& store, const QString& dataFolder, const Settings& settings,
                       const DeploySettings& deploy, Progress& progress)
-        : StoreRaceSource(store, dataFolder, settings, deploy, progress), session_(session)
+        : StoreRaceSource(store, dataFolder, deploy, progress), session_(session), settings_(settings)
     {
     }
+    int restDays() const override { return settings_.gKyuyoDays; }
     void clearCancel() override
     {
         StoreRaceSource::clearCancel();
         session_.clearCancel();
     }
+protected:
+    std::array<int, kBetPanelCount> frameIsOpen() const override { return settings_.FrameIsOpen; }
+
 private:
     RaceSession& session_;
+    const Settings& settings_;
 };
 
 }  // namespace
@@ -101,7 +106,7 @@ bool RaceSession::start(const QStringList& arguments)
     source_ = std::move(source);
 
     // The profile menu from Custom/Names and the files found; the marked one applied.
-    profileMenu_ = ProfileMenu::Load(settings_, dataFolder_);
+    profileMenu_ = ProfileMenu::Load(settings_.CustomNames, settings_.CustomChecked, dataFolder_);
     ApplyProfile(profileMenu_.marked());
 
     bool loadedFromArgument = false;
@@ -121,7 +126,8 @@ bool RaceSession::start(const QStringList& arguments)
 
 bool RaceSession::stop()
 {
-    profileMenu_.storeTo(settings_);
+    settings_.CustomNames = profileMenu_.entries();
+    settings_.CustomChecked = profileMenu_.marked();
     QString error;
     QList<SettingsWarning> warnings;
     const bool saved = SaveSettings(settingsPath_, settings_, *cipher_, &error, &warnings);

@@ -1,7 +1,7 @@
 #include "app/Settings.h"
 
-#include "app/Rijndael.h"
-#include "racedata/TextHelpers.h"
+#include "app/CredentialCipher.h"
+#include "base/TextHelpers.h"
 
 namespace corvane {
 
@@ -101,7 +101,7 @@ Settings LoadSettings(const IniFile& store, CredentialCipher& cipher, const QStr
 
     s.MainLeft = readPosition(store, kMain, "Left");
     s.MainTop = readPosition(store, kMain, "Top");
-    for (int n = 0; n < kFrameCount; ++n)
+    for (int n = 0; n < kBetPanelCount; ++n)
         s.FrameIsOpen[n] = store.readInteger(kMain, FrameKey(n), s.FrameIsOpen[n]);
     s.gSkinNum = store.readInteger(kMain, S("gSkinNum"), s.gSkinNum);
 
@@ -154,7 +154,7 @@ void SaveSettings(IniFile& store, const Settings& s, CredentialCipher& cipher, Q
     writePosition(store, kMain, "Left", s.MainLeft);
     writePosition(store, kMain, "Top", s.MainTop);
     store.writeInteger(kMain, S("gSkinNum"), s.gSkinNum);
-    for (int n = 0; n < kFrameCount; ++n)
+    for (int n = 0; n < kBetPanelCount; ++n)
         store.writeInteger(kMain, FrameKey(n), s.FrameIsOpen[n]);
 
     writePosition(store, kUma, "Left", s.UmaLeft);

@@ -18,7 +18,8 @@
 // SaveSettings rewrites only the keys it owns; every other key and section of the
 // store (frmIpat, frmHaibun, Data, ...) stays as it was.
 
-#include "app/IniFile.h"
+#include "analysis/RecommendedBets.h"
+#include "base/IniFile.h"
 
 #include <QList>
 #include <QString>
@@ -31,13 +32,11 @@ namespace corvane {
 
 class CredentialCipher;
 
-inline constexpr int kFrameCount = 6;  // 単勝, 馬連, 馬単, ワイド, 3連複, 3連単
-
 struct Settings {
     // [Main]; a missing position means "centred": the window computes it.
     std::optional<int> MainLeft;
     std::optional<int> MainTop;
-    std::array<int, kFrameCount> FrameIsOpen{1, 1, 1, 1, 1, 1};  // 0 or less: closed
+    std::array<int, kBetPanelCount> FrameIsOpen{1, 1, 1, 1, 1, 1};  // 0 or less: closed
     int gSkinNum = 0;                                             // 0 standard, 1 gold
 
     // [Custom]

@@ -1,10 +1,10 @@
 #include "cli/AllIndexCommand.h"
 
-#include "app/DeploySettings.h"
+#include "base/DeploySettings.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
-#include "indexdb/uniAllIndex.h"
-#include "indexdb/uniMeiba.h"
+#include "indexdb/AllIndexList.h"
+#include "indexdb/FamousHorses.h"
 
 namespace corvane::cli {
 namespace {
@@ -83,7 +83,8 @@ int RunAllIndex(CliContext& ctx)
     const RaceEvaluation* ev = s.session.raceSource().evaluate(raceIndex);
     if (!ev)
         return kFailure;
-    const AllIndexList list = ShowAllIndices(store, *ev, s.session.indexDatabase(), s.session.settings(), s.progress,
+    const AllIndexList list = ShowAllIndices(store, *ev, s.session.indexDatabase(),
+                                             {s.session.settings().gKyuyoDays, s.session.settings().gDBMax}, s.progress,
                                              [&s](const QString& m) { s.view.showMessage(m); });
     ctx.out << list.TabText();
     ctx.out.flush();

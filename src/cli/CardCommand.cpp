@@ -1,13 +1,13 @@
 // `corvane card`: the race card of one race, as a readable table or as TAB-separated cells.
 
-#include "analysis/uniCustom.h"
-#include "app/AppPaths.h"
+#include "analysis/ProfileFile.h"
+#include "base/AppPaths.h"
 #include "app/Settings.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "export/StoreRaceSource.h"
 #include "racecard/RaceCard.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 namespace corvane::cli {
 namespace {

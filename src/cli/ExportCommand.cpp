@@ -1,7 +1,7 @@
 #include "cli/ExportCommand.h"
 
-#include "analysis/uniCustom.h"
-#include "app/AppPaths.h"
+#include "analysis/ProfileFile.h"
+#include "base/AppPaths.h"
 #include "app/Settings.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"

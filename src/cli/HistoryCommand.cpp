@@ -1,8 +1,8 @@
 #include "cli/HistoryCommand.h"
 
-#include "app/DeploySettings.h"
-#include "indexdb/uniDB.h"
-#include "racedata/TextHelpers.h"
+#include "base/DeploySettings.h"
+#include "indexdb/IndexDatabase.h"
+#include "base/TextHelpers.h"
 
 namespace corvane::cli {
 

@@ -1,6 +1,6 @@
 // corvane: the command-line program over the core. Prints UTF-8; files keep Shift_JIS.
 
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 #include "cli/Commands.h"
 #include "cli/HistoryCommand.h"
 #include "cli/AllIndexCommand.h"

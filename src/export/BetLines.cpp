@@ -1,7 +1,7 @@
 #include "export/BetLines.h"
 
 #include "export/RaceSource.h"
-#include "racedata/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "export/ExportFiles.h"
 
-#include "app/WholeFile.h"
-#include "racedata/SjisCodec.h"
+#include "base/WholeFile.h"
+#include "base/SjisCodec.h"
 
 #include <QDir>
 #include <QFileInfo>

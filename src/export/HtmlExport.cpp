@@ -2,8 +2,8 @@
 
 #include "export/HtmlPage.h"
 #include "racecard/RaceCard.h"
-#include "racedata/SjisCodec.h"
-#include "racedata/TextHelpers.h"
+#include "base/SjisCodec.h"
+#include "base/TextHelpers.h"
 
 #include <QDir>
 
@@ -61,7 +61,7 @@ GroupSections raceSections(RaceSource& source, const QList<VenueGroup>& groups)
             const int r = group.races.at(k).raceIndex;
             // A race whose evaluation stopped (its message has been shown) gets no section.
             if (const RaceEvaluation* evaluation = source.evaluate(r)) {
-                const RaceCard card(source.store(), *evaluation, source.settings().gKyuyoDays);
+                const RaceCard card(source.store(), *evaluation, source.restDays());
                 out.sections[g] += QStringLiteral("<a name=\"") + group.anchor(k + 1) + QStringLiteral("\"></a>") + kCrLf
                                    + HtmlRaceSection(source.store(), *evaluation, source.openPanels(), card)
                                    + backToTop + kCrLf;

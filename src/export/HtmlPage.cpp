@@ -1,7 +1,7 @@
 #include "export/HtmlPage.h"
 
 #include "export/RaceSource.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 namespace corvane {
 namespace {
@@ -311,7 +311,7 @@ QString HtmlRaceSection(const RaceSource& source)
     const RaceEvaluation* evaluation = source.currentEvaluation();
     if (!evaluation || !source.store().isRaceIndexValid(evaluation->RaceIndex))
         return QString();
-    const RaceCard card(source.store(), *evaluation, source.settings().gKyuyoDays);
+    const RaceCard card(source.store(), *evaluation, source.restDays());
     return HtmlRaceSection(source.store(), *evaluation, source.openPanels(), card);
 }
 

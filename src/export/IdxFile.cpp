@@ -31,7 +31,7 @@ QStringList IdxRaceLines(const RaceDayStore& store, const RaceEvaluation& evalua
 IdxFileOutcome WriteIdxFile(RaceSource& source, const QString& path)
 {
     QStringList lines{QString::fromUtf8(kIdxIndexName)};
-    const int kyuyoDays = source.settings().gKyuyoDays;
+    const int kyuyoDays = source.restDays();
     const bool completed = ForEachRace(source, [&](int, const RaceEvaluation& evaluation) {
         lines += IdxRaceLines(source.store(), evaluation, kyuyoDays);
     });

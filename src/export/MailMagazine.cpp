@@ -1,7 +1,7 @@
 #include "export/MailMagazine.h"
 
-#include "racedata/SjisCodec.h"
-#include "racedata/TextHelpers.h"
+#include "base/SjisCodec.h"
+#include "base/TextHelpers.h"
 
 namespace corvane {
 

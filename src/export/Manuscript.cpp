@@ -1,10 +1,10 @@
 #include "export/Manuscript.h"
 
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 #include "export/Commentary.h"
 #include "export/TextOutput.h"
 #include "racedata/RaceHeader.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include <QDir>
 #include <QFile>

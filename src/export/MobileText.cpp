@@ -1,7 +1,7 @@
 #include "export/MobileText.h"
 
-#include "racedata/HenkanJ.h"
-#include "racedata/TextHelpers.h"
+#include "base/WidthConversion.h"
+#include "base/TextHelpers.h"
 
 namespace corvane {
 

@@ -1,13 +1,12 @@
 #pragma once
 // What the exports need of the program: the loaded day, the evaluation of any race
-// (which makes it the current race), the open bet-type panels, the settings, messages
+// (which makes it the current race), the open bet-type panels, the rest-day count, messages
 // and the progress/cancel interface. The session implements it; tests can too.
 
 #include "analysis/RaceEvaluation.h"
 #include "analysis/RecommendedBets.h"
-#include "app/DeploySettings.h"
-#include "app/Progress.h"
-#include "app/Settings.h"
+#include "base/DeploySettings.h"
+#include "base/Progress.h"
 #include "racedata/RaceDayStore.h"
 
 #include <QString>
@@ -21,7 +20,8 @@ public:
     virtual ~RaceSource() = default;
     virtual const RaceDayStore& store() const = 0;
     virtual QString dataFolder() const = 0;
-    virtual const Settings& settings() const = 0;
+    // A runner whose last run lies more than this many days back counts as rested.
+    virtual int restDays() const = 0;
     virtual const DeploySettings& deploy() const = 0;
     // The race shown now (-1 when none).
     virtual int currentRace() const = 0;

@@ -1,15 +1,15 @@
 #include "export/StoreRaceSource.h"
 
-#include "app/Clock.h"
-#include "racedata/TextHelpers.h"
+#include "base/Clock.h"
+#include "base/TextHelpers.h"
 
 #include <stdexcept>
 
 namespace corvane {
 
-StoreRaceSource::StoreRaceSource(RaceDayStore& store, QString dataFolder, const Settings& settings,
-                                 const DeploySettings& deploy, Progress& progress)
-    : store_(store), dataFolder_(std::move(dataFolder)), settings_(settings), deploy_(deploy), progress_(progress)
+StoreRaceSource::StoreRaceSource(RaceDayStore& store, QString dataFolder, const DeploySettings& deploy,
+                                 Progress& progress)
+    : store_(store), dataFolder_(std::move(dataFolder)), deploy_(deploy), progress_(progress)
 {
 }
 
@@ -31,7 +31,7 @@ const RaceEvaluation* StoreRaceSource::evaluate(int raceIndex)
 
 OpenBetPanels StoreRaceSource::openPanels() const
 {
-    return panels_.value_or(OpenBetPanelsOf(settings_.FrameIsOpen));
+    return panels_.value_or(OpenBetPanelsOf(frameIsOpen()));
 }
 
 void StoreRaceSource::showMessage(const QString& message)

@@ -14,13 +14,13 @@ namespace corvane {
 
 class StoreRaceSource : public RaceSource {
 public:
-    StoreRaceSource(RaceDayStore& store, QString dataFolder, const Settings& settings, const DeploySettings& deploy,
-                    Progress& progress);
+    StoreRaceSource(RaceDayStore& store, QString dataFolder, const DeploySettings& deploy, Progress& progress);
 
     void setProfile(const CustomProfile& profile) { profile_ = profile; }
     const CustomProfile& profile() const { return profile_; }
-    // Panels; by default from the settings' FrameIsOpen.
+    // Panels; by default from frameIsOpen() (every panel open).
     void setOpenPanels(std::optional<OpenBetPanels> panels) { panels_ = panels; }
+    void setRestDays(int days) { restDays_ = days; }
     void setBachuSources(BachuSources sources) { sources_ = std::move(sources); }
     void setMessageSink(std::function<void(const QString&)> sink) { sink_ = std::move(sink); }
     // Today's date for the evaluation; by default the program's clock.
@@ -28,7 +28,7 @@ public:
 
     const RaceDayStore& store() const override { return store_; }
     QString dataFolder() const override { return dataFolder_; }
-    const Settings& settings() const override { return settings_; }
+    int restDays() const override { return restDays_; }
     const DeploySettings& deploy() const override { return deploy_; }
     int currentRace() const override { return evaluation_ ? evaluation_->RaceIndex : lastRace_; }
     const RaceEvaluation* currentEvaluation() const override { return evaluation_ ? &*evaluation_ : nullptr; }
@@ -43,10 +43,13 @@ public:
     // The last messages shown (when no sink is set).
     const QStringList& messages() const { return messages_; }
 
+protected:
+    // The open/closed state of the six bet-type panels (1 open) when no panels are set.
+    virtual std::array<int, kBetPanelCount> frameIsOpen() const { return {1, 1, 1, 1, 1, 1}; }
+
 private:
     RaceDayStore& store_;
     QString dataFolder_;
-    const Settings& settings_;
     const DeploySettings& deploy_;
     Progress& progress_;
     CustomProfile profile_;
@@ -56,6 +59,7 @@ private:
     std::optional<QDate> today_;
     std::optional<RaceEvaluation> evaluation_;
     int lastRace_ = -1;
+    int restDays_ = 75;
     bool cancel_ = false;
     QStringList messages_;
 };

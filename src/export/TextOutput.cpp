@@ -1,7 +1,7 @@
 #include "export/TextOutput.h"
 
-#include "racedata/SjisCodec.h"
-#include "racedata/TextHelpers.h"
+#include "base/SjisCodec.h"
+#include "base/TextHelpers.h"
 
 #include <QFileInfo>
 
@@ -103,7 +103,7 @@ const RaceEvaluation* EvaluationOf(RaceSource& source, int raceIndex)
 
 RaceCard CardOf(const RaceSource& source, const RaceEvaluation& evaluation)
 {
-    return RaceCard(source.store(), evaluation, source.settings().gKyuyoDays);
+    return RaceCard(source.store(), evaluation, source.restDays());
 }
 
 // --- RaceText -----------------------------------------------------------------------------

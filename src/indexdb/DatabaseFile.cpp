@@ -1,6 +1,6 @@
 #include "indexdb/DatabaseFile.h"
 
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,20 +14,6 @@ using firebird::Credentials;
 using firebird::Location;
 using firebird::Status;
 using firebird::Transaction;
-
-QString ShippedShareFile(const QString& name, const QString& programFolder)
-{
-    const QString folder = WithTrailingSlash(programFolder.isEmpty() ? ProgramFolder() : programFolder);
-    const QString installed = QDir::cleanPath(folder + QStringLiteral("../share/corvane-prime/") + name);
-    if (QFileInfo::exists(installed))
-        return installed;
-#ifdef CORVANE_SOURCE_SHARE
-    const QString source = QStringLiteral(CORVANE_SOURCE_SHARE "/corvane-prime/") + name;
-    if (QFileInfo::exists(source))
-        return source;
-#endif
-    return installed;
-}
 
 QStringList SchemaStatements(const QString& schemaText)
 {

@@ -18,11 +18,6 @@ namespace corvane {
 inline constexpr const char* kIndexSchemaFile = "qv-schema.sql";
 inline constexpr const char* kFamousSchemaFile = "meiba-schema.sql";
 
-// The shipped file share/corvane-prime/<name>: next to the installed program
-// (<program folder>/../share/corvane-prime/) or, in a build tree, in the source tree.
-// programFolder empty: the running program's folder.
-QString ShippedShareFile(const QString& name, const QString& programFolder = {});
-
 // The statements of a schema text: split at ';', lines starting with "--" dropped,
 // blank statements dropped.
 QStringList SchemaStatements(const QString& schemaText);

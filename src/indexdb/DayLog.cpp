@@ -1,6 +1,6 @@
 #include "indexdb/DayLog.h"
 
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "analysis/NumberTexts.h"
 #include "analysis/RunIndex.h"
 #include "racecard/TrainingSheet.h"
-#include "racedata/TextHelpers.h"
-#include "racedata/WuxHen.h"
+#include "base/TextHelpers.h"
+#include "racedata/CodeTables.h"
 
 #include <algorithm>
 #include <climits>

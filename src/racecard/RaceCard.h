@@ -10,7 +10,7 @@
 
 #include "analysis/Development.h"
 #include "analysis/RaceEvaluation.h"
-#include "analysis/uniBachu.h"
+#include "analysis/PastPerformance.h"
 #include "racedata/RaceDayStore.h"
 
 #include <QByteArray>

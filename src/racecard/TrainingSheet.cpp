@@ -1,6 +1,6 @@
 #include "racecard/TrainingSheet.h"
 
-#include "racedata/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <array>
 

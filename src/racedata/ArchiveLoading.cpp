@@ -1,14 +1,14 @@
 #include "racedata/ArchiveLoading.h"
 
 #include "racedata/DayFiles.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include "app/WholeFile.h"
+#include "base/WholeFile.h"
 #include <QTemporaryDir>
 
 #include <cstdio>

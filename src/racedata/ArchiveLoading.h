@@ -4,7 +4,7 @@
 // into the current file layout there, and moved into the data folder only when all
 // of that succeeded, so a failed archive leaves the previous day's files whole.
 
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "racedata/LhaArchive.h"
 #include "racedata/RaceDayStore.h"
 #include "racedata/RecentFiles.h"

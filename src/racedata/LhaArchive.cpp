@@ -1,13 +1,13 @@
 #include "racedata/LhaArchive.h"
 
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include <lhasa.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "app/WholeFile.h"
+#include "base/WholeFile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "racedata/RaceDayStore.h"
 
-#include "racedata/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 namespace corvane {
 

@@ -1,8 +1,8 @@
 #include "racedata/RaceHeader.h"
 
-#include "racedata/HenkanJ.h"
-#include "racedata/TextHelpers.h"
-#include "racedata/WuxHen.h"
+#include "base/WidthConversion.h"
+#include "base/TextHelpers.h"
+#include "racedata/CodeTables.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #include "racedata/RecentFiles.h"
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
 #include <QFileInfo>
 

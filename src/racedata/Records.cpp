@@ -1,6 +1,6 @@
 #include "racedata/Records.h"
 
-#include "racedata/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <initializer_list>
 #include <utility>

@@ -3,7 +3,7 @@
 // Positions are 1-based byte positions within the Shift_JIS line; a line shorter
 // than a field gives a shorter or empty field.
 
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 
 #include "analysis/NumberTexts.h"
 #include "analysis/RaceEvaluation.h"
-#include "racedata/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
-#include "analysis/uniCustom.h"
-#include "analysis/uniCustomList.h"
+#include "analysis/ProfileFile.h"
+#include "analysis/ProfileList.h"
 #include "app/Settings.h"
-#include "racedata/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -344,7 +344,7 @@ TEST(ProfileMenu, StartUpFromNamesCheckedAndTheFilesFound)
     settings.CustomNames = {QStringLiteral("B"), QStringLiteral("gone"), QStringLiteral("A"), QStringLiteral("B"),
                             QStringLiteral("../A")};
     settings.CustomChecked = QStringLiteral("A");
-    const ProfileMenu menu = ProfileMenu::Load(settings, d.data);
+    const ProfileMenu menu = ProfileMenu::Load(settings.CustomNames, settings.CustomChecked, d.data);
     // "b" matches "B" ignoring case; the files found come first
     const QStringList expected{QStringLiteral("copied"), QStringLiteral("deep"), QStringLiteral("B"),
                                QStringLiteral("A")};
@@ -365,11 +365,6 @@ TEST(ProfileMenu, StartUpFromNamesCheckedAndTheFilesFound)
         checked += item.checked ? 1 : 0;
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(items[5].checked);
-
-    Settings back;
-    menu.storeTo(back);
-    EXPECT_EQ(back.CustomNames, expected);
-    EXPECT_EQ(back.CustomChecked, QStringLiteral("A"));
 
     // Checked naming a missing profile, or one that only the folder scan finds: "標準"
     for (const QString& checkedName : {QStringLiteral("gone"), QStringLiteral("copied")})

@@ -1,7 +1,7 @@
 #include "analysis/RaceEvaluation.h"
 
 #include "fixtures/RunFixtures.h"
-#include "racedata/TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <functional>
 #include <optional>

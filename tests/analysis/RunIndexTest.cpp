@@ -1,7 +1,7 @@
 #include "analysis/RunIndex.h"
 
 #include "fixtures/RunFixtures.h"
-#include "racedata/WuxHen.h"
+#include "racedata/CodeTables.h"
 
 #include <functional>
 

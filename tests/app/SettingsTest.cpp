@@ -1,6 +1,6 @@
 #include "app/Settings.h"
 
-#include "app/Rijndael.h"
+#include "app/CredentialCipher.h"
 
 #include <QFile>
 #include <QTemporaryDir>

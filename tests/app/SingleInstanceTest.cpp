@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
 
-#include "EnvGuard.h"
+#include "fixtures/EnvGuard.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

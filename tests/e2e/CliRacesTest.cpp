@@ -1,7 +1,7 @@
 // The command line on the bundled sample day: open it into a fresh data folder, list its races.
 
-#include "racedata/SjisCodec.h"
-#include "racedata/WuxHen.h"
+#include "base/SjisCodec.h"
+#include "racedata/CodeTables.h"
 
 #include "fixtures/TestPaths.h"
 

@@ -16,9 +16,9 @@
 #include "analysis/RaceEvaluation.h"
 #include "racecard/RaceCard.h"
 #include "racedata/DayFiles.h"
-#include "racedata/HenkanJ.h"
-#include "racedata/SjisCodec.h"
-#include "racedata/TextHelpers.h"
+#include "base/WidthConversion.h"
+#include "base/SjisCodec.h"
+#include "base/TextHelpers.h"
 
 #include "DayGenerator.h"
 #include "DayOutput.h"

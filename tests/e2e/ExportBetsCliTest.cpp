@@ -1,13 +1,13 @@
 // `corvane export kmi | kmi-day | idx` on a generated race day: the files under the
 // names the save dialogs propose, their lines, and the refusals.
 
-#include "analysis/uniCustom.h"
+#include "analysis/ProfileFile.h"
 #include "export/BetLines.h"
 #include "export/IdxFile.h"
 #include "export/KmiFile.h"
 #include "export/StoreRaceSource.h"
 #include "racedata/DayFiles.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include "DayOutput.h"
 #include "fixtures/TestPaths.h"
@@ -90,10 +90,9 @@ protected:
     static inline QTemporaryDir* home = nullptr;
     QTemporaryDir out;
     RaceDayStore store;
-    Settings settings;
     DeploySettings deploy;
     NullProgress progress;
-    StoreRaceSource source{store, dataFolder(), settings, deploy, progress};
+    StoreRaceSource source{store, dataFolder(), deploy, progress};
 };
 
 }  // namespace

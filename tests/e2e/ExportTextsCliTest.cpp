@@ -3,15 +3,15 @@
 // proposes, in Shift_JIS with CR LF, laid out as the text exports lay it out, and the
 // same as the exports compute in-process.
 
-#include "analysis/uniCustom.h"
+#include "analysis/ProfileFile.h"
 #include "export/MailMagazine.h"
 #include "export/Manuscript.h"
 #include "export/MobileText.h"
 #include "export/StoreRaceSource.h"
 #include "export/TextOutput.h"
 #include "racedata/DayFiles.h"
-#include "racedata/SjisCodec.h"
-#include "racedata/TextHelpers.h"
+#include "base/SjisCodec.h"
+#include "base/TextHelpers.h"
 
 #include "DayOutput.h"
 #include "fixtures/TestPaths.h"
@@ -115,10 +115,9 @@ protected:
     static inline QTemporaryDir* home = nullptr;
     QTemporaryDir out;
     RaceDayStore store;
-    Settings settings;
     DeploySettings deploy;
     NullProgress progress;
-    StoreRaceSource source{store, dataFolder(), settings, deploy, progress};
+    StoreRaceSource source{store, dataFolder(), deploy, progress};
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "DayOutput.h"
 
 #include "fixtures/TestPaths.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -8,7 +8,7 @@
 
 #include "TextExportFixture.h"
 #include "racedata/RaceHeader.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include <QDir>
 #include <QFile>

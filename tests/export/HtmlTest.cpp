@@ -5,7 +5,7 @@
 #include "export/HtmlPage.h"
 #include "export/StoreRaceSource.h"
 #include "racedata/DayFiles.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include "DayOutput.h"
 #include "fixtures/RunFixtures.h"
@@ -73,14 +73,13 @@ struct RecordingProgress : Progress {
 // A day in a store with a source over it.
 struct Day {
     RaceDayStore store;
-    Settings settings;
     DeploySettings deploy;
     RecordingProgress progress;
     std::unique_ptr<StoreRaceSource> source;
 
     void open()
     {
-        source = std::make_unique<StoreRaceSource>(store, QStringLiteral("/nonexistent/"), settings, deploy, progress);
+        source = std::make_unique<StoreRaceSource>(store, QStringLiteral("/nonexistent/"), deploy, progress);
         source->setToday(kToday);
         source->setOpenPanels(kAllBetPanelsOpen);
     }

@@ -9,7 +9,7 @@
 
 #include "DayOutput.h"
 #include "racedata/DayFiles.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +72,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 class KmiIdxFileTest : public ::testing::Test {
 protected:
-    KmiIdxFileTest() : source(store, dir.path() + "/", settings, deploy, progress)
+    KmiIdxFileTest() : source(store, dir.path() + "/", deploy, progress)
     {
         source.setToday(kToday);
     }
@@ -90,7 +90,6 @@ protected:
 
     QTemporaryDir dir;
     RaceDayStore store;
-    Settings settings;
     DeploySettings deploy;
     RecordingProgress progress;
     StoreRaceSource source;

@@ -67,14 +67,13 @@ class TextDay {
 public:
     explicit TextDay(const QString& dataFolder = QStringLiteral("/nonexistent/"))
     {
-        source = std::make_unique<StoreRaceSource>(store, dataFolder, settings, deploy, progress);
+        source = std::make_unique<StoreRaceSource>(store, dataFolder, deploy, progress);
         source->setToday(kRaceDate);
         source->setOpenPanels(kAllBetPanelsOpen);
     }
     void add(const HeaderLine& header, const QList<RunnerLines>& runners) { AddRace(store, header, runners); }
 
     RaceDayStore store;
-    Settings settings;
     DeploySettings deploy;
     CancellingProgress progress;
     std::unique_ptr<StoreRaceSource> source;

@@ -5,7 +5,7 @@
 #include "export/TextOutput.h"
 
 #include "TextExportFixture.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 // session on the real embedded engine, and the grid's cells, filters and markers.
 
 #include "app/RaceSession.h"
-#include "indexdb/uniAllIndex.h"
+#include "indexdb/AllIndexList.h"
 #include "racedata/RaceHeader.h"
-#include "racedata/WuxHen.h"
+#include "racedata/CodeTables.h"
 
 #include "DayGenerator.h"
 #include "DayOutput.h"
@@ -169,7 +169,7 @@ TEST(AllIndex, TwoDaysSharingHorsesListEveryStoredRunBeforeTheRaceDateNewestFirs
     for (int r = 0; r < s.store().RaceCount; ++r) {
         const RaceEvaluation* ev = s.raceSource().evaluate(r);
         ASSERT_TRUE(ev);
-        const AllIndexList list = ShowAllIndices(s.store(), *ev, s.indexDatabase(), s.settings(), progress);
+        const AllIndexList list = ShowAllIndices(s.store(), *ev, s.indexDatabase(), {s.settings().gKyuyoDays, s.settings().gDBMax}, progress);
         ASSERT_EQ(list.rowCount(), ev->RunnerCount);
         int most = 0;
         for (const AllIndexRunner& runner : list.runners) {
@@ -205,7 +205,7 @@ TEST(AllIndex, TwoDaysSharingHorsesListEveryStoredRunBeforeTheRaceDateNewestFirs
     ASSERT_TRUE(s.OpenArchive(archive1).ok());
     const RaceEvaluation* ev = s.raceSource().evaluate(0);
     ASSERT_TRUE(ev);
-    const AllIndexList list = ShowAllIndices(s.store(), *ev, s.indexDatabase(), s.settings(), progress);
+    const AllIndexList list = ShowAllIndices(s.store(), *ev, s.indexDatabase(), {s.settings().gKyuyoDays, s.settings().gDBMax}, progress);
     for (int k = 0; k < list.rowCount(); ++k) {
         const TBachu& row = ev->Bachu[k];
         TDBBachu own;
@@ -393,12 +393,12 @@ TEST(AllIndex, ShowAllIndicesQueriesEachRunnerBeforeTheRaceDateAndCapsTheColumns
         }
         return runs;
     };
-    Settings settings;
-    settings.gDBMax = 5;
+    AllIndexLimits columnLimits;
+    columnLimits.maxColumns = 5;
     NullProgress progress;
     QStringList messages;
     const AllIndexList list =
-        ShowAllIndices(store, ev, query, settings, progress, [&](const QString& m) { messages << m; });
+        ShowAllIndices(store, ev, query, columnLimits, progress, [&](const QString& m) { messages << m; });
 
     EXPECT_EQ(limits, QList<int>(ev.RunnerCount, ymdText(files.date).toInt()));
     EXPECT_EQ(messages, QStringList{"DataSet Error..."});
@@ -417,7 +417,7 @@ TEST(AllIndex, ShowAllIndicesQueriesEachRunnerBeforeTheRaceDateAndCapsTheColumns
     EXPECT_EQ(list.TabText().section('\n', 1, 1), "2\t" + ev.Bachu[1].horseName);
 
     // Not connected, or no runner with runs: the run grid is hidden.
-    const AllIndexList none = ShowAllIndices(store, ev, StoredRunsQuery(), settings, progress);
+    const AllIndexList none = ShowAllIndices(store, ev, StoredRunsQuery(), columnLimits, progress);
     EXPECT_FALSE(none.indexGridShown());
     EXPECT_EQ(none.rowCount(), ev.RunnerCount);
     EXPECT_EQ(none.gridSizes(520).leftGridHeight, 17 * (ev.RunnerCount + 1) + 2);

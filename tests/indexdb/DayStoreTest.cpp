@@ -4,7 +4,7 @@
 #include "app/RaceSession.h"
 #include "indexdb/DayLog.h"
 #include "racedata/DayFiles.h"
-#include "racedata/WuxHen.h"
+#include "racedata/CodeTables.h"
 
 #include "DayOutput.h"
 #include "fixtures/TestPaths.h"

@@ -1,8 +1,8 @@
 // Famous horses: the index and summary of a famous-horse file's line, the import into
 // the famous-horse database on the real embedded engine, the list and the command.
 
-#include "indexdb/uniMeiba.h"
-#include "racedata/SjisCodec.h"
+#include "indexdb/FamousHorses.h"
+#include "base/SjisCodec.h"
 
 #include "fixtures/TestPaths.h"
 

@@ -2,14 +2,14 @@
 
 #include "analysis/RaceEvaluation.h"
 #include "indexdb/DayLog.h"
-#include "indexdb/uniDB.h"
+#include "indexdb/IndexDatabase.h"
 #include "racedata/RaceHeader.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include "DayGenerator.h"
 #include "RecordWriter.h"
 
-#include "fixtures/BachuFixtures.h"
+#include "fixtures/PastPerformanceFixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 
 #include "app/RaceSession.h"
 #include "indexdb/DayLog.h"
-#include "indexdb/uniDB.h"
-#include "racedata/WuxHen.h"
+#include "indexdb/IndexDatabase.h"
+#include "racedata/CodeTables.h"
 
 #include "DayOutput.h"
 

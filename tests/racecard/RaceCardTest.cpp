@@ -1,8 +1,8 @@
 #include "racecard/RaceCard.h"
 #include "racecard/TrainingSheet.h"
 
-#include "analysis/BachuCommentIndex.h"
-#include "fixtures/BachuFixtures.h"
+#include "analysis/CommentIndex.h"
+#include "fixtures/PastPerformanceFixtures.h"
 #include "fixtures/RunFixtures.h"
 
 #include <vector>

@@ -5,10 +5,10 @@
 
 #include "WidgetEvents.h"
 
-#include "app/IniFile.h"
-#include "app/Rijndael.h"
+#include "base/IniFile.h"
+#include "app/CredentialCipher.h"
 #include "app/Settings.h"
-#include "racecard/ui/CardFonts.h"
+#include "base/ui/CardFonts.h"
 
 #include <QFontInfo>
 #include <QLabel>

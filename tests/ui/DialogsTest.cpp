@@ -2,11 +2,11 @@
 // editor, the progress window. Message boxes, questions and beeps go to a recorder
 // that answers the questions.
 
-#include "analysis/ui/uniCustom.h"
-#include "analysis/ui/uniCustomList.h"
-#include "app/ui/UserPrompt.h"
-#include "app/ui/uniOption.h"
-#include "app/ui/uniProgress.h"
+#include "analysis/ui/ProfileEditorDialog.h"
+#include "analysis/ui/ProfileListDialog.h"
+#include "base/ui/UserPrompt.h"
+#include "app/ui/OptionsDialog.h"
+#include "app/ui/ProgressWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,25 +5,25 @@
 // and the entries that only developer mode shows. Messages, questions and beeps go to
 // a recorder, file dialogs to a queue of answers.
 
-#include "app/ui/uniCorva.h"
+#include "app/ui/MainWindow.h"
 
 #include "WidgetEvents.h"
 
 #include "analysis/ui/BetPanelsWidget.h"
-#include "app/IniFile.h"
-#include "app/ui/DesktopOpen.h"
-#include "app/ui/FileDialogs.h"
-#include "app/ui/ImageButton.h"
-#include "app/ui/Skins.h"
-#include "app/ui/UserPrompt.h"
-#include "app/ui/uniAbout.h"
-#include "app/ui/uniProgress.h"
+#include "base/IniFile.h"
+#include "base/ui/DesktopOpen.h"
+#include "base/ui/FileDialogs.h"
+#include "base/ui/ImageButton.h"
+#include "base/ui/Skins.h"
+#include "base/ui/UserPrompt.h"
+#include "app/ui/AboutDialog.h"
+#include "app/ui/ProgressWindow.h"
 #include "export/IdxFile.h"
 #include "export/TextOutput.h"
 #include "fixtures/TestPaths.h"
 #include "racecard/ui/RaceCardView.h"
 #include "racedata/RaceHeader.h"
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 // delegate paints for the card's colours and borders, the geometry of the two "展開"
 // layouts, header clicks, hints, clicks, and a card of a generated day.
 
-#include "racecard/ui/CardFonts.h"
+#include "base/ui/CardFonts.h"
 #include "racecard/ui/RaceCardDelegate.h"
 #include "racecard/ui/RaceCardModel.h"
 #include "racecard/ui/RaceCardView.h"
@@ -326,10 +326,9 @@ TEST(RaceCardView, CardOfAGeneratedDay)
     ASSERT_TRUE(written.ok) << written.error.toStdString();
     RaceDayStore store;
     ASSERT_TRUE(ReadDay(store, data).dayRead);
-    Settings settings;
     DeploySettings deploy;
     NullProgress progress;
-    StoreRaceSource source(store, data, settings, deploy, progress);
+    StoreRaceSource source(store, data, deploy, progress);
     source.setToday(written.date);
 
     // The first race whose card has bars and training pictures.
@@ -337,7 +336,7 @@ TEST(RaceCardView, CardOfAGeneratedDay)
     for (int r = 0; r < store.RaceCount && card.isEmpty(); ++r) {
         const RaceEvaluation* ev = source.evaluate(r);
         ASSERT_NE(ev, nullptr);
-        RaceCard c(store, *ev, settings.gKyuyoDays);
+        RaceCard c(store, *ev, source.restDays());
         bool bars = false, pictures = false;
         for (int h = 1; h <= c.rowCount(); ++h) {
             bars = bars || (c.runner(h).bar.shown && c.runner(h).bar.value >= 20 && c.runner(h).bar.value <= 80);

@@ -1,6 +1,6 @@
 #include "RecordLineBuilder.h"
 
-#include "racedata/SjisCodec.h"
+#include "base/SjisCodec.h"
 
 namespace wuxgen {
 

@@ -1,6 +1,6 @@
 #include "analysis/ui/BetPanelsWidget.h"
 
-#include "racecard/ui/CardFonts.h"
+#include "base/ui/CardFonts.h"
 
 #include <QFontMetrics>
 #include <QFrame>

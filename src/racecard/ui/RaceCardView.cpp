@@ -1,6 +1,6 @@
 #include "racecard/ui/RaceCardView.h"
 
-#include "racecard/ui/CardFonts.h"
+#include "base/ui/CardFonts.h"
 #include "racecard/ui/RaceCardDelegate.h"
 #include "racecard/ui/RaceCardModel.h"
 

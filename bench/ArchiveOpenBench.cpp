@@ -1,0 +1,110 @@
+// Opening the 36-race sample archive into an empty data folder (list, extract into the
+// staging folder, convert, move, read the day), against the limit: the independent
+// lhasa tool extracting the same archive, followed by reading the same files.
+// Target: within 1.5 times the limit. Prints both times and the ratio; exits 1 when
+// the target is missed.
+
+#include "base/Progress.h"
+#include "racedata/ArchiveLoading.h"
+#include "racedata/DayFiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+
+using namespace corvane;
+
+namespace {
+
+QString sampleArchive()
+{
+    const QDir samples(QStringLiteral(CORVANE_SOURCE_DIR "/samples"));
+    const QStringList found = samples.entryList({QStringLiteral("hb*.lzh")}, QDir::Files, QDir::Name);
+    return found.isEmpty() ? QString() : samples.filePath(found.first());
+}
+
+void BM_OpenArchive(benchmark::State& state, const QString& archive)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir root;
+        const QString data = root.path() + QStringLiteral("/");
+        QDir().mkpath(data + QStringLiteral("Data"));
+        RaceDayStore store;
+        RecentFiles recent(data + QStringLiteral("History_QV.ini"));
+        NullProgress progress;
+        ArchiveLoader loader(store, data, recent, progress, {});
+        state.ResumeTiming();
+        const LoadOutcome o = loader.LoadArchive(archive);
+        if (!o.ok() || store.RaceCount != 36)
+            state.SkipWithError("the sample did not load");
+        benchmark::DoNotOptimize(store.RaceCount);
+    }
+}
+
+void BM_LhasaThenRead(benchmark::State& state, const QString& archive, const QString& lhasa)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir root;
+        const QString data = root.path() + QStringLiteral("/");
+        state.ResumeTiming();
+        QProcess p;
+        p.setWorkingDirectory(root.path());
+        p.start(lhasa, {QStringLiteral("xq"), archive});
+        p.waitForFinished(60000);
+        RaceDayStore store;
+        ReadDay(store, data);
+        if (store.RaceCount != 36)
+            state.SkipWithError("lhasa did not extract the sample");
+        benchmark::DoNotOptimize(store.RaceCount);
+    }
+}
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> realTimeMs;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
+            const double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
+            realTimeMs[r.run_name.function_name] = ns / 1e6;
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const QString archive = sampleArchive();
+    const QString lhasa = QStandardPaths::findExecutable(QStringLiteral("lhasa"));
+    if (archive.isEmpty() || lhasa.isEmpty()) {
+        std::fprintf(stderr, "bench_archive_open: needs samples/hb*.lzh and the lhasa tool\n");
+        return 2;
+    }
+    benchmark::RegisterBenchmark("OpenArchive", BM_OpenArchive, archive)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LhasaThenRead", BM_LhasaThenRead, archive, lhasa)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double ours = reporter.realTimeMs["OpenArchive"];
+    const double limit = reporter.realTimeMs["LhasaThenRead"];
+    if (ours <= 0 || limit <= 0)
+        return 0;  // filtered out
+    const double ratio = ours / limit;
+    std::printf("open archive: %.2f ms; lhasa x + read: %.2f ms; ratio %.2f (target <= 1.50): %s\n", ours, limit,
+                ratio, ratio <= 1.5 ? "met" : "MISSED");
+    return ratio <= 1.5 ? 0 : 1;
+}

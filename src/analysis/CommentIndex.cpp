@@ -1,0 +1,55 @@
+#include "analysis/CommentIndex.h"
+
+#include "analysis/FieldText.h"
+#include "analysis/HintWrap.h"
+#include "racedata/Records.h"
+#include "base/TextHelpers.h"
+
+namespace corvane {
+
+CommentIndex::CommentIndex(const QList<QByteArray>& commentLines) : lines_(commentLines)
+{
+    firstLineByName_.reserve(lines_.size());
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const QString name = sjis::decode(bachu::TrimmedField(CommentRecord(lines_.at(i)).raw(28, 18)));
+        if (!firstLineByName_.contains(name))  // the first line of a name wins
+            firstLineByName_.insert(name, i);
+    }
+}
+
+std::optional<FileComment> CommentIndex::find(const QString& horseName) const
+{
+    const auto it = firstLineByName_.constFind(Trimmed(horseName));
+    if (it == firstLineByName_.constEnd())
+        return std::nullopt;
+    const CommentRecord record(lines_.at(it.value()));
+    FileComment c;
+    bachu::TextBuffer date;
+    date.putField(record.raw(15, 2));
+    date.putAscii('.');
+    date.putField(record.raw(17, 2));
+    date.putAscii('.');
+    date.putField(record.raw(19, 2));
+    c.dateText = date.toString();
+    // Trimmed before decoding: the fields are mostly blank padding.
+    c.comment = sjis::decode(bachu::TrimmedField(record.raw(92, 960)));
+    c.memo = sjis::decode(bachu::TrimmedField(record.raw(1052, 960)));
+    return c;
+}
+
+QString CommentHintText(const QString& comment, const QString& memo)
+{
+    constexpr QStringView none = u"なし";
+    constexpr QStringView commentHeading = u"【コメント】\r\n";
+    constexpr QStringView memoHeading = u"\r\n【次走へのメモ】\r\n";
+    QString text;
+    // The headings and the texts with a line break for every sixteen characters or so.
+    text.reserve(commentHeading.size() + memoHeading.size() + (comment.size() + memo.size()) * 9 / 8 + 8);
+    text += commentHeading;
+    AppendWrappedForHint(text, comment.isEmpty() ? none : QStringView(comment));
+    text += memoHeading;
+    AppendWrappedForHint(text, memo.isEmpty() ? none : QStringView(memo));
+    return text;
+}
+
+}  // namespace corvane

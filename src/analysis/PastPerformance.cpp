@@ -1,0 +1,553 @@
+#include "analysis/PastPerformance.h"
+
+#include "analysis/FieldText.h"
+#include "racedata/RaceDayStore.h"
+#include "base/SjisCodec.h"
+#include "base/TextHelpers.h"
+#include "racedata/CodeTables.h"
+
+namespace corvane {
+namespace {
+
+using bachu::CodeText;
+using bachu::FieldIntOrZero;
+using bachu::IsBlankField;
+using bachu::TextBuffer;
+
+const QString& absentVenue()
+{
+    static const QString text = QStringLiteral("不明");
+    return text;
+}
+
+constexpr QStringView kLineBreak = u"\r\n";
+
+QString cornerPositionText(const QString& code) { return PassingPositionText(code, false); }
+QString lastCornerPositionText(const QString& code) { return PassingPositionText(code, true); }
+
+// A decoder with the texts of the usual codes made once.
+template <QString (*Decoder)(const QString&)>
+const bachu::CodeCache& cached()
+{
+    static const bachu::CodeCache cache(Decoder);
+    return cache;
+}
+
+// A run's venue: VenueName of its code, whether that is one of the JRA racecourses
+// and whether it is the absent run's "不明".
+struct Venue {
+    QString name;
+    bool jra = false;
+    bool absent = false;
+};
+
+Venue venueOfName(QString name)
+{
+    Venue v;
+    v.jra = IsJraVenueName(name);
+    v.absent = name == absentVenue();
+    v.name = std::move(name);
+    return v;
+}
+
+// Venue of a code, made once for the usual codes; another code's is made in other.
+const Venue& venueOf(QByteArrayView code, Venue& other)
+{
+    static const std::array<Venue, bachu::CodeCache::kKeys> venues = [] {
+        std::array<Venue, bachu::CodeCache::kKeys> v;
+        for (int k = 0; k < bachu::CodeCache::kKeys; ++k)
+            v[static_cast<std::size_t>(k)] = venueOfName(VenueName(CodeText(bachu::CodeCache::codeOfKey(k)).text()));
+        return v;
+    }();
+    const int k = bachu::CodeCache::keyOf(code);
+    if (k >= 0)
+        return venues[static_cast<std::size_t>(k)];
+    other = venueOfName(VenueName(CodeText(code).text()));
+    return other;
+}
+
+// SurfaceName of a run's jump flag and turf flag: the flag "1" decides.
+const QString& surfaceOf(QByteArrayView jumpFlag, QByteArrayView turfFlag)
+{
+    static const QString jump = SurfaceName(QStringLiteral("1"), QString());
+    static const QString turf = SurfaceName(QString(), QStringLiteral("1"));
+    static const QString dirt = SurfaceName(QString(), QString());
+    if (bachu::IsByte(jumpFlag, '1'))
+        return jump;
+    return bachu::IsByte(turfFlag, '1') ? turf : dirt;
+}
+
+// One past run of a horse line, read straight from the line's bytes.
+class RunView {
+public:
+    RunView(const QByteArray& horseLine, int run) : fields_(horseLine, 1064 + PastRunBlock::kLength * (run - 1)) {}
+    Q_ALWAYS_INLINE QByteArrayView raw(int pos, int len) const { return fields_.raw(pos, len); }
+    Q_ALWAYS_INLINE int number(int pos, int len) const { return FieldIntOrZero(raw(pos, len)); }
+    Q_ALWAYS_INLINE bool isBlank(int pos, int len) const { return IsBlankField(raw(pos, len)); }
+    Q_ALWAYS_INLINE void put(TextBuffer& t, int pos, int len) const { t.putField(raw(pos, len)); }
+    // Two fields joined by ".": ss.t of the 600 m times, YY.MM of the date.
+    Q_ALWAYS_INLINE void putJoined(TextBuffer& t, int pos, int len, int pos2, int len2) const
+    {
+        put(t, pos, len);
+        t.putAscii('.');
+        put(t, pos2, len2);
+    }
+    // The date as YY.MM.DD.
+    void putShortDate(TextBuffer& t) const
+    {
+        putJoined(t, 15, 2, 17, 2);
+        t.putAscii('.');
+        put(t, 19, 2);
+    }
+    bool hasShortDate(const QString& yyMmDd) const
+    {
+        TextBuffer t;
+        putShortDate(t);
+        return t.view() == QStringView(yyMmDd);
+    }
+    Venue venue() const
+    {
+        Venue other;
+        return venueOf(raw(1, 2), other);
+    }
+    const Venue& venue(Venue& other) const { return venueOf(raw(1, 2), other); }
+    const QString& surface() const { return surfaceOf(raw(26, 1), raw(116, 1)); }
+    int distance() const { return number(120, 4); }
+    int finish() const { return number(367, 2); }
+
+private:
+    bachu::FieldReader fields_;  // the run's block: from byte 1065 + 590 × (run − 1)
+};
+
+void putRaceLabel(TextBuffer& t, const RunView& r, const Venue& venue)
+{
+    const QByteArrayView code = r.raw(101, 5);
+    QStringView named;  // the class as a name ("新馬", a grade label, ...)
+    QString grade;
+    int amount = 0;     // the class as a prize amount (first four digits); 0 for a named class, and 0 shows as nothing
+    switch (const int digits = bachu::Digits(code, 5); digits) {
+    case 1:
+        named = u"新馬";
+        break;
+    case 2:
+        named = u"未出走";
+        break;
+    case 3:
+        named = u"未勝利";
+        break;
+    case 4:
+        grade = cached<GradeLabel>()(r.raw(74, 1));
+        named = grade;
+        break;
+    default:
+        // Five digits: the first four; anything else as its first four bytes read.
+        amount = digits >= 0 ? digits / 10 : FieldIntOrZero(code.first(qMin<qsizetype>(4, code.size())));
+        break;
+    }
+    if (!r.isBlank(60, 6)) {
+        r.put(t, 60, 6);  // the short name
+        if (!venue.jra)
+            return;
+        if (amount != 0)
+            t.putNumber(amount);
+        else
+            t.put(named);
+        return;
+    }
+    if (amount == 0) {
+        t.put(named);
+    } else if (amount > 99) {
+        t.putNumber(amount);
+        t.put(QStringView(u"万下"));
+    }
+}
+
+// The passing order from the run's bytes 391-399: corners 1 to 3, the last corner and
+// the course position.
+void putPassingOrder(TextBuffer& t, QByteArrayView bytes)
+{
+    const bachu::FieldReader b(bytes);
+    for (int corner = 1; corner <= 3; ++corner)
+        cached<cornerPositionText>().putInto(t, b.raw(1 + 2 * (corner - 1), 2));
+    cached<lastCornerPositionText>().putInto(t, b.raw(7, 2));
+    cached<CoursePositionName>().putInto(t, b.raw(9, 1));
+}
+
+void putTimeDifference(TextBuffer& t, const RunView& r, int finish)
+{
+    if (r.isBlank(382, 3))
+        return;
+    const int tenths = r.number(382, 3);
+    if (tenths == 998)  // not applicable
+        return;
+    t.putTenths(finish == 1 ? -tenths : tenths);  // a winner's margin shows as -0.3
+}
+
+QString summary(const RunView& r, const Venue& venue, const QString& surface, int distance,
+                const QString& passingOrder)
+{
+    const int finish = r.finish();
+    TextBuffer t;
+
+    // 1: venue, date, label, runners, finishing position
+    t.put(QStringView(venue.name));
+    r.putShortDate(t);
+    t.putAscii(' ');
+    putRaceLabel(t, r, venue);
+    t.putAscii(' ');
+    t.putNumber(r.number(124, 2));
+    t.put(QStringView(u"頭 "));
+    if (finish == 0)
+        t.put(QStringView(u"--"));
+    else
+        t.putNumber(finish);
+    t.put(u'着');
+    t.put(kLineBreak);
+
+    // 2: surface, distance, going, time, jockey, handicap mark, weight carried
+    t.put(QStringView(surface));
+    t.putNumber(distance);
+    t.putAscii('M');
+    cached<GoingName>().putInto(t, r.raw(130, 1));
+    t.putAscii(' ');
+    if (!r.isBlank(375, 4)) {
+        r.putJoined(t, 375, 1, 376, 2);
+        t.putAscii('.');
+        r.put(t, 378, 1);
+    }
+    t.putAscii(' ');
+    t.putTrimmedField(r.raw(292, 6));
+    cached<HandicapMark>().putInto(t, r.raw(75, 2));
+    r.putJoined(t, 243, 2, 245, 1);
+    t.put(kLineBreak);
+
+    // 3: pace, first and last 600 m, passing order
+    cached<PaceMark>().putInto(t, r.raw(128, 1));
+    if (!r.isBlank(385, 3)) {
+        r.putJoined(t, 385, 2, 387, 1);
+        t.putAscii('-');
+    }
+    if (!r.isBlank(388, 3))
+        r.putJoined(t, 388, 2, 390, 1);
+    t.putAscii(' ');
+    t.put(QStringView(passingOrder));
+    t.put(kLineBreak);
+
+    // 4: opponent and time difference, body weight, horse number, popularity
+    t.putTrimmedField(r.raw(517, 30));
+    putTimeDifference(t, r, finish);
+    t.putAscii(' ');
+    if (!r.isBlank(246, 3)) {
+        r.put(t, 246, 3);
+        t.putAscii('k');
+    }
+    t.putAscii(' ');
+    if (const int number = r.number(153, 2); number != 0) {
+        t.putNumber(number);
+        t.put(QStringView(u"ｹﾞ"));
+    }
+    t.putAscii(' ');
+    if (const int popularity = r.number(360, 2); popularity != 0) {
+        t.putNumber(popularity);
+        t.put(u'人');
+    }
+    return t.toString();
+}
+
+QString passingOrderText(const RunView& r)
+{
+    const QByteArrayView bytes = r.raw(391, 9);
+    if (bytes.size() == 9 && bachu::IsBlankField(bytes)) {
+        // An absent run's: every blank position, the same text for every such run.
+        static const QString blank = [] {
+            TextBuffer t;
+            putPassingOrder(t, "         ");
+            return t.toString();
+        }();
+        return blank;
+    }
+    TextBuffer t;
+    putPassingOrder(t, bytes);
+    return t.toString();
+}
+
+// QDate(year, month, day) for the parts of a date field: year 0 … 9999, month and day
+// 0 … 99 (invalid where QDate is: year 0, month or day out of range), without the
+// calendar's general conversion.
+QDate dateOfParts(int year, int month, int day)
+{
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year <= 0 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return QDate();
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0))
+        return QDate();
+    // The Julian day number of the proleptic Gregorian date.
+    const int a = (14 - month) / 12;
+    const qint64 y = qint64(year) + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return QDate::fromJulianDay(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
+}
+
+QDate runDate(const RunView& r, const QDate& today)
+{
+    const QByteArrayView d = r.raw(13, 8);
+    if (d.size() != 8)
+        return today;
+    int digits[8];
+    bool allDigits = true;
+    for (int i = 0; i < 8 && allDigits; ++i) {
+        digits[i] = d[i] - '0';
+        allDigits = d[i] >= '0' && d[i] <= '9';
+    }
+    QDate date;
+    if (allDigits) {  // the usual YYYYMMDD
+        date = dateOfParts(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                           digits[6] * 10 + digits[7]);
+    } else {
+        if (d.contains(' '))
+            return today;
+        date = QDate(FieldIntOrZero(d.sliced(0, 4)), FieldIntOrZero(d.sliced(4, 2)), FieldIntOrZero(d.sliced(6, 2)));
+    }
+    return date.isValid() ? date : today;
+}
+
+int yyyymmdd(const QDate& d)
+{
+    return d.isValid() ? d.year() * 10000 + d.month() * 100 + d.day() : 0;
+}
+
+// Digits only (the date parts of RaceDateText); -1 otherwise.
+int digitsValue(QStringView s)
+{
+    if (s.isEmpty())
+        return -1;
+    int v = 0;
+    for (QChar c : s) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
+// Trimmed, as a view.
+QStringView trimmedView(QStringView s)
+{
+    while (!s.isEmpty() && s.front().unicode() <= 0x20)
+        s = s.sliced(1);
+    while (!s.isEmpty() && s.back().unicode() <= 0x20)
+        s.chop(1);
+    return s;
+}
+
+// sjis::leftBytes as a view: the longest prefix at most maxBytes wide.
+QStringView leftBytesView(const QString& text, int maxBytes)
+{
+    qsizetype n = 0;
+    int width = 0;
+    while (n < text.size()) {
+        const int w = sjis::charWidth(text.at(n));
+        if (width + w > maxBytes)
+            break;
+        width += w;
+        ++n;
+    }
+    if (n > 0 && n < text.size() && text.at(n - 1).isHighSurrogate())
+        --n;  // never half of a surrogate pair
+    return QStringView(text).first(n);
+}
+
+// A running-style count of the profile: a whole number in the data, or ConversionError.
+int runningStyleCount(const HorseRecord& horse, const bachu::FieldReader& fields, int pos)
+{
+    int v = 0;
+    if (bachu::ParseFieldInt(fields.raw(pos, 2), &v))
+        return v;
+    return StrToInt(horse.text(pos, 2));  // raises the conversion error with the field's text
+}
+
+}  // namespace
+
+bool TBachu::isRunPresent(int slot) const
+{
+    const QString& v = venue.at(static_cast<std::size_t>(slot));
+    return !v.isEmpty() && v != absentVenue();
+}
+
+BachuContext MakeBachuContext(const RaceDayStore& store, int raceIndex, const CommentIndex* comments,
+                              const QDateTime& now)
+{
+    BachuContext c;
+    if (raceIndex >= 0 && raceIndex < store.Races.size()) {
+        const RaceTexts& t = store.race(raceIndex);
+        c.titleLine2 = t.TitleLine2;
+        c.surfaceText = t.SurfaceText;
+        c.raceDateText = t.RaceDateText;
+    }
+    c.comments = comments;
+    c.now = now;
+    return c;
+}
+
+TBachu pMakeBachu(const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context)
+{
+    TBachu row;
+    pMakeBachu(row, horseLine, entryLine, context);
+    return row;
+}
+
+void pMakeBachu(TBachu& row, const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context)
+{
+    const HorseRecord horse(horseLine);
+    const EntryRecord entry(entryLine);
+    row.horseCode = FieldIntOrZero(sjis::field(horseLine, 1, 7));
+    row.horseName = sjis::decode(bachu::TrimmedField(sjis::field(horseLine, 8, 30)));
+    row.bracket = FieldIntOrZero(sjis::field(entryLine, 23, 1));
+    row.raceDate = RaceDateOf(context.raceDateText);
+    row.profileText = HorseProfileText(horse, entry, context.titleLine2, context.surfaceText);
+
+    // The comment file counts only while the database is not connected.
+    std::optional<FileComment> fileComment;
+    QString fileCommentText;  // made when a run of the comment's date is found
+    if (!context.storedComments && context.comments)
+        fileComment = context.comments->find(row.horseName);
+
+    const QDate today = context.now.date();
+    for (int run = 1; run <= kBachuRunCount; ++run) {
+        const std::size_t slot = static_cast<std::size_t>(run - 1);
+        const RunView r(horseLine, run);
+        Venue otherVenue;
+        const Venue& venue = r.venue(otherVenue);
+        row.venue[slot] = venue.name;
+        row.surface[slot] = r.surface();
+        row.distance[slot] = r.distance();
+        row.first600[slot] = r.number(385, 3);
+        row.passingOrder[slot] = passingOrderText(r);
+        row.runDate[slot] = runDate(r, today);
+        if (venue.absent)
+            continue;
+
+        row.runSummary[slot] = summary(r, venue, row.surface[slot], row.distance[slot], row.passingOrder[slot]);
+        if (context.storedComments) {
+            const std::optional<QStringList> rows = context.storedComments(row.horseCode, yyyymmdd(row.runDate[slot]));
+            if (!rows) {
+                if (context.showMessage)
+                    context.showMessage(QString::fromLatin1(kCommentQueryErrorMessage));
+            } else if (rows->size() == 1) {
+                row.runComment[slot] = rows->first();
+            }
+        } else if (fileComment && r.hasShortDate(fileComment->dateText)) {
+            if (fileCommentText.isEmpty())
+                fileCommentText = CommentHintText(fileComment->comment, fileComment->memo);
+            row.runComment[slot] = fileCommentText;
+        }
+    }
+}
+
+QString RunSummary(const HorseRecord& horse, int run)
+{
+    const RunView r(horse.line(), run);
+    return summary(r, r.venue(), r.surface(), r.distance(), passingOrderText(r));
+}
+
+QString RaceLabel(const HorseRecord& horse, int run)
+{
+    const RunView r(horse.line(), run);
+    TextBuffer t;
+    putRaceLabel(t, r, r.venue());
+    return t.toString();
+}
+
+QString PassingOrderText(const HorseRecord& horse, int run)
+{
+    return passingOrderText(RunView(horse.line(), run));
+}
+
+QString TimeDifferenceText(const HorseRecord& horse, int run)
+{
+    const RunView r(horse.line(), run);
+    TextBuffer t;
+    putTimeDifference(t, r, r.finish());
+    return t.toString();
+}
+
+QDate RunDate(const HorseRecord& horse, int run, const QDateTime& now)
+{
+    return runDate(RunView(horse.line(), run), now.date());
+}
+
+QDate RaceDateOf(const QString& raceDateText)
+{
+    const QStringView t(raceDateText);
+    if (t.size() < 10)
+        return QDate();
+    const int year = digitsValue(t.sliced(0, 4));
+    const int month = digitsValue(t.sliced(5, 2));
+    const int day = digitsValue(t.sliced(8, 2));
+    if (year < 0 || month < 0 || day < 0)
+        return QDate();
+    return dateOfParts(year, month, day);  // four and two digits
+}
+
+QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, const QString& titleLine2,
+                         const QString& surfaceText)
+{
+    const bachu::FieldReader h(horse.line());
+    const bachu::FieldReader e(entry.line());
+    TextBuffer t;
+
+    // 1: sex and age, coat colour, top-two finishes by running style
+    cached<SexName>().putInto(t, e.raw(65, 1));
+    t.putNumber(FieldIntOrZero(e.raw(66, 2)));
+    t.put(QStringView(u"歳　"));
+    cached<CoatColourName>().putInto(t, h.raw(86, 2));
+    t.put(QStringView(u"　連対脚質：逃"));
+    t.putNumber(runningStyleCount(horse, h, 665));
+    t.put(QStringView(u" 先"));
+    t.putNumber(runningStyleCount(horse, h, 667));
+    t.put(QStringView(u" 差"));
+    t.putNumber(runningStyleCount(horse, h, 669));
+    t.put(QStringView(u" 追"));
+    t.putNumber(runningStyleCount(horse, h, 671));
+    t.put(kLineBreak);
+
+    // 2: owner, trainer and stable mark
+    t.put(QStringView(u"馬主："));
+    t.putTrimmedField(h.raw(344, 40));
+    t.put(QStringView(u"　調教師："));
+    t.putTrimmedField(h.raw(526, 8));
+    t.put(trimmedView(cached<StableMark>()(h.raw(534, 2))));
+    t.put(kLineBreak);
+
+    // 3: sire and dam
+    t.put(QStringView(u"父："));
+    t.putTrimmedField(h.raw(105, 34));
+    t.put(QStringView(u"　母："));
+    t.putTrimmedField(h.raw(146, 34));
+    t.put(kLineBreak);
+
+    // 4: dam's sire, dam's dam as it stands and the record at today's course and
+    // surface, the whole trimmed (it begins with "母父：", so only its end can change)
+    const qsizetype line4 = t.size();
+    t.put(QStringView(u"母父："));
+    t.putTrimmedField(h.raw(187, 34));
+    t.put(QStringView(u"　母母："));
+    t.putField(h.raw(228, 34));
+    if (!IsBlankField(e.raw(709, 3))) {
+        t.put(kLineBreak);
+        t.put(leftBytesView(titleLine2, 4));
+        t.put(QStringView(surfaceText));
+        t.putAscii('(');
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                t.putAscii('.');
+            t.putNumber(FieldIntOrZero(e.raw(709 + 3 * i, 3)));
+        }
+        t.putAscii(')');
+    }
+    t.trimEnd(line4);
+    return t.toString();
+}
+
+}  // namespace corvane

@@ -1,0 +1,114 @@
+#pragma once
+// Past-performance rows (馬柱): for one runner of the race being evaluated, its last
+// five runs as the four-line summaries of the race card's run cells, the facts of each
+// run that the evaluation and the index database read, the service's comment on each
+// run and the horse's profile text.
+//
+// Runs are counted 1 … 5 as in HorseRecord::pastRun (1 = the most recent); the arrays
+// of TBachu are indexed 0 … 4 (element 0 = run 1).
+
+#include "analysis/CommentIndex.h"
+#include "analysis/HintWrap.h"
+#include "racedata/Records.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace corvane {
+
+class RaceDayStore;
+
+inline constexpr int kBachuRunCount = HorseRecord::kRunCount;
+
+// The row of one runner of the current race.
+struct TBachu {
+    template <typename T>
+    using PerRun = std::array<T, kBachuRunCount>;
+
+    PerRun<QString> runSummary;    // RunSummary; empty for an absent run
+    PerRun<QString> runComment;    // the service's comment on the run; usually empty
+    PerRun<QString> surface;       // "芝", "ダ" or "障"
+    PerRun<int> distance{};        // metres
+    PerRun<int> first600{};        // tenths of a second
+    PerRun<QString> passingOrder;  // corners 1 to 4 and the course position
+    PerRun<QString> indexText;     // the run index as the race card shows it; the evaluation writes it
+    PerRun<QString> venue;         // VenueName; "不明" marks an absent run
+    QDate raceDate;                // today's race, from RaceDateText (invalid when it holds no date)
+    PerRun<QDate> runDate;         // the run's date; today (the date of "now") when the data give none
+    QString horseName;             // HorseRecord 8-37, trimmed
+    int bracket = 0;               // EntryRecord 23
+    QString profileText;           // HorseProfileText
+    int horseCode = 0;             // HorseRecord 1-7
+
+    bool isRunPresent(int slot) const;  // slot 0 … 4: the venue is known
+};
+
+// Answer of the index database's comment table for one run: the COMMENT of every row
+// whose UMACODE is horseCode and whose YMD is the run date as YYYYMMDD. std::nullopt
+// when the query failed.
+using StoredCommentLookup = std::function<std::optional<QStringList>(int horseCode, int yyyymmdd)>;
+
+// Shown when a comment query fails; the run's comment stays empty and the row is built on.
+inline constexpr const char* kCommentQueryErrorMessage = "DataSet Error...(at pMakeBachu)";
+
+// What a row needs besides the runner's own lines.
+struct BachuContext {
+    QString titleLine2;    // the current race's TitleLine2 (bytes 1-4: today's venue)
+    QString surfaceText;   // the current race's SurfaceText
+    QString raceDateText;  // the current race's RaceDateText ("YYYY/MM/DD(曜)")
+    // The day's comment file, indexed once per day; null = no comment lines.
+    const CommentIndex* comments = nullptr;
+    // The current date and time; its date stands for a run whose date field holds a blank.
+    QDateTime now;
+    // Set while the index database is connected: the run comments then come from its
+    // comment table only and the comment file is not consulted.
+    StoredCommentLookup storedComments;
+    // Shows a message to the user (the database error); may be empty.
+    std::function<void(const QString&)> showMessage;
+};
+
+// The context of race raceIndex of the store.
+BachuContext MakeBachuContext(const RaceDayStore& store, int raceIndex, const CommentIndex* comments,
+                              const QDateTime& now);
+
+// Builds the row of one runner from its horse line and entry line. The running-style
+// counts of the profile (HorseRecord 665-672) are whole numbers in the data; one that
+// is not raises ConversionError, which stops the evaluation.
+TBachu pMakeBachu(const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context);
+// The same row built into row, which must be a default-constructed TBachu (the
+// evaluation builds each runner's row where it keeps it). On ConversionError the row
+// is left partly built.
+void pMakeBachu(TBachu& row, const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context);
+
+// --- the pieces of a row (run = 1 … 5) ---------------------------------------------------
+
+// The four lines of a run's summary joined by CR LF (also for an absent run: the row
+// leaves absent runs empty).
+QString RunSummary(const HorseRecord& horse, int run);
+// The race's label in the summary's first line: short name, class or grade.
+QString RaceLabel(const HorseRecord& horse, int run);
+// Corners 1 to 4 (corner 4 as the last corner) and the course position, e.g.
+// " 5- 4- 3- 2最内".
+QString PassingOrderText(const HorseRecord& horse, int run);
+// The time difference shown after the opponent's name: tenths as "#0.0", negated for
+// a winner; empty when blank or "998".
+QString TimeDifferenceText(const HorseRecord& horse, int run);
+// The run's date; the date of now when the field holds a blank (or is no valid date).
+QDate RunDate(const HorseRecord& horse, int run, const QDateTime& now);
+// The date of RaceDateText (year 1-4, month 6-7, day 9-10); invalid when it holds none.
+QDate RaceDateOf(const QString& raceDateText);
+
+// The four profile lines shown over the horse's name. Raises ConversionError as
+// pMakeBachu does.
+QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, const QString& titleLine2,
+                         const QString& surfaceText);
+
+}  // namespace corvane

@@ -1,0 +1,178 @@
+#include "analysis/ui/ProfileListDialog.h"
+
+#include "analysis/ui/ProfileEditorDialog.h"
+#include "base/ui/UserPrompt.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvane::ui {
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+TfrmCustomList::TfrmCustomList(const ProfileMenu& menu, const QString& dataFolder, QWidget* parent)
+    : QDialog(parent), menu_(menu), list_(menu, dataFolder),
+      runEditor_([](TfrmCustom& editor) { return editor.exec(); })
+{
+    setObjectName(QStringLiteral("frmCustomList"));
+    setWindowTitle(u8("ユーザーカスタマイズ"));
+    setModal(true);
+
+    lstCustom_ = new QListWidget(this);
+    lstCustom_->setObjectName(QStringLiteral("lstCustom"));
+    lstCustom_->setSelectionMode(QAbstractItemView::SingleSelection);
+    btnNew_ = makeButton(this, "btnNew", "新規追加(&N)");
+    btnEdit_ = makeButton(this, "btnEdit", "編集(&E)");
+    btnDelete_ = makeButton(this, "btnDelete", "削除(&D)");
+    btnUp_ = makeButton(this, "btnUp", "↑上へ(&U)");
+    btnDown_ = makeButton(this, "btnDown", "↓下へ(&N)");
+    btnClose_ = makeButton(this, "btnClose", "閉じる(&C)");
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(u8("ユーザーカスタマイズ一覧："), this));
+    left->addWidget(lstCustom_, 1);
+    auto* right = new QVBoxLayout;
+    for (QPushButton* b : {btnNew_, btnEdit_, btnDelete_, btnUp_, btnDown_})
+        right->addWidget(b);
+    right->addStretch(1);
+    right->addWidget(btnClose_);
+    auto* main = new QHBoxLayout(this);
+    main->addLayout(left, 1);
+    main->addLayout(right);
+
+    connect(lstCustom_, &QListWidget::itemSelectionChanged, this, &TfrmCustomList::selectionChanged);
+    connect(lstCustom_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        lstCustom_->setCurrentItem(item);
+        editSelected();
+    });
+    connect(btnNew_, &QPushButton::clicked, this, &TfrmCustomList::addNew);
+    connect(btnEdit_, &QPushButton::clicked, this, &TfrmCustomList::editSelected);
+    connect(btnDelete_, &QPushButton::clicked, this, &TfrmCustomList::deleteSelected);
+    connect(btnUp_, &QPushButton::clicked, this, &TfrmCustomList::moveUp);
+    connect(btnDown_, &QPushButton::clicked, this, &TfrmCustomList::moveDown);
+    connect(btnClose_, &QPushButton::clicked, this, &TfrmCustomList::closeList);
+
+    fillList();
+}
+
+std::optional<QString> TfrmCustomList::Execute(ProfileMenu& menu, const QString& dataFolder, QWidget* parent)
+{
+    TfrmCustomList window(menu, dataFolder, parent);
+    if (window.exec() != QDialog::Accepted || !window.appliedProfile())
+        return std::nullopt;
+    menu = window.menu();
+    return window.appliedProfile();
+}
+
+// The list widget shows the working list and its selection.
+void TfrmCustomList::fillList()
+{
+    filling_ = true;
+    lstCustom_->clear();
+    lstCustom_->addItems(list_.entries());
+    if (list_.hasSelection())
+        lstCustom_->setCurrentRow(list_.selected());
+    else
+        lstCustom_->setCurrentRow(-1);
+    filling_ = false;
+    updateButtons();
+}
+
+void TfrmCustomList::selectionChanged()
+{
+    if (filling_)
+        return;
+    const QList<QListWidgetItem*> chosen = lstCustom_->selectedItems();
+    list_.select(chosen.isEmpty() ? -1 : lstCustom_->row(chosen.first()));
+    updateButtons();
+}
+
+void TfrmCustomList::updateButtons()
+{
+    const bool selected = list_.hasSelection();
+    for (QPushButton* b : {btnEdit_, btnDelete_, btnUp_, btnDown_})
+        b->setEnabled(selected);
+}
+
+void TfrmCustomList::runEditor(ProfileEditorMode mode, const ProfileEditorValues& values)
+{
+    TfrmCustom editor(list_, mode, values, this);
+    if (runEditor_(editor) == QDialog::Accepted)
+        fillList();  // the saved name, selected
+}
+
+void TfrmCustomList::addNew()
+{
+    runEditor(ProfileEditorMode::New, NewProfileEditorValues());
+}
+
+void TfrmCustomList::editSelected()
+{
+    if (!list_.hasSelection())
+        return;
+    QString error;
+    const ProfileEditorValues values = list_.selectedValues(&error);
+    if (!error.isEmpty()) {  // a file that cannot be read is not edited over
+        ShowWarning(this, error);
+        return;
+    }
+    runEditor(ProfileEditorMode::Edit, values);
+}
+
+void TfrmCustomList::deleteSelected()
+{
+    if (!list_.hasSelection())
+        return;
+    if (!AskYesCancel(this, ProfileDeleteQuestion()))
+        return;
+    list_.removeSelected();
+    fillList();
+}
+
+void TfrmCustomList::moveUp()
+{
+    if (!list_.moveUp()) {
+        Beep(this);
+        return;
+    }
+    fillList();
+}
+
+void TfrmCustomList::moveDown()
+{
+    if (!list_.moveDown()) {
+        Beep(this);
+        return;
+    }
+    fillList();
+}
+
+void TfrmCustomList::closeList()
+{
+    QStringList undeleted;
+    const QString name = list_.close(menu_, &undeleted);
+    if (!undeleted.isEmpty())
+        ShowWarning(this, u8("次のカスタマイズファイルを削除できませんでした。\r\n\r\n") + undeleted.join(QStringLiteral("\r\n")));
+    applied_ = name;
+    emit profileToApply(name);
+    accept();
+}
+
+}  // namespace corvane::ui

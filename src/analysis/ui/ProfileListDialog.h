@@ -1,0 +1,86 @@
+#pragma once
+// The profile list window "ユーザーカスタマイズ": the list "ユーザーカスタマイズ一覧：" and
+// the buttons "新規追加(&N)", "編集(&E)", "削除(&D)", "↑上へ(&U)", "↓下へ(&N)" and
+// "閉じる(&C)". It works on its own copy of the menu's entries (ProfileListEditor);
+// "編集(&E)", "削除(&D)", "↑上へ(&U)" and "↓下へ(&N)" are enabled only while an entry is
+// selected, a double click on an entry is "編集(&E)".
+//
+// "閉じる(&C)" runs ProfileListEditor::close on the window's copy of the menu, emits
+// profileToApply with the name to apply (ApplyProfile) and accepts the dialog; the
+// caller takes menu() and applies the name. Closing in any other way rejects the
+// dialog and leaves the menu as it was (profile files the editor wrote stay written).
+
+#include "analysis/ProfileList.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QListWidget;
+class QPushButton;
+
+namespace corvane::ui {
+
+class TfrmCustom;
+
+class TfrmCustomList : public QDialog {
+    Q_OBJECT
+public:
+    TfrmCustomList(const ProfileMenu& menu, const QString& dataFolder, QWidget* parent = nullptr);
+
+    // Shows the window modally. After "閉じる(&C)": menu holds the new entries and mark,
+    // and the result is the name of the profile to apply. Otherwise nullopt and menu
+    // is unchanged.
+    static std::optional<QString> Execute(ProfileMenu& menu, const QString& dataFolder, QWidget* parent = nullptr);
+
+    // The window's menu: the one it was opened with, and after "閉じる(&C)" the result.
+    const ProfileMenu& menu() const { return menu_; }
+    // Set by "閉じる(&C)".
+    const std::optional<QString>& appliedProfile() const { return applied_; }
+    const ProfileListEditor& list() const { return list_; }
+
+    // How the editor is run: exec() by default. Tests put a function here that fills
+    // the editor and presses its buttons; it returns the dialog's result.
+    using EditorRunner = std::function<int(TfrmCustom& editor)>;
+    void setEditorRunner(EditorRunner runner) { runEditor_ = std::move(runner); }
+
+    QListWidget* listBox() const { return lstCustom_; }
+    QPushButton* newButton() const { return btnNew_; }
+    QPushButton* editButton() const { return btnEdit_; }
+    QPushButton* deleteButton() const { return btnDelete_; }
+    QPushButton* upButton() const { return btnUp_; }
+    QPushButton* downButton() const { return btnDown_; }
+    QPushButton* closeButton() const { return btnClose_; }
+
+signals:
+    // "閉じる(&C)": the profile to apply; the menu is menu().
+    void profileToApply(const QString& name);
+
+private:
+    void fillList();
+    void selectionChanged();
+    void updateButtons();
+    void addNew();
+    void editSelected();
+    void deleteSelected();
+    void moveUp();
+    void moveDown();
+    void closeList();
+    void runEditor(ProfileEditorMode mode, const ProfileEditorValues& values);
+
+    ProfileMenu menu_;
+    ProfileListEditor list_;
+    std::optional<QString> applied_;
+    EditorRunner runEditor_;
+    bool filling_ = false;
+    QListWidget* lstCustom_ = nullptr;
+    QPushButton* btnNew_ = nullptr;
+    QPushButton* btnEdit_ = nullptr;
+    QPushButton* btnDelete_ = nullptr;
+    QPushButton* btnUp_ = nullptr;
+    QPushButton* btnDown_ = nullptr;
+    QPushButton* btnClose_ = nullptr;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,978 @@
+#include "app/ui/MainWindow.h"
+
+#include "app/ui/MainWindowBulkRun.h"
+
+#include "analysis/ui/BetPanelsWidget.h"
+#include "analysis/ui/ProfileListDialog.h"
+#include "base/AppPaths.h"
+#include "base/IniFile.h"
+#include "app/ui/Pictures.h"
+#include "base/ui/DesktopOpen.h"
+#include "base/ui/FileDialogs.h"
+#include "base/ui/ImageButton.h"
+#include "base/SharedFiles.h"
+#include "base/ui/Skins.h"
+#include "base/ui/UserPrompt.h"
+#include "app/ui/AboutDialog.h"
+#include "app/ui/OptionsDialog.h"
+#include "app/ui/ProgressWindow.h"
+#include "export/Commentary.h"
+#include "indexdb/IndexDatabase.h"
+#include "racecard/ui/RaceCardView.h"
+#include "racedata/RaceHeader.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace corvane::ui {
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A text as a menu caption: '&' is not a mnemonic there.
+QString MenuText(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+// Room for the largest field: the race card of 18 runners.
+constexpr int kLargestField = 18;
+
+QToolButton* stepButton(bool next, int skin, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(next ? "btnNext" : "btnPrev") + (skin == 1 ? "_g" : ""));
+    button->setToolTip(u8(next ? "次のレース" : "前のレース"));
+    const QPixmap picture = pictures::RaceStepPicture(next, skin);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(picture.size());
+    button->setAutoRaise(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+}  // namespace
+
+// --- construction ----------------------------------------------------------------------------
+
+TfrmCorva::TfrmCorva(SessionOptions options, QWidget* parent)
+    : QMainWindow(parent), options_(options), session_(*this, *this, std::move(options))
+{
+    setObjectName(QStringLiteral("frmCorva"));
+    setWindowTitle(QStringLiteral("Corvane Prime2"));
+    setAcceptDrops(true);
+    buildMenus();
+    buildWidgets();
+    rebuildRecentMenu();
+    rebuildCustomMenu();
+    selectSkin(kStandardSkin);
+}
+
+TfrmCorva::~TfrmCorva()
+{
+    if (autoProgress_)
+        closeProgressWindow(autoProgress_);
+}
+
+void TfrmCorva::buildWidgets()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlMain"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+    layout->addWidget(buildToolbar());
+    layout->addWidget(buildTitleArea());
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(6);
+    cardArea_ = new QWidget(central);
+    cardArea_->setObjectName(QStringLiteral("pnlCard"));
+    cardArea_->setFixedSize(kCardWidth, CardHeight(kLargestField));
+    grdYosou_ = new RaceCardView(cardArea_);
+    grdYosou_->setObjectName(QStringLiteral("grdYosou"));
+    grdYosou_->move(0, 0);
+    grdYosou_->hide();  // until a race has been evaluated
+    body->addWidget(cardArea_, 0, Qt::AlignTop);
+
+    frameBar_ = new BetPanelsWidget(central);
+    frameBar_->setObjectName(QStringLiteral("frameBar"));
+    connect(frameBar_, &BetPanelsWidget::panelToggled, this, &TfrmCorva::panelToggled);
+    auto* panels = new QVBoxLayout;
+    panels->addWidget(frameBar_);
+    panels->addStretch(1);
+    body->addLayout(panels, 1);
+    layout->addLayout(body, 1);
+    setCentralWidget(central);
+
+    gauData_ = new QProgressBar(this);
+    gauData_->setObjectName(QStringLiteral("gauData"));
+    gauData_->setRange(0, 100);
+    gauData_->setValue(0);
+    gauData_->setTextVisible(false);
+    gauData_->setFixedWidth(200);
+    gauData_->setFixedHeight(14);
+    lblProfile_ = new QLabel(this);
+    lblProfile_->setObjectName(QStringLiteral("lblProfile"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(gauData_);
+    statusBar()->addWidget(lblProfile_, 1);
+}
+
+QWidget* TfrmCorva::buildToolbar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("pnlToolbar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 3, 4, 3);
+    row->setSpacing(2);
+
+    image1_ = new QLabel(bar);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->installEventFilter(this);
+    row->addWidget(image1_);
+    row->addSpacing(8);
+
+    const auto button = [&](const char* name, const char* caption, int image) {
+        auto* b = new ImageButton(u8(caption), pictures::ToolbarImage(image),
+                                  pictures::ToolbarImage(image + pictures::kToolbarButtonCount), bar);
+        b->setObjectName(QLatin1String(name));
+        b->setMinimumWidth(72);
+        row->addWidget(b);
+        return b;
+    };
+    btnData_ = button("btnData", "データ読込", 0);
+    btnYosou_ = button("btnYosou", "レース選択", 1);
+    btnDB_ = button("btnDB", "全指数表示", 2);
+    btnIPAT_ = button("btnIPAT", "IPAT投票", 3);
+    btnTools_ = button("btnTools", "ツール", 4);
+    btnHelp_ = button("sSpeedButton7", "ヘルプ", 5);
+    btnCustom_ = new ImageButton(QString(), pictures::CustomButtonImage(0), pictures::CustomButtonImage(1), bar);
+    btnCustom_->setObjectName(QStringLiteral("btnCustom"));
+    btnCustom_->setToolTip(u8("ユーザーカスタマイズ"));
+    row->addWidget(btnCustom_);
+    row->addStretch(1);
+
+    imgLogo0_ = new QLabel(bar);
+    imgLogo0_->setObjectName(QStringLiteral("imgLogo0"));
+    imgLogo0_->setToolTip(u8("Corvaneのサポートページへ"));
+    imgLogo0_->setCursor(Qt::PointingHandCursor);
+    imgLogo0_->installEventFilter(this);
+    row->addWidget(imgLogo0_);
+
+    connect(btnData_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popData_); });
+    connect(btnYosou_, &QToolButton::clicked, this, &TfrmCorva::popRaceMenu);
+    connect(btnTools_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popTools_); });
+    connect(btnHelp_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popHelp_); });
+    connect(btnCustom_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popCustom_); });
+
+    // The all-index window and online betting come with their own windows; until then
+    // "全指数表示" stays disabled and "IPAT投票" (created hidden) has nothing to open.
+    btnDB_->setEnabled(false);
+    btnIPAT_->setVisible(false);
+    btnIPAT_->setEnabled(false);
+    btnCustom_->setVisible(false);
+    // Reading a day enables these.
+    btnYosou_->setEnabled(false);
+    btnTools_->setEnabled(false);
+    return bar;
+}
+
+QWidget* TfrmCorva::buildTitleArea()
+{
+    auto* area = new QFrame(this);
+    area->setObjectName(QStringLiteral("pnlTitle"));
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(4, 3, 4, 3);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(1);
+
+    imgSyobudo_ = new QLabel(area);
+    imgSyobudo_->setObjectName(QStringLiteral("imgSyobudo"));
+    imgSyobudo_->setFixedSize(pictures::kConfidenceImageSize, pictures::kConfidenceImageSize);
+    grid->addWidget(imgSyobudo_, 0, 0, 3, 1, Qt::AlignVCenter);
+
+    lblTitle1_ = new QLabel(area);
+    lblTitle1_->setObjectName(QStringLiteral("lblTitle1"));
+    lblTitle2_ = new QLabel(area);
+    lblTitle2_->setObjectName(QStringLiteral("lblTitle2"));
+    lblTitle2_->installEventFilter(this);
+    grid->addWidget(lblTitle1_, 0, 1);
+    grid->addWidget(lblTitle2_, 1, 1);
+
+    auto* comment = new QHBoxLayout;
+    comment->setSpacing(4);
+    imgComment_ = new QLabel(area);
+    imgComment_->setObjectName(QStringLiteral("imgComment"));
+    imgComment_->setPixmap(pictures::CommentPicture());
+    lblComment_ = new QLabel(area);
+    lblComment_->setObjectName(QStringLiteral("lblComment"));
+    lblComment_->installEventFilter(this);
+    imgComment_->hide();
+    lblComment_->hide();
+    comment->addWidget(imgComment_);
+    comment->addWidget(lblComment_);
+    comment->addStretch(1);
+    grid->addLayout(comment, 2, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto* steps = new QHBoxLayout;
+    steps->setSpacing(2);
+    for (int s = 0; s < kSkinCount; ++s) {
+        btnPrev_[s] = stepButton(false, s, area);
+        btnNext_[s] = stepButton(true, s, area);
+        steps->addWidget(btnPrev_[s]);
+        steps->addWidget(btnNext_[s]);
+        connect(btnPrev_[s], &QToolButton::clicked, this, &TfrmCorva::previousRace);
+        connect(btnNext_[s], &QToolButton::clicked, this, &TfrmCorva::nextRace);
+        btnPrev_[s]->setEnabled(false);
+        btnNext_[s]->setEnabled(false);
+    }
+    grid->addLayout(steps, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+
+    btnTenkai_ = new QToolButton(area);
+    btnTenkai_->setObjectName(QStringLiteral("btnTenkai"));
+    btnTenkai_->setText(u8("展開"));
+    btnTenkai_->setToolTip(u8("展開予想を表示"));
+    btnTenkai_->setCheckable(true);
+    btnTenkai_->setFocusPolicy(Qt::NoFocus);
+    btnTenkai_->setMinimumWidth(48);
+    connect(btnTenkai_, &QToolButton::toggled, this, &TfrmCorva::setDevelopmentShown);
+    grid->addWidget(btnTenkai_, 2, 2, Qt::AlignRight);
+    return area;
+}
+
+void TfrmCorva::buildMenus()
+{
+    // Data menu.
+    popData_ = new QMenu(this);
+    popData_->setObjectName(QStringLiteral("popData"));
+    actDownload_ = popData_->addAction(u8("FenwaryOnLineからダウンロードして読み込む(&D)..."), this,
+                                       &TfrmCorva::downloadArchives);
+    actDownloadSeparator_ = popData_->addSeparator();
+    actDownload_->setVisible(false);  // created hidden; nothing shows it
+    actDownloadSeparator_->setVisible(false);
+    popData_->addAction(u8("ファイルから読み込む(&F)..."), this, &TfrmCorva::openFromDialog);
+    popRecent_ = new QMenu(u8("最近読み込んだ出馬表+競走馬ファイル(&R)..."), popData_);
+    popRecent_->setObjectName(QStringLiteral("popRecent"));
+    actRecent_ = popData_->addMenu(popRecent_);
+    actBulkLoadSeparator_ = popData_->addSeparator();
+    actBulkLoad_ = popData_->addAction(u8("●DB作成用WUXデータ一括読み込み(&A)..."), this, &TfrmCorva::bulkLoad);
+    developerActions_ << actBulkLoadSeparator_ << actBulkLoad_;
+
+    // Race menu: filled when a day is read.
+    popMenu_ = new QMenu(this);
+    popMenu_->setObjectName(QStringLiteral("popMenu"));
+
+    // Tools menu.
+    popTools_ = new QMenu(this);
+    popTools_->setObjectName(QStringLiteral("popTools"));
+    popTools_->addAction(u8("設定(&O)..."), this, &TfrmCorva::showOptions);
+    popCustom_ = new QMenu(u8("ユーザーカスタマイズ(&C)..."), popTools_);
+    popCustom_->setObjectName(QStringLiteral("popCustom"));
+    popTools_->addMenu(popCustom_);
+    popSkin_ = new QMenu(u8("スキン(&K)"), popTools_);
+    popSkin_->setObjectName(QStringLiteral("popSkin"));
+    skinGroup_ = new QActionGroup(this);
+    skinGroup_->setExclusive(true);
+    for (int s = 0; s < kSkinCount; ++s) {
+        actSkin_[s] = popSkin_->addAction(SkinMenuCaption(s));
+        actSkin_[s]->setCheckable(true);
+        skinGroup_->addAction(actSkin_[s]);
+        connect(actSkin_[s], &QAction::triggered, this, [this, s] { selectSkin(s); });
+    }
+    popTools_->addMenu(popSkin_);
+    actFamousList_ = popTools_->addAction(u8("過去有名馬指数一覧(F)..."));
+    actFamousList_->setVisible(false);  // created hidden; nothing shows it
+    popTools_->addSeparator();
+
+    popOutput_ = new QMenu(u8("他の形式で出力(&U)..."), popTools_);
+    popOutput_->setObjectName(QStringLiteral("popOutput"));
+    popOutput_->addAction(u8("テキスト形式で出力(&T)..."), this, &TfrmCorva::exportRaceText);
+    popOutput_->addAction(u8("テキスト形式で一括出力/買い目+指数(&A)..."), this, [this] { exportBulkRaceText(true); });
+    popOutput_->addAction(u8("テキスト形式で一括出力/買い目のみ(&S)..."), this, [this] { exportBulkRaceText(false); });
+    popOutput_->addSeparator();
+    popOutput_->addAction(u8("HTML形式で出力(&H)..."), this, &TfrmCorva::exportHtml);
+    developerActions_ << popOutput_->addAction(u8("●HTML形式で一括出力/場別(&M)..."), this,
+                                               [this] { exportHtmlBulk(false); });
+    developerActions_ << popOutput_->addAction(u8("●HTML形式で一括出力/全場結合(&L)..."), this,
+                                               [this] { exportHtmlBulk(true); });
+    popOutput_->addSeparator();
+    popOutput_->addAction(u8("FenwaryQJシリーズ用買い目ファイルを出力(&G)..."), this, &TfrmCorva::exportKmi);
+    developerActions_ << popOutput_->addAction(u8("FenwaryQJシリーズ用買い目ファイルを一括出力(&B)..."), this,
+                                               &TfrmCorva::exportBulkKmi);
+    popOutput_->addAction(u8("FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."), this, &TfrmCorva::exportIdx);
+    QAction* developerSeparator = popOutput_->addSeparator();
+    developerActions_ << developerSeparator;
+    developerActions_ << popOutput_->addAction(u8("●メルマガ(PC)"), this, [this] { exportMailMagazine(true); });
+    developerActions_ << popOutput_->addAction(u8("●メルマガ(携帯)"), this, [this] { exportMailMagazine(false); });
+    developerActions_ << popOutput_->addAction(u8("●簡易買い目出力/開発者用(&K)..."), this,
+                                               &TfrmCorva::exportDeveloperSummary);
+    developerActions_ << popOutput_->addAction(u8("●Fenwary携帯Web用"), this, &TfrmCorva::exportMobileWeb);
+    popTools_->addMenu(popOutput_);
+    popTools_->addSeparator();
+    actStayOnTop_ = popTools_->addAction(u8("常に手前に表示(&T)"));
+    actStayOnTop_->setCheckable(true);
+    connect(actStayOnTop_, &QAction::triggered, this, [this] { setStayOnTop(!stayOnTop_); });
+
+    // Help menu.
+    popHelp_ = new QMenu(this);
+    popHelp_->setObjectName(QStringLiteral("popHelp"));
+    popHelp_->addAction(u8("ヘルプを表示(&H)"), this, &TfrmCorva::showHelp);
+    popPages_ = new QMenu(u8("ホームページ(&W)..."), popHelp_);
+    popPages_->setObjectName(QStringLiteral("popPages"));
+    popPages_->addAction(u8("各競馬場のお天気(&W)"), this, [this] {
+        const DeploySettings& d = session_.deploy();
+        openPage(session_.settings().NifWeather ? d.WeatherNiftyPage : d.WeatherBiglobePage);
+    });
+    popPages_->addAction(u8("Tallowmere(&A)"), this, [this] { openPage(session_.deploy().HomePage); });
+    popPages_->addAction(u8("FenwaryOnLine(&O)"), this, [this] { openPage(session_.deploy().DataServicePage); });
+    popPages_->addAction(u8("ソフトの購入・サポート(&B)"), this, [this] { openPage(session_.deploy().SupportPage); });
+    popHelp_->addMenu(popPages_);
+    popHelp_->addSeparator();
+    popHelp_->addAction(u8("バージョン情報(&A)..."), this, &TfrmCorva::showVersion);
+
+    for (QAction* a : developerActions_)
+        a->setVisible(false);
+}
+
+// --- start and stop --------------------------------------------------------------------------
+
+bool TfrmCorva::start(const QStringList& arguments)
+{
+    if (started_)
+        return true;
+    if (!session_.start(arguments))
+        return false;  // nothing to save at close
+    started_ = true;
+    Settings& settings = session_.settings();
+    applyDeveloperMode();
+    frameBar_->setOpenStates(settings.FrameIsOpen);
+    selectSkin(ValidSkin(settings.gSkinNum));
+    rebuildRecentMenu();
+    rebuildCustomMenu();
+    updateProfilePanel();
+    syncRaceMenu();
+    if (!session_.dayLoaded()) {
+        grdYosou_->hide();
+        frameBar_->setAllPanelsOpen(false);
+    }
+    fixWindowSize();
+    placeWindow();
+    return true;
+}
+
+void TfrmCorva::applyDeveloperMode()
+{
+    const bool developer = session_.developerMode();
+    for (QAction* a : developerActions_)
+        a->setVisible(developer);
+    statusBar()->setSizeGripEnabled(developer);
+    lblTitle2_->setCursor(developer ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    grdYosou_->setDeveloperMode(developer);
+}
+
+void TfrmCorva::fixWindowSize()
+{
+    // Resizable in developer mode, of fixed size otherwise; either way with room for
+    // the largest card and all six panels open.
+    const std::array<int, kBetPanelCount> states = frameBar_->openStates();
+    QSize size;
+    {
+        const QSignalBlocker quiet(frameBar_);  // the settings keep the panels' real states
+        frameBar_->setAllPanelsOpen(true);
+        ensurePolished();  // the skin's paddings and fonts count
+        centralWidget()->layout()->invalidate();
+        centralWidget()->layout()->activate();
+        size = sizeHint().expandedTo(minimumSizeHint());
+        frameBar_->setOpenStates(states);
+    }
+    if (session_.developerMode()) {
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMinimumSize(size);
+        resize(this->size().expandedTo(size));
+    } else {
+        setFixedSize(size);
+    }
+}
+
+void TfrmCorva::placeWindow()
+{
+    const Settings& settings = session_.settings();
+    if (settings.MainLeft && settings.MainTop) {
+        move(*settings.MainLeft, *settings.MainTop);
+        return;
+    }
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
+}
+
+void TfrmCorva::stopSession()
+{
+    if (!started_ || stopped_)
+        return;
+    stopped_ = true;
+    Settings& settings = session_.settings();
+    settings.MainLeft = x();
+    settings.MainTop = y();
+    settings.FrameIsOpen = frameBar_->openStates();
+    settings.gSkinNum = skin_;
+    session_.stop();
+}
+
+void TfrmCorva::closeEvent(QCloseEvent* event)
+{
+    stopSession();  // settings saved, index database disconnected; closing is always allowed
+    event->accept();
+}
+
+// --- session view ----------------------------------------------------------------------------
+
+QWidget* TfrmCorva::messageParent()
+{
+    if (TfrmProgress* progress = TfrmProgress::Current())
+        return progress;
+    return isVisible() ? this : nullptr;
+}
+
+void TfrmCorva::showMessage(const QString& message)
+{
+    ShowInformation(messageParent(), message);
+}
+
+void TfrmCorva::recentFilesChanged()
+{
+    rebuildRecentMenu();
+}
+
+void TfrmCorva::setTitle(const QString& title)
+{
+    // The bulk load's "i/n...": the window shown while the main window is hidden.
+    if (TfrmProgress* progress = TfrmProgress::Current())
+        progress->setWindowTitle(title);
+}
+
+void TfrmCorva::raceShown(int raceIndex)
+{
+    syncRaceMenu();
+    const RaceDayStore& store = session_.store();
+    if (!store.isRaceIndexValid(raceIndex))
+        return;
+    const RaceTexts& race = store.race(raceIndex);
+    lblTitle1_->setText(race.TitleLine1);
+    lblTitle2_->setText(race.TitleLine2);
+    const QString comment = race.ShortComment.trimmed();
+    lblComment_->setText(comment);
+    lblComment_->setVisible(!comment.isEmpty());
+    imgComment_->setVisible(!comment.isEmpty());
+
+    const RaceEvaluation* evaluation = session_.currentEvaluation();
+    if (evaluation && evaluation->RaceIndex == raceIndex) {
+        card_ = RaceCard(store, *evaluation, session_.settings().gKyuyoDays);
+        frameBar_->showBets(evaluation->Bets);
+        confidenceLevel_ = evaluation->ConfidenceLevel;
+        btnIPAT_->setEnabled(evaluation->Bets.WinPick != QString::fromUtf8(kNoBet));
+    } else {
+        // The evaluation stopped (its message was shown): the card stays incomplete.
+        card_ = RaceCard();
+        frameBar_->clearBets();
+        confidenceLevel_ = 0;
+        btnIPAT_->setEnabled(false);
+    }
+    grdYosou_->setCard(card_);
+    grdYosou_->show();
+    updateConfidencePicture();
+    enableDayButtons();
+}
+
+// --- progress --------------------------------------------------------------------------------
+
+TfrmProgress* TfrmCorva::openProgressWindow()
+{
+    const bool existed = TfrmProgress::Current() != nullptr;
+    TfrmProgress* window = TfrmProgress::Open(isVisible() ? this : nullptr);
+    if (!existed)
+        connect(window, &TfrmProgress::cancelClicked, this, [this] { session_.requestCancel(); });
+    return window;
+}
+
+void TfrmCorva::closeProgressWindow(TfrmProgress* window)
+{
+    if (!window)
+        return;
+    window->close();
+    delete window;  // at once: the main window comes back and Current() is cleared
+}
+
+void TfrmCorva::setProgress(int percent, const QString& text)
+{
+    TfrmProgress* progress = TfrmProgress::Current();
+    if (!progress && percent >= 0 && text == QString::fromUtf8(kBulkProgressText)) {
+        // The store of a new day into the index database.
+        autoProgress_ = openProgressWindow();
+        progress = autoProgress_;
+    }
+    if (progress) {
+        progress->setProgress(percent, QString());  // the window shows the bulk text itself
+        if (percent < 0 && progress == autoProgress_)
+            closeProgressWindow(autoProgress_);
+        return;
+    }
+    gauData_->setValue(qBound(0, percent, 100));
+    gauData_->setTextVisible(percent >= 0 && !text.isEmpty());
+    gauData_->setFormat(percent >= 0 ? text : QString());
+}
+
+bool TfrmCorva::cancelRequested()
+{
+    TfrmProgress* progress = TfrmProgress::Current();
+    return progress && progress->cancelRequested();
+}
+
+void TfrmCorva::processEvents()
+{
+    QApplication::processEvents();
+}
+
+// --- data menu -------------------------------------------------------------------------------
+
+void TfrmCorva::openFromDialog()
+{
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Open;
+    request.caption = u8("「出馬表+競走馬」(WUX)データの選択");
+    request.directory = session_.settings().gDataDir;
+    request.filter = u8("「出馬表+競走馬」(WUX)データファイル|*hb*.lzh;*hz*.lzh;*od*.lzh|"
+                        "「コメント(出馬用)」(WUX)データ|*mb*.lzh");
+    const QString path = RunFileDialog(this, request);
+    if (!path.isEmpty())
+        openArchive(path);
+}
+
+void TfrmCorva::openArchive(const QString& path)
+{
+    afterLoad(session_.OpenArchive(path));
+}
+
+void TfrmCorva::afterLoad(const LoadOutcome& outcome)
+{
+    syncRaceMenu();
+    switch (outcome.status) {
+    case LoadOutcome::Loaded:
+    case LoadOutcome::MissingDayFile:
+    case LoadOutcome::ReadFailed: enableDayButtons(); break;
+    default: break;
+    }
+}
+
+void TfrmCorva::bulkLoad()
+{
+    const QString storePath =
+        options_.settingsStorePath.isEmpty() ? SettingsStorePath() : options_.settingsStorePath;
+    const IniFile store = IniFile::open(storePath);
+    const QString start =
+        store.readString(QStringLiteral("Data"), QStringLiteral("Dir"), session_.dataFolder() + QStringLiteral("WUX"));
+    const QString folder = askFolder(u8("WUXデータのあるフォルダを選択してください"), start);
+    if (folder.isEmpty())
+        return;
+    {
+        BulkRun run(*this);
+        session_.BulkLoad(folder);
+    }
+    syncRaceMenu();
+    enableDayButtons();
+}
+
+void TfrmCorva::downloadArchives()
+{
+    // The data-service login and download windows are not part of this program yet;
+    // the entry stays hidden.
+    AskYesCancel(this, QString::fromUtf8(kDownloadNoticeMessage));
+}
+
+void TfrmCorva::rebuildRecentMenu()
+{
+    if (!popRecent_)
+        return;
+    popRecent_->clear();
+    const RecentFiles& recent = session_.recentFiles();
+    const QStringList captions = recent.menuCaptions();
+    const QStringList paths = recent.entries();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths.at(i);
+        popRecent_->addAction(MenuText(captions.value(i)), this, [this, path] { openArchive(path); });
+    }
+    actRecent_->setEnabled(!paths.isEmpty());
+}
+
+// --- races -----------------------------------------------------------------------------------
+
+void TfrmCorva::syncRaceMenu()
+{
+    const RaceDayStore& store = session_.store();
+    QStringList captions;
+    for (int i = 0; i < store.RaceCount; ++i)
+        captions << MenuText(store.race(i).MenuCaption);
+    QStringList shown;
+    for (const QAction* a : popMenu_->actions())
+        shown << a->text();
+    if (shown == captions)
+        return;
+    popMenu_->clear();
+    for (int i = 0; i < captions.size(); ++i)
+        popMenu_->addAction(captions.at(i), this, [this, i] { showRace(i); });
+}
+
+void TfrmCorva::enableDayButtons()
+{
+    btnYosou_->setEnabled(true);
+    btnTools_->setEnabled(true);
+    for (int s = 0; s < kSkinCount; ++s) {
+        btnPrev_[s]->setEnabled(true);
+        btnNext_[s]->setEnabled(true);
+    }
+}
+
+void TfrmCorva::popMenuAtCursor(QMenu* menu)
+{
+    menu->popup(QCursor::pos());
+}
+
+void TfrmCorva::popRaceMenu()
+{
+    if (popMenu_->actions().isEmpty()) {
+        Beep(this);
+        return;
+    }
+    popMenuAtCursor(popMenu_);
+}
+
+void TfrmCorva::showRace(int raceIndex)
+{
+    session_.ShowRace(raceIndex);
+}
+
+bool TfrmCorva::hasCurrentRace() const
+{
+    const RaceDayStore& store = session_.store();
+    return session_.dayLoaded() && store.isRaceIndexValid(store.CurrentRace);
+}
+
+void TfrmCorva::previousRace()
+{
+    const RaceDayStore& store = session_.store();
+    if (store.RaceCount <= 0 || store.CurrentRace <= 0) {
+        Beep(this);
+        return;
+    }
+    showRace(store.CurrentRace - 1);
+}
+
+void TfrmCorva::nextRace()
+{
+    const RaceDayStore& store = session_.store();
+    if (store.RaceCount <= 0 || store.CurrentRace + 1 >= store.RaceCount) {
+        Beep(this);
+        return;
+    }
+    showRace(store.CurrentRace + 1);
+}
+
+void TfrmCorva::setDevelopmentShown(bool shown)
+{
+    if (btnTenkai_->isChecked() != shown)
+        btnTenkai_->setChecked(shown);  // comes back here through toggled
+    grdYosou_->setDevelopmentShown(shown);
+}
+
+void TfrmCorva::rebuildCard(bool keepOrder)
+{
+    const RaceEvaluation* evaluation = session_.currentEvaluation();
+    if (!evaluation || card_.isEmpty() || evaluation->RaceIndex != card_.raceIndex())
+        return;
+    const QList<int> order = grdYosou_->card().order();
+    card_ = RaceCard(session_.store(), *evaluation, session_.settings().gKyuyoDays);
+    if (keepOrder && order.size() == card_.rowCount())
+        card_.setOrder(order);
+    grdYosou_->setCard(card_);
+}
+
+void TfrmCorva::panelToggled(int panel, bool open)
+{
+    if (panel >= 0 && panel < kBetPanelCount)
+        session_.settings().FrameIsOpen[static_cast<std::size_t>(panel)] = open ? 1 : 0;
+}
+
+void TfrmCorva::updateConfidencePicture()
+{
+    confidencePicture_ = pictures::ConfidenceImageIndex(skin_, confidenceLevel_);
+    imgSyobudo_->setPixmap(pictures::ConfidenceImage(confidencePicture_));
+}
+
+// --- tools menu ------------------------------------------------------------------------------
+
+void TfrmCorva::showOptions()
+{
+    Settings& settings = session_.settings();
+    if (!TfrmOption::Execute(settings, this))
+        return;
+    session_.recentFiles().setLength(settings.HistoryNum);
+    rebuildRecentMenu();
+    rebuildCard(true);  // the long-rest lines follow gKyuyoDays
+}
+
+void TfrmCorva::rebuildCustomMenu()
+{
+    qDeleteAll(popCustom_->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+    popCustom_->clear();
+    const QList<ProfileMenuItem> items = session_.profileMenu().items();
+    auto* group = new QActionGroup(popCustom_);
+    group->setExclusive(true);
+    for (const ProfileMenuItem& item : items) {
+        switch (item.kind) {
+        case ProfileMenuItem::Kind::Standard:
+        case ProfileMenuItem::Kind::Profile: {
+            const QString name = item.caption;
+            QAction* a = popCustom_->addAction(MenuText(name));
+            a->setCheckable(true);
+            a->setChecked(item.checked);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this, [this, name] { chooseProfile(name); });
+            break;
+        }
+        case ProfileMenuItem::Kind::Separator: popCustom_->addSeparator(); break;
+        case ProfileMenuItem::Kind::Edit:
+            popCustom_->addAction(item.caption, this, &TfrmCorva::editProfiles);
+            break;
+        }
+    }
+}
+
+void TfrmCorva::updateProfilePanel()
+{
+    lblProfile_->setText(session_.profileStatusText());
+}
+
+void TfrmCorva::chooseProfile(const QString& name)
+{
+    session_.ApplyProfile(name);  // marks the entry also when the file was refused
+    rebuildCustomMenu();
+    updateProfilePanel();
+}
+
+void TfrmCorva::editProfiles()
+{
+    const std::optional<QString> apply = TfrmCustomList::Execute(session_.profileMenu(), session_.dataFolder(), this);
+    if (apply)
+        session_.ApplyProfile(*apply);
+    rebuildCustomMenu();
+    updateProfilePanel();
+}
+
+void TfrmCorva::selectSkin(int skin)
+{
+    skin_ = ValidSkin(skin);
+    if (started_)
+        session_.settings().gSkinNum = skin_;
+    qApp->setStyleSheet(SkinStyleSheet(skin_));
+    image1_->setPixmap(pictures::TitlePicture(skin_));
+    imgLogo0_->setPixmap(pictures::LogoPicture(skin_));
+    imgLogo0_->show();
+    actSkin_[skin_]->setChecked(true);
+    for (int s = 0; s < kSkinCount; ++s) {
+        btnPrev_[s]->setVisible(s == skin_);
+        btnNext_[s]->setVisible(s == skin_);
+    }
+    updateConfidencePicture();
+    if (started_)
+        fixWindowSize();
+}
+
+void TfrmCorva::setStayOnTop(bool on)
+{
+    stayOnTop_ = on;
+    const bool visible = isVisible();
+    // Changing the flag recreates the native window: show it again and keep the drop
+    // registration.
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    setAcceptDrops(true);
+    if (visible)
+        show();
+    actStayOnTop_->setChecked(on);
+}
+
+void TfrmCorva::bringToFront()
+{
+    if (TfrmProgress* progress = TfrmProgress::Current()) {
+        // Bulk work runs: the main window stays hidden until it ends.
+        progress->raise();
+        progress->activateWindow();
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+// --- help menu -------------------------------------------------------------------------------
+
+void TfrmCorva::openPage(const QString& address)
+{
+    if (!address.isEmpty())
+        OpenUrl(QUrl(address));
+}
+
+void TfrmCorva::showHelp()
+{
+    const QString page = SharedFilePath(QStringLiteral("help/index.html"));
+    if (!QFileInfo::exists(page)) {
+        ShowWarning(this, u8("ヘルプファイルが見つかりません。"));
+        return;
+    }
+    OpenUrl(QUrl::fromLocalFile(page));
+}
+
+void TfrmCorva::showVersion()
+{
+    TfrmAbout::ShowModal(this);
+}
+
+// --- drops and clicks ------------------------------------------------------------------------
+
+void TfrmCorva::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmCorva::dropEvent(QDropEvent* event)
+{
+    // Only the first file counts, and only with the extension ".lzh" written in lower case.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    if (urls.isEmpty())
+        return;
+    const QString path = urls.first().toLocalFile();
+    if (QFileInfo(path).fileName().endsWith(QLatin1String(".lzh"), Qt::CaseSensitive))
+        openArchive(path);
+}
+
+bool TfrmCorva::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == imgLogo0_ && mouse->button() == Qt::LeftButton) {
+            openPage(session_.deploy().SupportPage);
+            return true;
+        }
+        if (watched == image1_ && mouse->button() == Qt::LeftButton) {
+            titlePictureClicked();
+            return true;
+        }
+        if (watched == lblTitle2_ && mouse->button() == Qt::LeftButton) {
+            titleLine2Clicked();
+            return true;
+        }
+        if (watched == lblComment_) {
+            shortCommentPressed(mouse->button());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmCorva::titlePictureClicked()
+{
+    if (!session_.developerMode() || !hasCurrentRace())
+        return;
+    const RaceDayStore& store = session_.store();
+    QGuiApplication::clipboard()->setText(RaceCaption(store, store.CurrentRace, true));
+    Beep(this);
+}
+
+void TfrmCorva::titleLine2Clicked()
+{
+    if (!session_.developerMode() || !hasCurrentRace())
+        return;
+    const RaceDayStore& store = session_.store();
+    openPage(session_.deploy().RaceResultsSite + RaceResultsPagePath(store, store.CurrentRace));
+}
+
+void TfrmCorva::shortCommentPressed(Qt::MouseButton button)
+{
+    if (!session_.developerMode() || card_.isEmpty())
+        return;
+    CommentaryButton which = CommentaryButton::Left;
+    if (button == Qt::RightButton)
+        which = CommentaryButton::Right;
+    else if (button == Qt::MiddleButton)
+        which = CommentaryButton::Middle;
+    else if (button != Qt::LeftButton)
+        return;
+    QGuiApplication::clipboard()->setText(CommentaryClipboardText(grdYosou_->card(), which));
+    Beep(this);
+}
+
+// --- dialogs of the exports ------------------------------------------------------------------
+
+QString TfrmCorva::askSavePath(const QString& proposedName, const QString& defaultExtension, const QString& filter,
+                               const QString& overwriteQuestion)
+{
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.directory = lastSaveFolder_;
+    request.fileName = proposedName;
+    request.defaultExtension = defaultExtension;
+    request.filter = filter;
+    const QString path = RunFileDialog(this, request);
+    if (path.isEmpty())
+        return {};
+    lastSaveFolder_ = QFileInfo(path).absolutePath();
+    if (QFileInfo::exists(path) && !AskYesCancel(this, overwriteQuestion))
+        return {};
+    return path;
+}
+
+QString TfrmCorva::askFolder(const QString& caption, const QString& start)
+{
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Folder;
+    request.caption = caption;
+    request.directory = start;
+    return RunFileDialog(this, request);
+}
+
+void TfrmCorva::reportWrite(bool ok, const QString& error)
+{
+    if (!ok && !error.isEmpty())
+        ShowWarning(this, error);
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,217 @@
+// The export commands of the main window's "他の形式で出力(&U)..." menu: each asks for
+// its file (or folder) with the proposed name, default extension and filter, asks
+// before replacing an existing file, runs the export core — the bulk ones inside the
+// progress window — and reports a failed write.
+
+#include "app/ui/MainWindow.h"
+
+#include "app/ui/MainWindowBulkRun.h"
+#include "base/ui/UserPrompt.h"
+#include "export/HtmlExport.h"
+#include "export/HtmlPage.h"
+#include "export/IdxFile.h"
+#include "export/KmiFile.h"
+#include "export/MailMagazine.h"
+#include "export/MobileText.h"
+#include "export/TextOutput.h"
+#include "racecard/ui/RaceCardView.h"
+
+namespace corvane::ui {
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+void TfrmCorva::exportRaceText()
+{
+    if (!hasCurrentRace())
+        return;
+    const RaceDayStore& store = session_.store();
+    const SaveProposal proposal = RaceTextSaveProposal(store, store.CurrentRace);
+    const QString path = askSavePath(SafeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
+                                     u8(kOverwriteQuestion));
+    if (path.isEmpty())
+        return;
+    const std::optional<WriteResult> result = ExportRaceText(session_.raceSource(), path, &grdYosou_->card());
+    if (result)
+        reportWrite(result->ok, result->error);
+}
+
+void TfrmCorva::exportBulkRaceText(bool withTables)
+{
+    if (!hasCurrentRace())
+        return;
+    session_.clearCancel();
+    const SaveProposal proposal = BulkRaceTextSaveProposal(session_.store(), withTables);
+    const QString path = askSavePath(SafeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
+                                     u8(kOverwriteQuestion));
+    if (path.isEmpty())
+        return;
+    BulkTextOutcome outcome;
+    {
+        BulkRun run(*this);
+        outcome = ExportBulkRaceText(session_.raceSource(), path, withTables);
+    }
+    if (!outcome.cancelled)
+        reportWrite(outcome.write.ok, outcome.write.error);
+}
+
+void TfrmCorva::exportHtml()
+{
+    if (!hasCurrentRace())
+        return;
+    const RaceDayStore& store = session_.store();
+    const QString path = askSavePath(SafeFileName(HtmlSingleRaceFileName(store, store.CurrentRace)),
+                                     u8(kHtmlDefaultExtension), u8(kHtmlFileFilter), u8(kHtmlOverwriteQuestion));
+    if (path.isEmpty())
+        return;
+    RaceSource& source = session_.raceSource();
+    const RaceEvaluation* evaluation = source.currentEvaluation();
+    const RaceCard& shown = grdYosou_->card();
+    WriteResult result;
+    if (evaluation && !shown.isEmpty() && shown.raceIndex() == evaluation->RaceIndex) {
+        // The race card table in the order the grid shows it.
+        const QString section = HtmlRaceSection(store, *evaluation, source.openPanels(), shown);
+        result = WriteShiftJisText(path, HtmlSingleRacePage(section, CreditLinkAddress(source.deploy())), true);
+    } else {
+        result = ExportHtmlSingleRace(source, path);
+    }
+    reportWrite(result.ok, result.error);
+}
+
+void TfrmCorva::exportHtmlBulk(bool joined)
+{
+    if (!session_.developerMode() || !hasCurrentRace())
+        return;
+    session_.clearCancel();
+    const QString folder = askFolder(u8(kHtmlFolderCaption), lastSaveFolder_);
+    if (folder.isEmpty())
+        return;
+    lastSaveFolder_ = folder;
+    HtmlExportResult result;
+    {
+        BulkRun run(*this);
+        result = joined ? ExportHtmlJoinedPage(session_.raceSource(), folder)
+                        : ExportHtmlVenuePages(session_.raceSource(), folder);
+    }
+    reportWrite(result.ok, result.error);
+}
+
+void TfrmCorva::exportKmi()
+{
+    if (!hasCurrentRace())
+        return;
+    const QString path = askSavePath(u8(kKmiFileName), u8(kKmiExtension), u8(kKmiFilter),
+                                     u8(kExportOverwriteQuestion));
+    if (path.isEmpty())
+        return;
+    const BetFileOutcome outcome = WriteKmiFile(session_.raceSource(), path);
+    if (outcome.status == BetFileOutcome::Status::NothingToOutput)
+        ShowInformation(this, outcome.message);
+    else if (outcome.status == BetFileOutcome::Status::Failed)
+        reportWrite(false, outcome.message);
+}
+
+void TfrmCorva::exportBulkKmi()
+{
+    if (!session_.developerMode() || !hasCurrentRace())
+        return;
+    RaceSource& source = session_.raceSource();
+    if (!AllBetPanelsOpen(source.openPanels())) {
+        ShowInformation(this, u8(kBulkKmiNeedsAllPanels));
+        return;
+    }
+    session_.clearCancel();
+    const QString path = askSavePath(BulkKmiFileName(session_.store()), u8(kKmiExtension), u8(kBulkKmiFilter),
+                                     u8(kExportOverwriteQuestion));
+    if (path.isEmpty())
+        return;
+    BetFileOutcome outcome;
+    {
+        BulkRun run(*this);
+        outcome = WriteBulkKmiFile(source, path);
+    }
+    if (outcome.status == BetFileOutcome::Status::Refused)
+        ShowInformation(this, outcome.message);
+    else if (outcome.status == BetFileOutcome::Status::Failed)
+        reportWrite(false, outcome.message);
+}
+
+void TfrmCorva::exportIdx()
+{
+    if (!hasCurrentRace())
+        return;
+    session_.clearCancel();
+    const QString path = askSavePath(IdxFileName(session_.store()), u8(kIdxExtension), u8(kIdxFilter),
+                                     u8(kExportOverwriteQuestion));
+    if (path.isEmpty())
+        return;
+    IdxFileOutcome outcome;
+    {
+        BulkRun run(*this);
+        outcome = WriteIdxFile(session_.raceSource(), path);
+    }
+    reportWrite(outcome.ok, outcome.error);
+}
+
+void TfrmCorva::exportMailMagazine(bool pc)
+{
+    if (!session_.developerMode() || !hasCurrentRace())
+        return;
+    session_.clearCancel();
+    const SaveProposal proposal = MailMagazineSaveProposal(session_.store(), pc);
+    const QString path = askSavePath(SafeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
+                                     u8(kOverwriteQuestion));
+    if (path.isEmpty())
+        return;
+    BulkTextOutcome outcome;
+    {
+        BulkRun run(*this);
+        outcome = ExportMailMagazineText(session_.raceSource(), path, pc);
+    }
+    if (!outcome.cancelled)
+        reportWrite(outcome.write.ok, outcome.write.error);
+}
+
+void TfrmCorva::exportDeveloperSummary()
+{
+    if (!session_.developerMode() || !hasCurrentRace())
+        return;
+    session_.clearCancel();
+    const SaveProposal proposal = DeveloperSummarySaveProposal(session_.store());
+    const QString path = askSavePath(SafeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
+                                     u8(kOverwriteQuestion));
+    if (path.isEmpty())
+        return;
+    BulkTextOutcome outcome;
+    {
+        BulkRun run(*this);
+        outcome = ExportDeveloperSummary(session_.raceSource(), path);
+    }
+    if (!outcome.cancelled)
+        reportWrite(outcome.write.ok, outcome.write.error);
+}
+
+void TfrmCorva::exportMobileWeb()
+{
+    if (!session_.developerMode() || !hasCurrentRace())
+        return;
+    session_.clearCancel();
+    const SaveProposal proposal = MobileWebSaveProposal(session_.store());
+    const QString path = askSavePath(SafeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
+                                     u8(kOverwriteQuestion));
+    if (path.isEmpty())
+        return;
+    MobileWebOutcome outcome;
+    {
+        BulkRun run(*this);
+        outcome = ExportMobileWebText(session_.raceSource(), path);
+    }
+    reportWrite(outcome.write.ok, outcome.write.error);
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,136 @@
+#include "app/ui/ProgressWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace corvane::ui {
+namespace {
+
+TfrmProgress*& CurrentWindow()
+{
+    static TfrmProgress* window = nullptr;
+    return window;
+}
+
+}  // namespace
+
+WindowHiddenWhileAlive::WindowHiddenWhileAlive(QWidget* window) : window_(window)
+{
+    if (window_)
+        window_->hide();
+}
+
+WindowHiddenWhileAlive::~WindowHiddenWhileAlive()
+{
+    if (window_)
+        window_->showNormal();
+}
+
+TfrmProgress::TfrmProgress(QWidget* mainWindow)
+{
+    setObjectName(QStringLiteral("frmProgress"));
+    setWindowTitle(QStringLiteral("Corvane Prime"));
+    setModal(false);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The main window is hidden: closing this one must not end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    lblMessage_ = new QLabel(QString::fromUtf8("一括処理中です。しばらくお待ちください..."), this);
+    gauge_ = new QProgressBar(this);
+    gauge_->setObjectName(QStringLiteral("gauProgress"));
+    gauge_->setRange(0, 100);
+    gauge_->setValue(0);
+    gauge_->setFormat(QStringLiteral("%p%"));
+    gauge_->setTextVisible(true);
+    gauge_->setMinimumWidth(300);
+    lblItem_ = new QLabel(this);
+    lblItem_->setObjectName(QStringLiteral("lblItem"));
+    btnAbort_ = new QPushButton(QString::fromUtf8("中止する(&A)"), this);
+    btnAbort_->setObjectName(QStringLiteral("btnAbort"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblMessage_);
+    layout->addWidget(gauge_);
+    layout->addWidget(lblItem_);
+    layout->addWidget(btnAbort_, 0, Qt::AlignHCenter);
+
+    connect(btnAbort_, &QPushButton::clicked, this, &TfrmProgress::requestCancel);
+
+    if (!CurrentWindow())
+        CurrentWindow() = this;
+    if (mainWindow)
+        hidden_ = std::make_unique<WindowHiddenWhileAlive>(mainWindow);
+}
+
+TfrmProgress::~TfrmProgress()
+{
+    if (CurrentWindow() == this)
+        CurrentWindow() = nullptr;
+    hidden_.reset();  // the main window comes back
+}
+
+TfrmProgress* TfrmProgress::Open(QWidget* mainWindow)
+{
+    TfrmProgress* window = CurrentWindow();
+    if (!window)
+        window = new TfrmProgress(mainWindow);
+    window->show();
+    window->raise();
+    return window;
+}
+
+TfrmProgress* TfrmProgress::Current()
+{
+    return CurrentWindow();
+}
+
+void TfrmProgress::setProgress(int percent, const QString& text)
+{
+    if (percent < 0) {
+        gauge_->setValue(0);
+        lblItem_->clear();
+        return;
+    }
+    gauge_->setValue(std::clamp(percent, 0, 100));
+    lblItem_->setText(text);
+}
+
+void TfrmProgress::processEvents()
+{
+    QApplication::processEvents();
+}
+
+int TfrmProgress::percent() const
+{
+    return gauge_->value();
+}
+
+void TfrmProgress::requestCancel()
+{
+    cancelRequested_ = true;
+    emit cancelClicked();
+}
+
+void TfrmProgress::closeEvent(QCloseEvent* event)
+{
+    // Only the work closes the window (close()); a close from the window system while
+    // the loop runs would free the window under it.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        event->accept();  // not QDialog's, which would go through reject()
+}
+
+void TfrmProgress::reject()
+{
+    // Escape does not close the window either.
+}
+
+}  // namespace corvane::ui

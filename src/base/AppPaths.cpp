@@ -1,0 +1,109 @@
+#include "base/AppPaths.h"
+
+#include "base/IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace corvane {
+
+namespace {
+
+QString homeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return QString::fromLocal8Bit(pw->pw_dir);
+    return {};
+}
+
+// An XDG base folder from its variable, else home + fallback; relative values are
+// ignored as the XDG rules require.
+QString xdgFolder(const char* variable, const QString& fallbackBelowHome)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return WithTrailingSlash(value);
+    const QString home = homeFolder();
+    if (home.isEmpty())
+        return {};
+    return WithTrailingSlash(home) + fallbackBelowHome;
+}
+
+bool switchFileTurnsOn(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const IniFile file = IniFile::open(WithTrailingSlash(folder) + QStringLiteral("corvane-prime.ini"));
+    return file.readBool(QStringLiteral("Option"), QStringLiteral("DeveloperMode"), false);
+}
+
+}  // namespace
+
+QString WithTrailingSlash(const QString& path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return path;
+    return path + QLatin1Char('/');
+}
+
+QString ResolveDataFolder(const QString& overrideFolder)
+{
+    if (!overrideFolder.isEmpty())
+        return WithTrailingSlash(overrideFolder);
+    const QString fromEnv = qEnvironmentVariable("CORVANE_DATA_DIR");
+    if (!fromEnv.isEmpty())
+        return WithTrailingSlash(fromEnv);
+    const QString base = xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share/"));
+    if (base.isEmpty())
+        return {};
+    return base + QStringLiteral("Corvane Prime/");
+}
+
+bool CreateDataFolders(const QString& dataFolder)
+{
+    if (dataFolder.isEmpty())
+        return false;
+    const QString root = WithTrailingSlash(dataFolder);
+    QDir dir;
+    bool ok = dir.mkpath(root);
+    for (const char* sub : {"Data", "Temp", "Customize"})
+        ok = dir.mkpath(root + QLatin1String(sub)) && ok;
+    return ok;
+}
+
+QString ConfigFolder()
+{
+    const QString base = xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config/"));
+    if (base.isEmpty())
+        return {};
+    return base + QStringLiteral("Tallowmere/");
+}
+
+QString SettingsStorePath()
+{
+    const QString folder = ConfigFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("QVP.ini");
+}
+
+QString ProgramFolder()
+{
+    if (QCoreApplication::instance())
+        return WithTrailingSlash(QCoreApplication::applicationDirPath());
+    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    return WithTrailingSlash(QFileInfo(exe.canonicalFilePath()).absolutePath());
+}
+
+bool ReadDeveloperMode(const QString& programFolder, const QString& configFolder)
+{
+    return switchFileTurnsOn(programFolder.isEmpty() ? ProgramFolder() : programFolder)
+        || switchFileTurnsOn(configFolder.isEmpty() ? ConfigFolder() : configFolder);
+}
+
+}  // namespace corvane

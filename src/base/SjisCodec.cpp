@@ -1,0 +1,255 @@
+#include "base/SjisCodec.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace corvane::sjis {
+namespace {
+
+// Built once from iconv: decode[b] for single bytes, decode2[(lead<<8)|trail] for pairs,
+// encode[u] for every BMP code point (0 = not encodable).
+struct Tables {
+    std::array<char16_t, 256> single{};       // 0 = not a single-byte character
+    std::vector<char16_t> pair;                // 65536 entries, 0 = invalid pair
+    std::vector<uint16_t> encode;              // 65536 entries: byte (<0x100) or pair; 0xFFFF = none
+    // What decoding makes of a byte that is not part of a pair: the character, or
+    // kLead for a lead byte (a pair, or U+FFFD when no valid pair follows).
+    static constexpr uint32_t kLead = 0x10000;
+    std::array<uint32_t, 256> byteDecode{};
+    std::array<QString, 256> byteText;         // decode() of each single byte
+    std::vector<uint8_t> width;                // 65536 entries: charWidth of each code unit
+};
+
+char16_t convertOne(iconv_t cd, const char* in, size_t inLen)
+{
+    char outBuf[8];
+    char* inPtr = const_cast<char*>(in);
+    char* outPtr = outBuf;
+    size_t inLeft = inLen, outLeft = sizeof outBuf;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+        return 0;
+    if (sizeof outBuf - outLeft != 2)
+        return 0;  // outside the BMP: CP932 has none
+    const auto lo = static_cast<unsigned char>(outBuf[0]);
+    const auto hi = static_cast<unsigned char>(outBuf[1]);
+    return static_cast<char16_t>(lo | (hi << 8));
+}
+
+Tables buildTables()
+{
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("iconv has no CP932 converter");
+    Tables t;
+    t.pair.assign(65536, 0);
+    t.encode.assign(65536, 0xFFFF);
+    for (int b = 0; b < 256; ++b) {
+        if (isLeadByte(static_cast<unsigned char>(b)))
+            continue;
+        const char c = static_cast<char>(b);
+        const char16_t u = (b == 0) ? u'\0' : convertOne(cd, &c, 1);
+        if (b == 0 || u != 0) {
+            t.single[b] = u;
+            if (t.encode[u] == 0xFFFF)
+                t.encode[u] = static_cast<uint16_t>(b);
+        }
+    }
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!isLeadByte(static_cast<unsigned char>(lead)))
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const char16_t u = convertOne(cd, in, 2);
+            if (u == 0)
+                continue;
+            const uint16_t code = static_cast<uint16_t>((lead << 8) | trail);
+            t.pair[code] = u;
+            // Several CP932 codes share a character (NEC and IBM duplicates): encode
+            // to the one iconv itself chooses.
+            if (t.encode[u] == 0xFFFF)
+                t.encode[u] = code;
+        }
+    }
+    iconv_close(cd);
+
+    // Let iconv pick the preferred code for characters with duplicates.
+    iconv_t back = iconv_open("CP932", "UTF-16LE");
+    if (back != reinterpret_cast<iconv_t>(-1)) {
+        for (uint32_t u = 0x80; u < 0x10000; ++u) {
+            if (t.encode[u] == 0xFFFF || t.encode[u] < 0x100)
+                continue;
+            char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+            char out[4];
+            char* inPtr = in;
+            char* outPtr = out;
+            size_t inLeft = 2, outLeft = sizeof out;
+            iconv(back, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(back, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)
+                && sizeof out - outLeft == 2) {
+                t.encode[u] = static_cast<uint16_t>((static_cast<unsigned char>(out[0]) << 8)
+                                                    | static_cast<unsigned char>(out[1]));
+            }
+        }
+        iconv_close(back);
+    }
+
+    for (int b = 0; b < 256; ++b) {
+        const char16_t u = t.single[b];
+        if (isLeadByte(static_cast<unsigned char>(b)))
+            t.byteDecode[b] = Tables::kLead;
+        else if (b < 0x80)
+            t.byteDecode[b] = u ? u : char16_t(b);
+        else
+            t.byteDecode[b] = u ? u : char16_t(0xFFFD);
+        const char16_t one = isLeadByte(static_cast<unsigned char>(b)) ? char16_t(0xFFFD)
+                                                                        : static_cast<char16_t>(t.byteDecode[b]);
+        t.byteText[b] = QString(reinterpret_cast<const QChar*>(&one), 1);
+    }
+    t.width.assign(65536, 2);
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+        if (QChar(char16_t(u)).isLowSurrogate())
+            t.width[u] = 0;
+        else if (t.encode[u] != 0xFFFF && t.encode[u] < 0x100)
+            t.width[u] = 1;
+    }
+    return t;
+}
+
+Q_ALWAYS_INLINE const Tables& tables()
+{
+    static const Tables t = buildTables();
+    return t;
+}
+
+}  // namespace
+
+QString decode(QByteArrayView bytes)
+{
+    if (bytes.size() == 1)  // a one-byte field: its text is made once
+        return tables().byteText[static_cast<unsigned char>(bytes[0])];
+    QString out;
+    out.resize(bytes.size());
+    out.truncate(decodeInto(bytes, reinterpret_cast<char16_t*>(out.data())));
+    return out;
+}
+
+qsizetype decodeInto(QByteArrayView bytes, char16_t* dst)
+{
+    const Tables& t = tables();
+    qsizetype n = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char b = p[i];
+        const uint32_t single = t.byteDecode[b];
+        if (single != Tables::kLead) {
+            dst[n++] = static_cast<char16_t>(single);
+            continue;
+        }
+        if (i + 1 < size) {
+            const char16_t u = t.pair[(b << 8) | p[i + 1]];
+            if (u != 0) {
+                dst[n++] = u;
+                ++i;
+                continue;
+            }
+        }
+        dst[n++] = 0xFFFD;
+    }
+    return n;
+}
+
+EncodeResult encode(const QString& text)
+{
+    const Tables& t = tables();
+    EncodeResult r;
+    r.bytes.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        const uint16_t code = t.encode[u];
+        if (code == 0xFFFF) {
+            r.badIndex = static_cast<int>(i);
+            return r;
+        }
+        if (code < 0x100) {
+            r.bytes.append(static_cast<char>(code));
+        } else {
+            r.bytes.append(static_cast<char>(code >> 8));
+            r.bytes.append(static_cast<char>(code & 0xFF));
+        }
+    }
+    return r;
+}
+
+QByteArray encodeKnown(const QString& text)
+{
+    const Tables& t = tables();
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const uint16_t code = t.encode[c.unicode()];
+        if (code == 0xFFFF) {
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            out.append('?');
+        } else if (code < 0x100) {
+            out.append(static_cast<char>(code));
+        } else {
+            out.append(static_cast<char>(code >> 8));
+            out.append(static_cast<char>(code & 0xFF));
+        }
+    }
+    return out;
+}
+
+int charWidth(QChar c)
+{
+    return tables().width[c.unicode()];
+}
+
+const uint8_t* charWidthTable()
+{
+    return tables().width.data();
+}
+
+int width(QStringView text)
+{
+    const uint8_t* widths = tables().width.data();
+    int w = 0;
+    for (QChar c : text)
+        w += widths[c.unicode()];
+    return w;
+}
+
+int width(const QString& text)
+{
+    return width(QStringView(text));
+}
+
+QString leftBytes(const QString& text, int maxBytes)
+{
+    int w = 0;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const int cw = charWidth(text.at(i));
+        if (w + cw > maxBytes)
+            break;
+        w += cw;
+    }
+    // Never leave half of a surrogate pair.
+    if (i > 0 && i < text.size() && text.at(i - 1).isHighSurrogate())
+        --i;
+    return text.left(i);
+}
+
+}  // namespace corvane::sjis

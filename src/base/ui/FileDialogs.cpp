@@ -1,0 +1,83 @@
+#include "base/ui/FileDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace corvane::ui {
+namespace {
+
+QString DefaultHandler(QWidget* parent, const FileDialogRequest& request)
+{
+    QFileDialog dialog(parent, request.caption, request.directory);
+    switch (request.kind) {
+    case FileDialogRequest::Kind::Open:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileDialogRequest::Kind::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!request.defaultExtension.isEmpty())
+            dialog.setDefaultSuffix(request.defaultExtension.mid(request.defaultExtension.startsWith(u'.') ? 1 : 0));
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        break;
+    case FileDialogRequest::Kind::Folder:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (request.kind != FileDialogRequest::Kind::Folder && !request.filter.isEmpty())
+        dialog.setNameFilters(QtNameFilters(request.filter));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+FileDialogHandler& CurrentHandler()
+{
+    static FileDialogHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler)
+{
+    FileDialogHandler previous = std::move(CurrentHandler());
+    CurrentHandler() = std::move(handler);
+    return previous;
+}
+
+QString RunFileDialog(QWidget* parent, const FileDialogRequest& request)
+{
+    const FileDialogHandler& handler = CurrentHandler();
+    QString path = handler ? handler(parent, request) : DefaultHandler(parent, request);
+    if (path.isEmpty())
+        return {};
+    if (request.kind == FileDialogRequest::Kind::Save && !request.defaultExtension.isEmpty()
+        && QFileInfo(path).suffix().isEmpty()) {
+        const QString ext = request.defaultExtension;
+        path += ext.startsWith(u'.') ? ext : QStringLiteral(".") + ext;
+    }
+    return path;
+}
+
+QStringList QtNameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i);
+        const QString patterns = parts.at(i + 1);
+        if (description.endsWith(QStringLiteral("(") + patterns + QStringLiteral(")")))
+            filters << QString(description).replace(u';', u' ');
+        else
+            filters << description + QStringLiteral(" (") + QString(patterns).replace(u';', u' ') + QStringLiteral(")");
+    }
+    return filters;
+}
+
+}  // namespace corvane::ui

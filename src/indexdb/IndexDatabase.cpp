@@ -1,0 +1,442 @@
+#include "indexdb/IndexDatabase.h"
+
+#include "analysis/CommentIndex.h"
+#include "base/SharedFiles.h"
+#include "base/SjisCodec.h"
+#include "base/TextHelpers.h"
+#include "indexdb/DatabaseFile.h"
+#include "indexdb/DayLog.h"
+
+
+#include <cmath>
+
+namespace corvane {
+
+using firebird::Statement;
+using firebird::Status;
+using firebird::Transaction;
+
+namespace {
+
+const char* const kInsertRunSql =
+    "INSERT INTO QV_MAIN (UMACODE, YMD, DASHIBA, SHISU, HASHIRA) VALUES (?, ?, ?, ?, ?)";
+const char* const kInsertCommentSql = "INSERT INTO QV_COMMENT (UMACODE, YMD, COMMENT) VALUES (?, ?, ?)";
+const char* const kSelectCommentSql = "SELECT COMMENT FROM QV_COMMENT WHERE UMACODE = ? AND YMD = ?";
+// ORDER BY both key columns, so that the descending key index is read in order.
+const char* const kSelectRunsSql =
+    "SELECT m.YMD, m.DASHIBA, m.SHISU, m.HASHIRA, c.COMMENT FROM QV_MAIN m "
+    "LEFT JOIN QV_COMMENT c ON c.UMACODE = m.UMACODE AND c.YMD = m.YMD "
+    "WHERE m.UMACODE = ? AND m.YMD < ? ORDER BY m.UMACODE DESC, m.YMD DESC";
+
+int yyyymmdd(const QDate& date)
+{
+    return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
+QDate dateOf(int ymd)
+{
+    return QDate(ymd / 10000, (ymd / 100) % 100, ymd % 100);
+}
+
+// A whole number of the field's text (blanks around allowed), or nullopt.
+std::optional<int> wholeNumber(const QString& text)
+{
+    int value = 0;
+    if (!ParseInt(Trimmed(text), &value))
+        return std::nullopt;
+    return value;
+}
+
+int percentOf(int done, int total)
+{
+    return total <= 0 ? 100 : static_cast<int>(std::lround(100.0 * done / total));
+}
+
+QString textOf(const QVariant& v)
+{
+    return v.isValid() ? v.toString() : QString();
+}
+
+}  // namespace
+
+// The attachment and what lives on it: prepared statements and the read transaction.
+struct IndexDatabase::Session {
+    firebird::Connection connection;
+    Transaction reads{connection};  // read only, read committed: sees every commit
+    Statement insertRun;
+    Statement insertComment;
+    Statement selectComment;
+    Statement selectRuns;
+
+    // Statements are prepared on first use.
+    Status prepared(Statement& statement, const char* sql)
+    {
+        if (statement.isPrepared())
+            return {};
+        if (!reads.isActive()) {
+            const Status s = reads.start(Transaction::Mode::ReadOnly);
+            if (!s.ok)
+                return s;
+        }
+        return statement.prepare(reads, QString::fromLatin1(sql));
+    }
+
+    void releaseStatements()
+    {
+        insertRun.release();
+        insertComment.release();
+        selectComment.release();
+        selectRuns.release();
+    }
+};
+
+QList<IndexRow> IndexRowsOf(const QList<TBachu>& rows, const RaceDayStore& store, int raceIndex)
+{
+    QList<IndexRow> out;
+    const int first = store.isRaceIndexValid(raceIndex) ? store.firstRunner(raceIndex) : -1;
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const TBachu& row = rows.at(k);
+        if (row.horseCode <= 0)
+            continue;
+        const HorseRecord horse = store.horse(first < 0 ? -1 : first + static_cast<int>(k));
+        // The horse line tells whether a run's date is given; rows that do not match
+        // the store's line are taken as they are.
+        const bool lineMatches = !horse.line().isEmpty() && horse.number(1, 7) == row.horseCode;
+        for (int run = 1; run <= kBachuRunCount; ++run) {
+            const std::size_t slot = static_cast<std::size_t>(run - 1);
+            if (!row.isRunPresent(static_cast<int>(slot)))
+                continue;
+            if (lineMatches && !horse.pastRun(run).hasDate())
+                continue;
+            const QDate date = row.runDate[slot];
+            if (!date.isValid())
+                continue;
+            out.append({row.horseCode, yyyymmdd(date), row.surface[slot], row.indexText[slot], row.runSummary[slot]});
+        }
+    }
+    return out;
+}
+
+QString StoredCommentText(const CommentRecord& line)
+{
+    const QString text = CommentHintText(Trimmed(line.raceComment()), Trimmed(line.nextRaceMemo()));
+    if (sjis::width(text) > kStoredCommentMaxBytes)
+        return sjis::leftBytes(text, kStoredCommentMaxBytes);
+    return text;
+}
+
+// --- connection -------------------------------------------------------------------------
+
+IndexDatabase::IndexDatabase(MessageSink showMessage) : showMessage_(std::move(showMessage)) {}
+
+IndexDatabase::~IndexDatabase()
+{
+    if (session_) {
+        session_->releaseStatements();
+        session_->reads.commit();
+        session_->connection.detach();
+    }
+}
+
+void IndexDatabase::fail(const QString& message, const Status& status)
+{
+    lastError_ = status.message;
+    if (showMessage_ && !message.isEmpty())
+        showMessage_(message);
+}
+
+bool IndexDatabase::ConnectIndexDatabase(const QString& dataFolder, const DeploySettings& deploy)
+{
+    return ConnectIndexDatabase(dataFolder, deploy, ConnectOptions());
+}
+
+bool IndexDatabase::ConnectIndexDatabase(const QString& dataFolder, const DeploySettings& deploy,
+                                         const ConnectOptions& options)
+{
+    if (connected_)
+        DisconnectIndexDatabase();
+    dataFolder_ = dataFolder;
+    location_ = firebird::Location::FromSetting(deploy.IndexDatabaseLocation,
+                                                dataFolder + QLatin1String(kIndexDatabaseFile));
+    OpenDatabaseOptions open;
+    open.schemaFile = options.schemaFile.isEmpty() ? SharedFilePath(QLatin1String(kIndexSchemaFile))
+                                                   : options.schemaFile;
+    open.createIfMissing = options.createIfMissing;
+    auto session = std::make_unique<Session>();
+    const Status s = OpenDatabase(session->connection, location_,
+                                  {deploy.DatabaseUser, deploy.DatabasePassword}, open);
+    if (!s.ok) {
+        connected_ = false;
+        fail(QString::fromUtf8(kConnectFailedMessage), s);
+        return false;
+    }
+    session_ = std::move(session);
+    connected_ = true;
+    lastError_.clear();
+    return true;
+}
+
+bool IndexDatabase::DisconnectIndexDatabase()
+{
+    if (!connected_ || !session_)
+        return true;
+    session_->releaseStatements();
+    session_->reads.commit();
+    const Status s = session_->connection.detach();
+    session_.reset();
+    connected_ = false;
+    if (!s.ok) {
+        fail(QString::fromUtf8(kDisconnectFailedMessage), s);
+        return false;
+    }
+    return true;
+}
+
+Transaction* IndexDatabase::readTransaction()
+{
+    if (!connected_ || !session_)
+        return nullptr;
+    if (!session_->reads.isActive()) {
+        const Status s = session_->reads.start(Transaction::Mode::ReadOnly);
+        if (!s.ok) {
+            lastError_ = s.message;
+            return nullptr;
+        }
+    }
+    return &session_->reads;
+}
+
+// --- inserts ------------------------------------------------------------------------------
+
+int IndexDatabase::InsertRuns(const QList<IndexRow>& rows, int* refused)
+{
+    if (refused)
+        *refused = 0;
+    if (!connected_ || !session_)
+        return -1;
+    if (rows.isEmpty())
+        return 0;
+    Status s = session_->prepared(session_->insertRun, kInsertRunSql);
+    Transaction writes(session_->connection);
+    if (s.ok)
+        s = writes.start(Transaction::Mode::Write);
+    if (!s.ok) {
+        lastError_ = s.message;
+        return -1;
+    }
+    int inserted = 0;
+    int failures = 0;
+    for (const IndexRow& r : rows) {
+        const Status row = session_->insertRun.execute(
+            writes, {r.horseCode, r.ymd, r.surface, r.indexText, r.summary});
+        if (row.ok)
+            ++inserted;
+        else
+            ++failures;  // a run stored before, mostly; ignored
+    }
+    s = writes.commit();
+    if (!s.ok) {
+        lastError_ = s.message;
+        failures += inserted;
+        inserted = 0;
+    }
+    if (refused)
+        *refused = failures;
+    return inserted;
+}
+
+bool IndexDatabase::InsertComment(int horseCode, int ymd, const QString& comment)
+{
+    if (!connected_ || !session_)
+        return false;
+    Status s = session_->prepared(session_->insertComment, kInsertCommentSql);
+    Transaction writes(session_->connection);
+    if (s.ok)
+        s = writes.start(Transaction::Mode::Write);
+    if (s.ok)
+        s = session_->insertComment.execute(writes, {horseCode, ymd, comment});
+    if (s.ok)
+        s = writes.commit();
+    if (!s.ok)
+        lastError_ = s.message;
+    return s.ok;
+}
+
+// --- the store loops ------------------------------------------------------------------
+
+StoreResult IndexDatabase::StoreDayIndices(const RaceDayStore& store, const StoreCallbacks& callbacks,
+                                           Progress& progress)
+{
+    StoreResult result;
+    if (!connected_ || store.RaceCount <= 0 || store.Races.isEmpty())
+        return result;
+    result.ran = true;
+    const int remembered = store.CurrentRace;
+    const QString progressText = QString::fromUtf8(kBulkProgressText);
+    progress.setProgress(0, progressText);
+
+    for (int r = 0; r < store.RaceCount && r < store.Races.size(); ++r) {
+        progress.processEvents();
+        if (progress.cancelRequested()) {
+            result.cancelled = true;
+            break;
+        }
+        const std::optional<QList<TBachu>> rows = callbacks.showRace ? callbacks.showRace(r) : std::nullopt;
+        if (r == 0) {
+            // The day counts as stored from here on, before its first row goes in.
+            QString error;
+            result.logged = AppendLogLine(store.race(0).RaceDateText.left(10),
+                                          dataFolder_ + QLatin1String(kDayLogFile), &error)
+                            == LogAppend::Appended;
+            if (!error.isEmpty())
+                lastError_ = error;
+        }
+        if (rows) {
+            int refused = 0;
+            const int inserted = InsertRuns(IndexRowsOf(*rows, store, r), &refused);
+            result.inserted += std::max(inserted, 0);
+            result.refused += refused;
+        }
+        ++result.itemsDone;
+        progress.setProgress(percentOf(r + 1, store.RaceCount), progressText);
+    }
+
+    if (!result.cancelled)
+        progress.setProgress(100, progressText);
+    if (callbacks.showRememberedRace)
+        callbacks.showRememberedRace(remembered);
+    progress.setProgress(-1, QString());
+    return result;
+}
+
+StoreResult IndexDatabase::StoreComments(const RaceDayStore& store, const QString& archiveName,
+                                         const StoreCallbacks& callbacks, Progress& progress)
+{
+    StoreResult result;
+    if (!connected_ || !session_)
+        return result;
+    result.ran = true;
+    const int remembered = store.CurrentRace;
+    const QString progressText = QString::fromUtf8(kBulkProgressText);
+    progress.setProgress(0, progressText);
+
+    // The inserts go in transactions of kCommentBatch lines, each insert standing or
+    // failing on its own; the open one is committed when the loop ends, cancelled or not.
+    constexpr int kCommentBatch = 100;
+    Status s = session_->prepared(session_->insertComment, kInsertCommentSql);
+    if (!s.ok)
+        lastError_ = s.message;
+    Transaction writes(session_->connection);
+    int pending = 0;  // inserted in the open transaction
+    const auto commitPending = [&] {
+        if (!writes.isActive())
+            return;
+        const Status c = writes.commit();
+        if (c.ok) {
+            result.inserted += pending;
+        } else {
+            lastError_ = c.message;
+            result.refused += pending;
+        }
+        pending = 0;
+    };
+
+    const int count = static_cast<int>(store.CommentLines.size());
+    for (int i = 0; i < count; ++i) {
+        progress.processEvents();
+        if (progress.cancelRequested()) {
+            result.cancelled = true;
+            break;
+        }
+        const CommentRecord line(store.CommentLines.at(i));
+        const QString text = StoredCommentText(line);
+        if (i == 0) {
+            QString error;
+            result.logged = AppendLogLine(archiveName, dataFolder_ + QLatin1String(kCommentLogFile), &error)
+                            == LogAppend::Appended;
+            if (!error.isEmpty())
+                lastError_ = error;
+        }
+        if (s.ok && !writes.isActive()) {
+            const Status started = writes.start(Transaction::Mode::Write);
+            if (!started.ok)
+                lastError_ = started.message;
+        }
+        const std::optional<int> code = wholeNumber(line.horseCode());
+        const std::optional<int> ymd = wholeNumber(line.date());
+        if (code && ymd && writes.isActive() && session_->insertComment.execute(writes, {*code, *ymd, text}).ok)
+            ++pending;
+        else
+            ++result.refused;
+        if ((i + 1) % kCommentBatch == 0)
+            commitPending();
+        ++result.itemsDone;
+        progress.setProgress(percentOf(i + 1, count), progressText);
+    }
+    commitPending();
+
+    if (callbacks.showRememberedRace)
+        callbacks.showRememberedRace(remembered);
+    progress.setProgress(-1, QString());
+    return result;
+}
+
+// --- reading ----------------------------------------------------------------------------
+
+std::optional<QStringList> IndexDatabase::StoredComments(int horseCode, int ymd)
+{
+    Transaction* reads = readTransaction();
+    if (!reads)
+        return std::nullopt;
+    Status s = session_->prepared(session_->selectComment, kSelectCommentSql);
+    QList<firebird::Row> rows;
+    if (s.ok)
+        s = session_->selectComment.query(*reads, {horseCode, ymd}, &rows);
+    if (!s.ok) {
+        lastError_ = s.message;
+        reads->rollback();  // the next query starts a new one
+        return std::nullopt;
+    }
+    QStringList comments;
+    for (const firebird::Row& row : rows)
+        comments << textOf(row.value(0));
+    return comments;
+}
+
+StoredCommentLookup IndexDatabase::commentLookup()
+{
+    if (!connected_)
+        return {};
+    return [this](int horseCode, int ymd) { return StoredComments(horseCode, ymd); };
+}
+
+std::optional<QList<StoredRun>> IndexDatabase::RunsBefore(int horseCode, int yyyymmddLimit)
+{
+    Transaction* reads = readTransaction();
+    if (!reads)
+        return std::nullopt;
+    Status s = session_->prepared(session_->selectRuns, kSelectRunsSql);
+    QList<firebird::Row> rows;
+    if (s.ok)
+        s = session_->selectRuns.query(*reads, {horseCode, yyyymmddLimit}, &rows);
+    if (!s.ok) {
+        lastError_ = s.message;
+        reads->rollback();  // the next query starts a new one
+        return std::nullopt;
+    }
+    QList<StoredRun> runs;
+    runs.reserve(rows.size());
+    for (const firebird::Row& row : rows) {
+        StoredRun run;
+        run.ymd = row.value(0).toInt();
+        run.date = dateOf(run.ymd);
+        run.surface = textOf(row.value(1));
+        run.indexText = textOf(row.value(2));
+        run.summary = textOf(row.value(3));
+        run.comment = textOf(row.value(4));
+        runs.append(run);
+    }
+    return runs;
+}
+
+}  // namespace corvane

@@ -1,0 +1,140 @@
+#include "base/WidthConversion.h"
+#include "base/SjisCodec.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace corvane;
+
+// Readable failure messages for QString comparisons in this file.
+static void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+struct Pair {
+    const char* in;
+    const char* out;
+};
+
+// The 37 symbols, half-width and full-width, in the same order.
+const char* const kHalfSymbols = " !\"#$%&'()=`|-^\\~{@[+*};:]<>?_､｡･,./ｰ";
+const char* const kFullSymbols = "　！”＃＄％＆’（）＝‘｜－＾￥￣｛＠「＋＊｝；：」＜＞？＿、。・，．／ー";
+}  // namespace
+
+TEST(HenkanJ, ToFullWidth)
+{
+    const Pair cases[] = {
+        {"12", "１２"},
+        {"Az09", "Ａｚ０９"},
+        {"ｶﾞ", "ガ"},
+        {"ﾊﾟ", "パ"},
+        {"ﾊﾞﾄﾞﾂﾞ", "バドヅ"},
+        {"[A]", "「Ａ」"},
+        {"ｦｧｯｬﾝｱ", "ヲァッャンア"},
+        {"ｶﾟ", "カ゜"},    // no semi-voiced form in the ｶ…ﾄ rows: kana + full-width mark
+        {"ｳﾞ", "ウ゛"},    // ｳ is not one of the kana that join a mark
+        {"ﾏﾟｱﾞ", "マ゜ア゛"},
+        {"ｶﾞﾞ", "ガﾞ"},     // a second mark stands on its own
+        {"ﾞﾟ", "ﾞﾟ"},       // marks on their own stay half-width
+        {"Aﾞ", "Ａﾞ"},
+        {"｢｣", "｢｣"},       // not in the symbol table
+        {"東京ａ、", "東京ａ、"},  // double-byte characters unchanged
+        {"\t\r\n", "\t\r\n"},
+        {"5R ﾀﾞｰﾋﾞｰ", "５Ｒ　ダービー"},
+    };
+    for (const Pair& c : cases)
+        EXPECT_EQ(ToFullWidth(u8(c.in)), u8(c.out)) << c.in;
+    EXPECT_EQ(ToFullWidth(u8(kHalfSymbols)), u8(kFullSymbols));
+}
+
+TEST(HenkanJ, ToHalfWidth)
+{
+    const Pair cases[] = {
+        {"が", "ｶﾞ"},
+        {"Ａ！", "A!"},
+        {"ａｚ０９", "az09"},
+        {"ぱピヴ", "ﾊﾟﾋﾟｳﾞ"},
+        {"ダービー", "ﾀﾞｰﾋﾞｰ"},
+        {"っゃん", "ｯｬﾝ"},
+        {"ゐヰゑヱゎヮヵヶ", "ｲｲｴｴﾜﾜｶｹ"},  // no half-width form: the nearest kana
+        {"東京①～゛", "東京①～゛"},        // other double-byte characters unchanged
+        {"abc ｱ\\", "abc ｱ\\"},           // single bytes unchanged
+        {"「１」", "[1]"},
+    };
+    for (const Pair& c : cases)
+        EXPECT_EQ(ToHalfWidth(u8(c.in)), u8(c.out)) << c.in;
+    EXPECT_EQ(ToHalfWidth(u8(kFullSymbols)), u8(kHalfSymbols));
+}
+
+TEST(HenkanJ, CharactersShiftJisCannotHoldPassThrough)
+{
+    EXPECT_EQ(ToFullWidth(u8("aéb😀1")), u8("ａéｂ😀１"));
+    EXPECT_EQ(ToHalfWidth(u8("Ａé😀が")), u8("Aé😀ｶﾞ"));
+    EXPECT_EQ(SystemHalfWidth(u8("Ａé😀")), u8("Aé😀"));
+}
+
+TEST(HenkanJ, HalfWidthTextRoundTripsThroughFullWidth)
+{
+    QStringList units;
+    for (char c = 0x20; c < 0x7F; ++c)
+        units << QString(QChar(c));
+    for (int b = 0xA1; b <= 0xDF; ++b)
+        units << sjis::decode(QByteArray(1, char(b)));
+    for (const char* voiced : {"ｶﾞ", "ｷﾞ", "ｸﾞ", "ｹﾞ", "ｺﾞ", "ｻﾞ", "ｼﾞ", "ｽﾞ", "ｾﾞ", "ｿﾞ",
+                               "ﾀﾞ", "ﾁﾞ", "ﾂﾞ", "ﾃﾞ", "ﾄﾞ", "ﾊﾞ", "ﾋﾞ", "ﾌﾞ", "ﾍﾞ", "ﾎﾞ",
+                               "ﾊﾟ", "ﾋﾟ", "ﾌﾟ", "ﾍﾟ", "ﾎﾟ"})
+        units << u8(voiced);
+    for (const QString& unit : units) {
+        EXPECT_EQ(ToHalfWidth(ToFullWidth(unit)), unit) << unit.toStdString();
+    }
+}
+
+TEST(HenkanJ, KanaRoundTripThroughHalfWidth)
+{
+    // Every katakana with a half-width form comes back; hiragana come back as katakana.
+    const QString noHalfWidthForm = u8("ヮヰヱ");
+    for (char16_t k = u'ァ'; k <= u'ン'; ++k) {
+        const QString kata(QChar{k});
+        if (noHalfWidthForm.contains(kata))
+            continue;
+        const QString hira(QChar(char16_t(k - 0x60)));
+        EXPECT_EQ(ToFullWidth(ToHalfWidth(kata)), kata) << kata.toStdString();
+        EXPECT_EQ(ToFullWidth(ToHalfWidth(hira)), kata) << hira.toStdString();
+    }
+    EXPECT_EQ(ToFullWidth(ToHalfWidth(u8("ヴ"))), u8("ウ゛"));
+}
+
+TEST(HenkanJ, SystemHalfWidth)
+{
+    const Pair cases[] = {
+        {"ＡＢＣｘｙｚ１２３！＃～＼", "ABCxyz123!#~\\"},
+        {"　", " "},
+        {"ガパヴアッ", "ｶﾞﾊﾟｳﾞｱｯ"},
+        {"「東京」、。・ー゛゜", "｢東京｣､｡･ｰﾞﾟ"},
+        {"ひらがな漢字", "ひらがな漢字"},     // hiragana and kanji stay
+        {"ヮヰヱヵヶ￥”", "ヮヰヱヵヶ￥”"},   // no half-width forms here
+        {"ｶﾞ abc", "ｶﾞ abc"},
+    };
+    for (const Pair& c : cases)
+        EXPECT_EQ(SystemHalfWidth(u8(c.in)), u8(c.out)) << c.in;
+}
+
+TEST(HenkanJ, SystemHalfWidthIsLimitedTo1024BytesWithoutSplittingACharacter)
+{
+    const QString kanji = QString(u8("東")).repeated(600);
+    EXPECT_EQ(SystemHalfWidth(kanji), QString(u8("東")).repeated(512));
+    const QString odd = u8("a") + kanji;
+    EXPECT_EQ(SystemHalfWidth(odd), u8("a") + QString(u8("東")).repeated(511));  // 1023 bytes
+    // the limit applies to the converted text: ガ (2 bytes) becomes ｶﾞ (2 bytes, 2 characters)
+    const QString ga = QString(u8("ガＡ")).repeated(400);
+    const QString cut = SystemHalfWidth(ga);
+    EXPECT_EQ(sjis::width(cut), 1024);
+    EXPECT_TRUE(QString(u8("ｶﾞA")).repeated(400).startsWith(cut));
+}
