@@ -1,4 +1,4 @@
-// The all-index list of an 18-runner race (ShowAllIndices: one query per runner, its
+// The all-index list of an 18-runner race (showAllIndices: one query per runner, its
 // runs before the race date joined with their comments, newest first) against an
 // index database holding a million runs, on the real embedded engine. Target: under
 // 50 ms for the 18 horses.
@@ -73,10 +73,10 @@ QString fill(const QString& dataFolder, const QList<int>& raceCodes, const QDate
 {
     firebird::Connection connection;
     OpenDatabaseOptions open;
-    open.schemaFile = SharedFilePath(QLatin1String(kIndexSchemaFile));
+    open.schemaFile = sharedFilePath(QLatin1String(kIndexSchemaFile));
     const DeploySettings deploy;
-    firebird::Status s = OpenDatabase(connection, {dataFolder + QLatin1String(kIndexDatabaseFile), false},
-                                      {deploy.DatabaseUser, deploy.DatabasePassword}, open);
+    firebird::Status s = openDatabase(connection, {dataFolder + QLatin1String(kIndexDatabaseFile), false},
+                                      {deploy.databaseUser, deploy.databasePassword}, open);
     if (!s.ok)
         return s.message;
 
@@ -139,15 +139,15 @@ Fixture& fixture()
 
         wuxgen::GeneratorOptions options;
         options.seed = 7;
-        const wuxgen::DayFiles files = wuxgen::RenderDay(wuxgen::GenerateDay(options));
-        fx->store.HeaderLines = files.header;
-        fx->store.EntryLines = files.entry;
-        fx->store.HorseLines = files.horse;
-        fx->store.RaceCount = static_cast<int>(files.header.size());
-        for (int r = 0; r < fx->store.RaceCount; ++r)
-            ParseHeader(fx->store, fx->store.HeaderLines.at(r), r);
+        const wuxgen::DayFiles files = wuxgen::renderDay(wuxgen::generateDay(options));
+        fx->store.headerLines = files.header;
+        fx->store.entryLines = files.entry;
+        fx->store.horseLines = files.horse;
+        fx->store.raceCount = static_cast<int>(files.header.size());
+        for (int r = 0; r < fx->store.raceCount; ++r)
+            parseHeader(fx->store, fx->store.headerLines.at(r), r);
         int race = -1;
-        for (int r = 0; r < fx->store.RaceCount && race < 0; ++r) {
+        for (int r = 0; r < fx->store.raceCount && race < 0; ++r) {
             if (fx->store.runnerCount(r) == 18)
                 race = r;
         }
@@ -155,14 +155,14 @@ Fixture& fixture()
             fx->error = QStringLiteral("the generated day has no race of 18 runners");
             return fx;
         }
-        fx->evaluation = EvaluateRace(fx->store, race, CustomProfile(), files.date);
+        fx->evaluation = evaluateRace(fx->store, race, CustomProfile(), files.date);
         QList<int> codes;
-        for (const TBachu& row : fx->evaluation.Bachu)
+        for (const PastPerformanceRow& row : fx->evaluation.pastPerformance)
             codes << row.horseCode;
 
         QElapsedTimer timer;
         timer.start();
-        fx->error = fill(fx->dataFolder, codes, RaceDateOf(fx->store.race(race).RaceDateText), &fx->rows);
+        fx->error = fill(fx->dataFolder, codes, raceDateOf(fx->store.race(race).raceDateText), &fx->rows);
         fx->fillSeconds = timer.elapsed() / 1000.0;
         std::fprintf(stderr, "filled %d runs in %.1f s\n", fx->rows, fx->fillSeconds);
         return fx;
@@ -180,7 +180,7 @@ void BM_AllIndexOf18RunnersAmongAMillionRuns(benchmark::State& state)
     IndexDatabase db;
     IndexDatabase::ConnectOptions options;
     options.createIfMissing = false;
-    if (!db.ConnectIndexDatabase(f.dataFolder, DeploySettings(), options)) {
+    if (!db.connect(f.dataFolder, DeploySettings(), options)) {
         state.SkipWithError(db.lastError().toUtf8().constData());
         return;
     }
@@ -188,19 +188,19 @@ void BM_AllIndexOf18RunnersAmongAMillionRuns(benchmark::State& state)
     NullProgress progress;
     int listed = 0;
     for (auto _ : state) {
-        const AllIndexList list = ShowAllIndices(f.store, f.evaluation, db, limits, progress);
+        const AllIndexList list = showAllIndices(f.store, f.evaluation, db, limits, progress);
         listed = 0;
         for (const AllIndexRunner& r : list.runners)
             listed += r.runs.count();
-        benchmark::DoNotOptimize(list.IndexColumns);
+        benchmark::DoNotOptimize(list.indexColumns);
     }
-    if (listed != f.evaluation.RunnerCount * kRunsPerHorse)
+    if (listed != f.evaluation.runnerCount * kRunsPerHorse)
         state.SkipWithError("the list does not hold the race horses' runs before the race date");
-    state.counters["runners"] = f.evaluation.RunnerCount;
+    state.counters["runners"] = f.evaluation.runnerCount;
     state.counters["runs_listed"] = listed;
     state.counters["stored_runs"] = f.rows;
     state.counters["fill_s"] = f.fillSeconds;
-    db.DisconnectIndexDatabase();
+    db.disconnect();
 }
 BENCHMARK(BM_AllIndexOf18RunnersAmongAMillionRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -41,10 +41,10 @@ void BM_OpenArchive(benchmark::State& state, const QString& archive)
         NullProgress progress;
         ArchiveLoader loader(store, data, recent, progress, {});
         state.ResumeTiming();
-        const LoadOutcome o = loader.LoadArchive(archive);
-        if (!o.ok() || store.RaceCount != 36)
+        const LoadOutcome o = loader.loadArchive(archive);
+        if (!o.ok() || store.raceCount != 36)
             state.SkipWithError("the sample did not load");
-        benchmark::DoNotOptimize(store.RaceCount);
+        benchmark::DoNotOptimize(store.raceCount);
     }
 }
 
@@ -60,10 +60,10 @@ void BM_LhasaThenRead(benchmark::State& state, const QString& archive, const QSt
         p.start(lhasa, {QStringLiteral("xq"), archive});
         p.waitForFinished(60000);
         RaceDayStore store;
-        ReadDay(store, data);
-        if (store.RaceCount != 36)
+        readDay(store, data);
+        if (store.raceCount != 36)
             state.SkipWithError("lhasa did not extract the sample");
-        benchmark::DoNotOptimize(store.RaceCount);
+        benchmark::DoNotOptimize(store.raceCount);
     }
 }
 

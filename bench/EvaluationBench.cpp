@@ -1,4 +1,4 @@
-// The race evaluation of a whole race day: EvaluateRace for every race of a generated
+// The race evaluation of a whole race day: evaluateRace for every race of a generated
 // 36-race day (three venues of twelve races), under the standard profile and under a
 // profile with every option that combines. The day's evaluation with the race card
 // has 5 ms in all; this is the evaluation's part of it, and then the whole of it. Also the
@@ -17,35 +17,35 @@
 
 namespace {
 
-corvane::RaceDayStore GeneratedDay()
+corvane::RaceDayStore generatedDay()
 {
     wuxgen::GeneratorOptions options;
     options.seed = 7;
-    const wuxgen::DayFiles files = wuxgen::RenderDay(wuxgen::GenerateDay(options));
+    const wuxgen::DayFiles files = wuxgen::renderDay(wuxgen::generateDay(options));
     corvane::RaceDayStore store;
-    store.HeaderLines = files.header;
-    store.EntryLines = files.entry;
-    store.HorseLines = files.horse;
-    store.RaceCount = static_cast<int>(files.header.size());
-    for (int r = 0; r < store.RaceCount; ++r)
-        corvane::ParseHeader(store, store.HeaderLines.at(r), r);
+    store.headerLines = files.header;
+    store.entryLines = files.entry;
+    store.horseLines = files.horse;
+    store.raceCount = static_cast<int>(files.header.size());
+    for (int r = 0; r < store.raceCount; ++r)
+        corvane::parseHeader(store, store.headerLines.at(r), r);
     return store;
 }
 
 void evaluateDay(benchmark::State& state, const corvane::CustomProfile& profile)
 {
-    corvane::RaceDayStore store = GeneratedDay();
+    corvane::RaceDayStore store = generatedDay();
     const QDate today = QDate::currentDate();
     int runners = 0;
     for (auto _ : state) {
         runners = 0;
-        for (int r = 0; r < store.RaceCount; ++r) {
-            const corvane::RaceEvaluation ev = corvane::EvaluateRace(store, r, profile, today);
-            runners += ev.RunnerCount;
-            benchmark::DoNotOptimize(ev.MarkedHorseNumbers);
+        for (int r = 0; r < store.raceCount; ++r) {
+            const corvane::RaceEvaluation ev = corvane::evaluateRace(store, r, profile, today);
+            runners += ev.runnerCount;
+            benchmark::DoNotOptimize(ev.markedHorseNumbers);
         }
     }
-    state.counters["races"] = store.RaceCount;
+    state.counters["races"] = store.raceCount;
     state.counters["runners"] = runners;
 }
 
@@ -64,58 +64,58 @@ void BM_EvaluateDayAllOptions(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluateDayAllOptions)->Unit(benchmark::kMillisecond);
 
-// The day's evaluation with its race cards, as the program shows each race: EvaluateRace
+// The day's evaluation with its race cards, as the program shows each race: evaluateRace
 // (with the past-performance rows and the service's comments, indexed once per day) and
 // the race card's cells. Hints are made only when the pointer rests on a cell; the second
 // case makes every hint of the day as a measure of what that saves.
-corvane::RaceDayStore GeneratedDayWithComments()
+corvane::RaceDayStore generatedDayWithComments()
 {
-    corvane::RaceDayStore store = GeneratedDay();
+    corvane::RaceDayStore store = generatedDay();
     wuxgen::GeneratorOptions options;
     options.seed = 7;
-    store.CommentLines = wuxgen::RenderDay(wuxgen::GenerateDay(options)).comment;
+    store.commentLines = wuxgen::renderDay(wuxgen::generateDay(options)).comment;
     return store;
 }
 
 void BM_EvaluateDayWithRaceCards(benchmark::State& state)
 {
-    corvane::RaceDayStore store = GeneratedDayWithComments();
-    const corvane::CommentIndex comments(store.CommentLines);
-    corvane::BachuSources sources;
+    corvane::RaceDayStore store = generatedDayWithComments();
+    const corvane::CommentIndex comments(store.commentLines);
+    corvane::PastPerformanceSources sources;
     sources.comments = &comments;
     const corvane::CustomProfile profile;
     const QDate today = QDate::currentDate();
     int rows = 0;
     for (auto _ : state) {
         rows = 0;
-        for (int r = 0; r < store.RaceCount; ++r) {
-            const corvane::RaceEvaluation ev = corvane::EvaluateRace(store, r, profile, today, sources);
+        for (int r = 0; r < store.raceCount; ++r) {
+            const corvane::RaceEvaluation ev = corvane::evaluateRace(store, r, profile, today, sources);
             const corvane::RaceCard card(store, ev, 75);
             rows += card.rowCount();
             benchmark::DoNotOptimize(card.rowAt(0));
         }
     }
-    state.counters["races"] = store.RaceCount;
+    state.counters["races"] = store.raceCount;
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_EvaluateDayWithRaceCards)->Unit(benchmark::kMillisecond);
 
 // The evaluations of every race of the day, made once.
-QList<corvane::RaceEvaluation> EvaluatedDay(corvane::RaceDayStore& store)
+QList<corvane::RaceEvaluation> evaluatedDay(corvane::RaceDayStore& store)
 {
-    const corvane::CommentIndex comments(store.CommentLines);
-    corvane::BachuSources sources;
+    const corvane::CommentIndex comments(store.commentLines);
+    corvane::PastPerformanceSources sources;
     sources.comments = &comments;
     QList<corvane::RaceEvaluation> evaluations;
-    for (int r = 0; r < store.RaceCount; ++r)
-        evaluations.append(corvane::EvaluateRace(store, r, {}, QDate::currentDate(), sources));
+    for (int r = 0; r < store.raceCount; ++r)
+        evaluations.append(corvane::evaluateRace(store, r, {}, QDate::currentDate(), sources));
     return evaluations;
 }
 
 void BM_RaceCardsOfADay(benchmark::State& state)
 {
-    corvane::RaceDayStore store = GeneratedDayWithComments();
-    const QList<corvane::RaceEvaluation> evaluations = EvaluatedDay(store);
+    corvane::RaceDayStore store = generatedDayWithComments();
+    const QList<corvane::RaceEvaluation> evaluations = evaluatedDay(store);
     for (auto _ : state) {
         for (const corvane::RaceEvaluation& ev : evaluations)
             benchmark::DoNotOptimize(corvane::RaceCard(store, ev, 75).rowAt(0));
@@ -125,9 +125,9 @@ BENCHMARK(BM_RaceCardsOfADay)->Unit(benchmark::kMillisecond);
 
 void BM_RaceCardHintsOfADay(benchmark::State& state)
 {
-    corvane::RaceDayStore store = GeneratedDayWithComments();
+    corvane::RaceDayStore store = generatedDayWithComments();
     QList<corvane::RaceCard> cards;
-    for (const corvane::RaceEvaluation& ev : EvaluatedDay(store))
+    for (const corvane::RaceEvaluation& ev : evaluatedDay(store))
         cards.append(corvane::RaceCard(store, ev, 75));
     for (auto _ : state) {
         for (const corvane::RaceCard& card : cards) {
@@ -142,14 +142,14 @@ BENCHMARK(BM_RaceCardHintsOfADay)->Unit(benchmark::kMillisecond);
 
 void BM_RunIndicesOfADay(benchmark::State& state)
 {
-    const corvane::RaceDayStore store = GeneratedDay();
+    const corvane::RaceDayStore store = generatedDay();
     for (auto _ : state) {
-        for (const QByteArray& line : store.HorseLines) {
+        for (const QByteArray& line : store.horseLines) {
             for (int run = 1; run <= 5; ++run)
-                benchmark::DoNotOptimize(corvane::ComputeRunIndex(line, run));
+                benchmark::DoNotOptimize(corvane::computeRunIndex(line, run));
         }
     }
-    state.counters["horses"] = static_cast<double>(store.HorseLines.size());
+    state.counters["horses"] = static_cast<double>(store.horseLines.size());
 }
 BENCHMARK(BM_RunIndicesOfADay)->Unit(benchmark::kMicrosecond);
 

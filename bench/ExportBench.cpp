@@ -64,17 +64,17 @@ struct SampleDay {
         QDir().mkpath(out);
         RecentFiles recent(data + QStringLiteral("History_QV.ini"));
         ArchiveLoader loader(store, data, recent, progress, {});
-        const LoadOutcome loaded = loader.OpenArchive(archive);
-        if (!loaded.ok() || store.RaceCount != 36 || store.CommentLines.isEmpty()) {
+        const LoadOutcome loaded = loader.openArchive(archive);
+        if (!loaded.ok() || store.raceCount != 36 || store.commentLines.isEmpty()) {
             error = QStringLiteral("the sample day did not open: ") + loaded.message;
             return false;
         }
-        comments = std::make_unique<CommentIndex>(store.CommentLines);
+        comments = std::make_unique<CommentIndex>(store.commentLines);
         source = std::make_unique<StoreRaceSource>(store, data, deploy, progress);
         source->setToday(kSampleDay);
-        BachuSources sources;
+        PastPerformanceSources sources;
         sources.comments = comments.get();
-        source->setBachuSources(sources);
+        source->setPastPerformanceSources(sources);
         if (!source->evaluate(0)) {
             error = QStringLiteral("race 0 of the sample day did not evaluate");
             return false;
@@ -99,41 +99,41 @@ const std::vector<BulkExport>& bulkExports()
     static const std::vector<BulkExport> exports = {
         {"kmi-day",
          [](RaceSource& s, const QString& out) {
-             return WriteBulkKmiFile(s, path(out, BulkKmiFileName(s.store()))).status
+             return writeBulkKmiFile(s, path(out, bulkKmiFileName(s.store()))).status
                     == BetFileOutcome::Status::Written;
          }},
-        {"idx", [](RaceSource& s, const QString& out) { return WriteIdxFile(s, path(out, IdxFileName(s.store()))).ok; }},
+        {"idx", [](RaceSource& s, const QString& out) { return writeIdxFile(s, path(out, idxFileName(s.store()))).ok; }},
         {"text-all",
          [](RaceSource& s, const QString& out) {
-             return ExportBulkRaceText(s, path(out, BulkRaceTextSaveProposal(s.store(), true).completedName()), true)
+             return exportBulkRaceText(s, path(out, bulkRaceTextSaveProposal(s.store(), true).completedName()), true)
                  .written();
          }},
         {"text-bets",
          [](RaceSource& s, const QString& out) {
-             return ExportBulkRaceText(s, path(out, BulkRaceTextSaveProposal(s.store(), false).completedName()), false)
+             return exportBulkRaceText(s, path(out, bulkRaceTextSaveProposal(s.store(), false).completedName()), false)
                  .written();
          }},
         {"maga-pc",
          [](RaceSource& s, const QString& out) {
-             return ExportMailMagazineText(s, path(out, MailMagazineSaveProposal(s.store(), true).completedName()), true)
+             return exportMailMagazineText(s, path(out, mailMagazineSaveProposal(s.store(), true).completedName()), true)
                  .written();
          }},
         {"maga-mobile",
          [](RaceSource& s, const QString& out) {
-             return ExportMailMagazineText(s, path(out, MailMagazineSaveProposal(s.store(), false).completedName()),
+             return exportMailMagazineText(s, path(out, mailMagazineSaveProposal(s.store(), false).completedName()),
                                            false)
                  .written();
          }},
         {"summary",
          [](RaceSource& s, const QString& out) {
-             return ExportDeveloperSummary(s, path(out, DeveloperSummarySaveProposal(s.store()).completedName()))
+             return exportDeveloperSummary(s, path(out, developerSummarySaveProposal(s.store()).completedName()))
                  .written();
          }},
-        {"html-venues", [](RaceSource& s, const QString& out) { return ExportHtmlVenuePages(s, out).ok; }},
-        {"html-joined", [](RaceSource& s, const QString& out) { return ExportHtmlJoinedPage(s, out).ok; }},
+        {"html-venues", [](RaceSource& s, const QString& out) { return exportHtmlVenuePages(s, out).ok; }},
+        {"html-joined", [](RaceSource& s, const QString& out) { return exportHtmlJoinedPage(s, out).ok; }},
         {"mobile",
          [](RaceSource& s, const QString& out) {
-             const MobileWebOutcome o = ExportMobileWebText(s, path(out, MobileWebSaveProposal(s.store()).completedName()));
+             const MobileWebOutcome o = exportMobileWebText(s, path(out, mobileWebSaveProposal(s.store()).completedName()));
              return o.write.ok && !o.cancelled;
          }},
     };
@@ -158,7 +158,7 @@ void BM_BulkExport(benchmark::State& state, const BulkExport* exported)
             break;
         }
     }
-    state.counters["races"] = day->store.RaceCount;
+    state.counters["races"] = day->store.raceCount;
     state.counters["bytes"] = static_cast<double>(bytesWritten(out));
 }
 
@@ -237,6 +237,6 @@ int main(int argc, char** argv)
     const double all = reporter.realTimeMs["Export/all"];
     std::printf("sum of the exports one by one: %.2f ms\n", sum);
     std::printf("whole set of %zu bulk exports of the %d-race day: %.2f ms (target < %.0f ms): %s\n",
-                bulkExports().size(), sample.store.RaceCount, all, kTargetMs, all < kTargetMs ? "met" : "MISSED");
+                bulkExports().size(), sample.store.raceCount, all, kTargetMs, all < kTargetMs ? "met" : "MISSED");
     return all < kTargetMs ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// Storing a race day in the index database: StoreDayIndices over the bundled 36-race
+// Storing a race day in the index database: storeDayIndices over the bundled 36-race
 // sample day (samples/hb261129.lzh, 560 runners, 2,800 run slots of which about 1,600
 // are present runs with a date), each race evaluated and its runs inserted, on the real
 // embedded engine and a fresh database each time. The yardstick, measured in the same
@@ -60,10 +60,10 @@ QString sqlText(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-std::optional<QList<TBachu>> evaluate(RaceDayStore& store, int raceIndex)
+std::optional<QList<PastPerformanceRow>> evaluate(RaceDayStore& store, int raceIndex)
 {
     try {
-        return EvaluateRace(store, raceIndex, CustomProfile(), QDate(2026, 11, 29)).Bachu;
+        return evaluateRace(store, raceIndex, CustomProfile(), QDate(2026, 11, 29)).pastPerformance;
     } catch (const ConversionError&) {
         return std::nullopt;
     }
@@ -80,7 +80,7 @@ Fixture& fixture()
         NullProgress progress;
         ArchiveLoader loader(fx->store, fx->sampleData, recent, progress, {});
         const LoadOutcome loaded =
-            loader.LoadArchive(QStringLiteral(CORVANE_SOURCE_DIR "/samples/hb261129.lzh"));
+            loader.loadArchive(QStringLiteral(CORVANE_SOURCE_DIR "/samples/hb261129.lzh"));
         if (!loaded.ok()) {
             fx->error = QStringLiteral("the sample day cannot be loaded: ") + loaded.message;
             return fx;
@@ -88,8 +88,8 @@ Fixture& fixture()
 
         fx->templateDb = fx->root.path() + QStringLiteral("/template.fdb");
         firebird::Connection c;
-        const firebird::Status made = OpenDatabase(c, {fx->templateDb, false}, {QStringLiteral("SYSDBA"), {}},
-                                                   {SharedFilePath(QLatin1String(kIndexSchemaFile)), true});
+        const firebird::Status made = openDatabase(c, {fx->templateDb, false}, {QStringLiteral("SYSDBA"), {}},
+                                                   {sharedFilePath(QLatin1String(kIndexSchemaFile)), true});
         c.detach();
         if (!made.ok) {
             fx->error = QStringLiteral("no template database: ") + made.message;
@@ -97,11 +97,11 @@ Fixture& fixture()
         }
 
         QTextStream sql(&fx->script);
-        for (int r = 0; r < fx->store.RaceCount; ++r) {
+        for (int r = 0; r < fx->store.raceCount; ++r) {
             const auto rows = evaluate(fx->store, r);
             if (!rows)
                 continue;
-            for (const IndexRow& row : IndexRowsOf(*rows, fx->store, r)) {
+            for (const IndexRow& row : indexRowsOf(*rows, fx->store, r)) {
                 fx->rows << row;
                 sql << "INSERT INTO QV_MAIN (UMACODE, YMD, DASHIBA, SHISU, HASHIRA) VALUES (" << row.horseCode << ", "
                     << row.ymd << ", " << sqlText(row.surface) << ", " << sqlText(row.indexText) << ", "
@@ -126,7 +126,7 @@ void BM_StoreDayIndicesSampleDay(benchmark::State& state)
         state.PauseTiming();
         IndexDatabase db;
         const QString folder = f.freshDataFolder();
-        if (!db.ConnectIndexDatabase(folder, DeploySettings())) {
+        if (!db.connect(folder, DeploySettings())) {
             state.SkipWithError(db.lastError().toUtf8().constData());
             break;
         }
@@ -136,13 +136,13 @@ void BM_StoreDayIndicesSampleDay(benchmark::State& state)
         callbacks.showRememberedRace = [&](int r) { evaluate(f.store, r); };
         state.ResumeTiming();
 
-        inserted = db.StoreDayIndices(f.store, callbacks, progress).inserted;
+        inserted = db.storeDayIndices(f.store, callbacks, progress).inserted;
 
         state.PauseTiming();
-        db.DisconnectIndexDatabase();
+        db.disconnect();
         state.ResumeTiming();
     }
-    state.counters["races"] = f.store.RaceCount;
+    state.counters["races"] = f.store.raceCount;
     state.counters["rows"] = inserted;
 }
 BENCHMARK(BM_StoreDayIndicesSampleDay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -196,30 +196,30 @@ void BM_StoredCommentLookupSampleDay(benchmark::State& state)
         RecentFiles recent(f.sampleData + QStringLiteral("History_QV.ini"), 10);
         NullProgress progress;
         ArchiveLoader loader(comments, f.sampleData, recent, progress, {});
-        if (!loader.LoadArchive(QStringLiteral(CORVANE_SOURCE_DIR "/samples/mb261129.lzh")).ok()) {
+        if (!loader.loadArchive(QStringLiteral(CORVANE_SOURCE_DIR "/samples/mb261129.lzh")).ok()) {
             state.SkipWithError("the sample comments cannot be loaded");
             return;
         }
     }
     IndexDatabase db;
-    if (!db.ConnectIndexDatabase(f.freshDataFolder(), DeploySettings())) {
+    if (!db.connect(f.freshDataFolder(), DeploySettings())) {
         state.SkipWithError(db.lastError().toUtf8().constData());
         return;
     }
     NullProgress progress;
-    db.StoreComments(comments, QStringLiteral("mb261129.lzh"), {}, progress);
+    db.storeComments(comments, QStringLiteral("mb261129.lzh"), {}, progress);
     int found = 0;
     for (auto _ : state) {
         found = 0;
         for (const IndexRow& row : f.rows)
-            found += int(db.StoredComments(row.horseCode, row.ymd).value_or(QStringList{}).size());
+            found += int(db.storedComments(row.horseCode, row.ymd).value_or(QStringList{}).size());
     }
     state.counters["lookups"] = static_cast<double>(f.rows.size());
     state.counters["found"] = found;
     state.counters["per_lookup_us"] = benchmark::Counter(static_cast<double>(f.rows.size()),
                                                          benchmark::Counter::kIsIterationInvariantRate
                                                              | benchmark::Counter::kInvert);
-    db.DisconnectIndexDatabase();
+    db.disconnect();
 }
 BENCHMARK(BM_StoredCommentLookupSampleDay)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,4 +1,4 @@
-// Past-performance rows of a whole race day: one pMakeBachu per runner of every race of
+// Past-performance rows of a whole race day: one makePastPerformanceRow per runner of every race of
 // a generated 36-race day (three venues of twelve races, with the service's comments).
 // The day's evaluation with the race card has 5 ms in all; the rows are part of it.
 
@@ -13,51 +13,51 @@
 
 namespace {
 
-corvane::RaceDayStore GeneratedDay()
+corvane::RaceDayStore generatedDay()
 {
     wuxgen::GeneratorOptions options;
     options.seed = 7;
-    const wuxgen::DayFiles files = wuxgen::RenderDay(wuxgen::GenerateDay(options));
+    const wuxgen::DayFiles files = wuxgen::renderDay(wuxgen::generateDay(options));
     corvane::RaceDayStore store;
-    store.HeaderLines = files.header;
-    store.EntryLines = files.entry;
-    store.HorseLines = files.horse;
-    store.CommentLines = files.comment;
-    store.RaceCount = static_cast<int>(files.header.size());
-    for (int r = 0; r < store.RaceCount; ++r)
-        corvane::ParseHeader(store, store.HeaderLines.at(r), r);
+    store.headerLines = files.header;
+    store.entryLines = files.entry;
+    store.horseLines = files.horse;
+    store.commentLines = files.comment;
+    store.raceCount = static_cast<int>(files.header.size());
+    for (int r = 0; r < store.raceCount; ++r)
+        corvane::parseHeader(store, store.headerLines.at(r), r);
     return store;
 }
 
-void BM_BachuRowsOfADay(benchmark::State& state)
+void BM_PastPerformanceRowsOfADay(benchmark::State& state)
 {
-    const corvane::RaceDayStore store = GeneratedDay();
+    const corvane::RaceDayStore store = generatedDay();
     const QDateTime now = QDateTime::currentDateTime();
     int rows = 0;
     for (auto _ : state) {
-        const corvane::CommentIndex comments(store.CommentLines);  // built once per day
+        const corvane::CommentIndex comments(store.commentLines);  // built once per day
         rows = 0;
-        for (int r = 0; r < store.RaceCount; ++r) {
-            const corvane::BachuContext context = corvane::MakeBachuContext(store, r, &comments, now);
+        for (int r = 0; r < store.raceCount; ++r) {
+            const corvane::PastPerformanceContext context = corvane::makePastPerformanceContext(store, r, &comments, now);
             const int first = store.firstRunner(r);
             for (int k = 0; k < store.runnerCount(r); ++k) {
                 benchmark::DoNotOptimize(
-                    corvane::pMakeBachu(store.HorseLines.value(first + k), store.EntryLines.value(first + k), context));
+                    corvane::makePastPerformanceRow(store.horseLines.value(first + k), store.entryLines.value(first + k), context));
                 ++rows;
             }
         }
     }
-    state.counters["races"] = store.RaceCount;
+    state.counters["races"] = store.raceCount;
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_BachuRowsOfADay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PastPerformanceRowsOfADay)->Unit(benchmark::kMillisecond);
 
 void BM_CommentIndexOfADay(benchmark::State& state)
 {
-    const corvane::RaceDayStore store = GeneratedDay();
+    const corvane::RaceDayStore store = generatedDay();
     for (auto _ : state)
-        benchmark::DoNotOptimize(corvane::CommentIndex(store.CommentLines));
-    state.counters["lines"] = store.CommentLines.size();
+        benchmark::DoNotOptimize(corvane::CommentIndex(store.commentLines));
+    state.counters["lines"] = store.commentLines.size();
 }
 BENCHMARK(BM_CommentIndexOfADay)->Unit(benchmark::kMillisecond);
 

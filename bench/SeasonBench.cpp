@@ -1,7 +1,7 @@
 // A season through the bulk load: 100 generated race days (every Saturday and Sunday
 // from the first weekend of 2026, three venues of twelve races, each day its own seed),
 // their race-day and comment archives packed into one folder, then loaded by the
-// session's BulkLoad into an empty data folder: each archive extracted and read, each
+// session's bulkLoad into an empty data folder: each archive extracted and read, each
 // day's 36 races evaluated and their runs stored in the embedded index database, each
 // comment archive's comments stored. The generation and the session's start (which
 // creates the database) are outside the timed part; the time is the whole bulk load,
@@ -78,7 +78,7 @@ Season& season()
             g.venues = 3;
             g.racesPerVenue = 12;
             const QString dir = season->root.path() + QStringLiteral("/gen%1/").arg(d);
-            const wuxgen::OutputResult r = wuxgen::GenerateAndWrite(g, {.comments = true, .pack = true}, dir);
+            const wuxgen::OutputResult r = wuxgen::generateAndWrite(g, {.comments = true, .pack = true}, dir);
             if (!r.ok) {
                 season->error = QStringLiteral("day %1 cannot be generated: %2").arg(d).arg(r.error);
                 return season;
@@ -129,13 +129,13 @@ void BM_BulkLoadSeason(benchmark::State& state)
         QuietView view;
         NullProgress progress;
         auto session = std::make_unique<RaceSession>(view, progress, options);
-        if (!session->start() || !session->indexDatabase().DatabaseConnected()) {
+        if (!session->start() || !session->indexDatabase().isConnected()) {
             state.SkipWithError("the session cannot start with its index database");
             break;
         }
         state.ResumeTiming();
 
-        loaded = session->BulkLoad(s.archives);
+        loaded = session->bulkLoad(s.archives);
 
         state.PauseTiming();
         session->stop();

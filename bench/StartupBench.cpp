@@ -37,7 +37,7 @@ QString sampleArchive()
 }
 
 // The process's resident memory in MiB, from /proc/self/status; −1 when unknown.
-double ResidentMiB()
+double residentMiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -51,7 +51,7 @@ double ResidentMiB()
     return -1;
 }
 
-SessionOptions OptionsIn(const QString& root)
+SessionOptions optionsIn(const QString& root)
 {
     SessionOptions o;
     o.dataFolderOverride = root + QStringLiteral("/data/");
@@ -64,7 +64,7 @@ SessionOptions OptionsIn(const QString& root)
 
 // Puts the sample day into the data folder (and its indices into the database) with
 // the command-line program, so the process that is timed starts cold.
-bool PrepareDataFolder(const QString& root)
+bool prepareDataFolder(const QString& root)
 {
     QProcess cli;
     cli.start(QStringLiteral(CORVANE_CLI_PATH),
@@ -73,15 +73,15 @@ bool PrepareDataFolder(const QString& root)
 }
 
 struct StartResult {
-    std::unique_ptr<ui::TfrmCorva> window;
+    std::unique_ptr<ui::MainWindow> window;
     bool painted = false;
 };
 
 // One start: window made, started, shown, the race card painted.
-StartResult StartToPaintedCard(const SessionOptions& options)
+StartResult startToPaintedCard(const SessionOptions& options)
 {
     StartResult r;
-    r.window = std::make_unique<ui::TfrmCorva>(options);
+    r.window = std::make_unique<ui::MainWindow>(options);
     if (!r.window->start())
         return r;
     r.window->show();
@@ -97,16 +97,16 @@ double g_coldRssMiB = -1;
 
 void BM_StartupToPaintedCard(benchmark::State& state)
 {
-    const SessionOptions options = OptionsIn(g_root);
+    const SessionOptions options = optionsIn(g_root);
     double rss = -1;
     for (auto _ : state) {
-        StartResult r = StartToPaintedCard(options);
+        StartResult r = startToPaintedCard(options);
         if (!r.painted) {
             state.SkipWithError("the race card of the last day was not painted");
             break;
         }
         state.PauseTiming();
-        rss = ResidentMiB();
+        rss = residentMiB();
         r.window->close();  // the stop sequence: settings saved, database disconnected
         r.window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
         return 1;
     }
     g_root = root.path();
-    if (!PrepareDataFolder(g_root)) {
+    if (!prepareDataFolder(g_root)) {
         std::fprintf(stderr, "StartupBench: the sample day could not be loaded with %s\n", CORVANE_CLI_PATH);
         return 1;
     }
@@ -138,9 +138,9 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     QApplication app(argc, argv);
-    StartResult cold = StartToPaintedCard(OptionsIn(g_root));
+    StartResult cold = startToPaintedCard(optionsIn(g_root));
     g_coldMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    g_coldRssMiB = ResidentMiB();
+    g_coldRssMiB = residentMiB();
     if (!cold.painted) {
         std::fprintf(stderr, "StartupBench: the race card of the last day was not painted\n");
         return 1;

@@ -11,7 +11,7 @@ CommentIndex::CommentIndex(const QList<QByteArray>& commentLines) : lines_(comme
 {
     firstLineByName_.reserve(lines_.size());
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        const QString name = sjis::decode(bachu::TrimmedField(CommentRecord(lines_.at(i)).raw(28, 18)));
+        const QString name = sjis::decode(bachu::trimmedField(CommentRecord(lines_.at(i)).raw(28, 18)));
         if (!firstLineByName_.contains(name))  // the first line of a name wins
             firstLineByName_.insert(name, i);
     }
@@ -19,7 +19,7 @@ CommentIndex::CommentIndex(const QList<QByteArray>& commentLines) : lines_(comme
 
 std::optional<FileComment> CommentIndex::find(const QString& horseName) const
 {
-    const auto it = firstLineByName_.constFind(Trimmed(horseName));
+    const auto it = firstLineByName_.constFind(trimmed(horseName));
     if (it == firstLineByName_.constEnd())
         return std::nullopt;
     const CommentRecord record(lines_.at(it.value()));
@@ -32,12 +32,12 @@ std::optional<FileComment> CommentIndex::find(const QString& horseName) const
     date.putField(record.raw(19, 2));
     c.dateText = date.toString();
     // Trimmed before decoding: the fields are mostly blank padding.
-    c.comment = sjis::decode(bachu::TrimmedField(record.raw(92, 960)));
-    c.memo = sjis::decode(bachu::TrimmedField(record.raw(1052, 960)));
+    c.comment = sjis::decode(bachu::trimmedField(record.raw(92, 960)));
+    c.memo = sjis::decode(bachu::trimmedField(record.raw(1052, 960)));
     return c;
 }
 
-QString CommentHintText(const QString& comment, const QString& memo)
+QString commentHintText(const QString& comment, const QString& memo)
 {
     constexpr QStringView none = u"なし";
     constexpr QStringView commentHeading = u"【コメント】\r\n";
@@ -46,9 +46,9 @@ QString CommentHintText(const QString& comment, const QString& memo)
     // The headings and the texts with a line break for every sixteen characters or so.
     text.reserve(commentHeading.size() + memoHeading.size() + (comment.size() + memo.size()) * 9 / 8 + 8);
     text += commentHeading;
-    AppendWrappedForHint(text, comment.isEmpty() ? none : QStringView(comment));
+    appendWrappedForHint(text, comment.isEmpty() ? none : QStringView(comment));
     text += memoHeading;
-    AppendWrappedForHint(text, memo.isEmpty() ? none : QStringView(memo));
+    appendWrappedForHint(text, memo.isEmpty() ? none : QStringView(memo));
     return text;
 }
 

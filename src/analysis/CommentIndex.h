@@ -38,6 +38,6 @@ private:
 
 // The hint text of a service comment: "【コメント】" CR LF, the wrapped comment, CR LF,
 // "【次走へのメモ】" CR LF, the wrapped memo; an empty comment or memo reads "なし".
-QString CommentHintText(const QString& comment, const QString& memo);
+QString commentHintText(const QString& comment, const QString& memo);
 
 }  // namespace corvane

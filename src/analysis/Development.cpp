@@ -15,30 +15,30 @@ const std::array<QString, 4>& groupNames()
 
 }  // namespace
 
-TenkaiSlots ReadTenkaiSlots(const HeaderRecord& header)
+DevelopmentSlots readDevelopmentSlots(const HeaderRecord& header)
 {
-    TenkaiSlots tenkaiSlots;
+    DevelopmentSlots developmentSlots;
     for (int g = 0; g < HeaderRecord::kStyleGroupCount; ++g) {
         for (int s = 0; s < 4; ++s) {
-            TTenkai& slot = tenkaiSlots[static_cast<std::size_t>(4 * g + s)];
-            slot.GroupName = groupNames()[static_cast<std::size_t>(g)];
-            slot.HorseNumberText = header.styleGroupEntry(g, s);
+            DevelopmentSlot& slot = developmentSlots[static_cast<std::size_t>(4 * g + s)];
+            slot.groupName = groupNames()[static_cast<std::size_t>(g)];
+            slot.horseNumberText = header.styleGroupEntry(g, s);
         }
     }
-    return tenkaiSlots;
+    return developmentSlots;
 }
 
-bool HasTenkaiGroups(const TenkaiSlots& tenkaiSlots)
+bool hasDevelopmentGroups(const DevelopmentSlots& developmentSlots)
 {
     for (int first : {0, 4, 8, 12}) {
         // a short header line gives an empty text, which names no horse either
-        if (!Trimmed(tenkaiSlots[static_cast<std::size_t>(first)].HorseNumberText).isEmpty())
+        if (!trimmed(developmentSlots[static_cast<std::size_t>(first)].horseNumberText).isEmpty())
             return true;
     }
     return false;
 }
 
-int NearestHalfEven(long long numerator, long long denominator)
+int nearestHalfEven(long long numerator, long long denominator)
 {
     if (denominator < 0) {
         numerator = -numerator;
@@ -55,18 +55,18 @@ int NearestHalfEven(long long numerator, long long denominator)
     return static_cast<int>(q);
 }
 
-DevelopmentForecast ForecastDevelopment(const TenkaiSlots& tenkaiSlots, int runnerCount)
+DevelopmentForecast forecastDevelopment(const DevelopmentSlots& developmentSlots, int runnerCount)
 {
     const int n = qMax(0, runnerCount);
     DevelopmentForecast forecast;
-    forecast.Ranks.resize(n);
+    forecast.ranks.resize(n);
 
-    std::array<int, kTenkaiSlotCount> values{};
+    std::array<int, kDevelopmentSlotCount> values{};
     QList<bool> named(n + 1, false);
-    for (int i = 0; i < kTenkaiSlotCount; ++i) {
-        const int v = ToIntOrZero(tenkaiSlots[static_cast<std::size_t>(i)].HorseNumberText);
+    for (int i = 0; i < kDevelopmentSlotCount; ++i) {
+        const int v = toIntOrZero(developmentSlots[static_cast<std::size_t>(i)].horseNumberText);
         values[static_cast<std::size_t>(i)] = v;
-        if (v != kTenkaiAllOthers && v != kTenkaiGap && v >= 1 && v <= n)
+        if (v != kDevelopmentAllOthers && v != kDevelopmentGap && v >= 1 && v <= n)
             named[v] = true;
     }
     QList<int> others;  // U: runners named in no slot, ascending
@@ -76,31 +76,31 @@ DevelopmentForecast ForecastDevelopment(const TenkaiSlots& tenkaiSlots, int runn
     }
 
     int p = 1;
-    for (int i = 0; i < kTenkaiSlotCount; ++i) {
+    for (int i = 0; i < kDevelopmentSlotCount; ++i) {
         const int v = values[static_cast<std::size_t>(i)];
-        const QString& group = tenkaiSlots[static_cast<std::size_t>(i)].GroupName;
-        if (v == kTenkaiAllOthers) {
+        const QString& group = developmentSlots[static_cast<std::size_t>(i)].groupName;
+        if (v == kDevelopmentAllOthers) {
             const int u = static_cast<int>(others.size());
             if (u > 0) {
-                const int position = NearestHalfEven(2LL * p + u, 2);  // average of p … p + u
+                const int position = nearestHalfEven(2LL * p + u, 2);  // average of p … p + u
                 for (int h : others)
-                    forecast.Ranks[h - 1] = TTenkaiRank{group, position};
+                    forecast.ranks[h - 1] = DevelopmentRank{group, position};
                 p += u;
             }
-        } else if (v == kTenkaiGap) {
+        } else if (v == kDevelopmentGap) {
             p += 3;
         } else if (v >= 1 && v <= n) {
-            forecast.Ranks[v - 1] = TTenkaiRank{group, p};
+            forecast.ranks[v - 1] = DevelopmentRank{group, p};
             ++p;
         } else {
             ++p;
         }
     }
-    forecast.DevelopmentTotal = p;
+    forecast.developmentTotal = p;
     return forecast;
 }
 
-RgbColour DevelopmentGroupColour(const QString& groupName)
+RgbColour developmentGroupColour(const QString& groupName)
 {
     static const std::array<RgbColour, 4> colours = {
         RgbColour{221, 147, 147}, RgbColour{115, 174, 210}, RgbColour{139, 209, 120}, RgbColour{241, 197, 78},
@@ -112,15 +112,15 @@ RgbColour DevelopmentGroupColour(const QString& groupName)
     return RgbColour{};
 }
 
-DevelopmentBarCell DevelopmentBar(const TTenkaiRank& rank, int total)
+DevelopmentBarCell developmentBar(const DevelopmentRank& rank, int total)
 {
     DevelopmentBarCell cell;
-    if (rank.Position <= 0 || total <= 0)
+    if (rank.position <= 0 || total <= 0)
         return cell;
     cell.shown = true;
     // V = 100 − Nearest((Q − r + 1) / Q × 100), computed on integers so that halves are exact
-    cell.value = 100 - NearestHalfEven(100LL * (total - rank.Position + 1), total);
-    cell.colour = DevelopmentGroupColour(rank.GroupName);
+    cell.value = 100 - nearestHalfEven(100LL * (total - rank.position + 1), total);
+    cell.colour = developmentGroupColour(rank.groupName);
     cell.text = QStringLiteral(" ");
     return cell;
 }

@@ -15,33 +15,33 @@ namespace corvane {
 
 // One forecast slot: its group and its two-character horse-number text. Besides a
 // horse number ("01", " 1", …) or "  " (empty) a slot may hold a marker:
-inline constexpr int kTenkaiAllOthers = 30;  // every runner named in no slot
-inline constexpr int kTenkaiGap = 31;        // a gap of three positions
-struct TTenkai {
-    QString GroupName;        // "逃げ", "先行", "差し", "追込"
-    QString HorseNumberText;  // two characters
+inline constexpr int kDevelopmentAllOthers = 30;  // every runner named in no slot
+inline constexpr int kDevelopmentGap = 31;        // a gap of three positions
+struct DevelopmentSlot {
+    QString groupName;        // "逃げ", "先行", "差し", "追込"
+    QString horseNumberText;  // two characters
 };
-inline constexpr int kTenkaiSlotCount = 16;
-using TenkaiSlots = std::array<TTenkai, kTenkaiSlotCount>;
+inline constexpr int kDevelopmentSlotCount = 16;
+using DevelopmentSlots = std::array<DevelopmentSlot, kDevelopmentSlotCount>;
 
 // The sixteen slots of a race's header: slots 1-4 逃げ, 5-8 先行, 9-12 差し, 13-16 追込.
-TenkaiSlots ReadTenkaiSlots(const HeaderRecord& header);
+DevelopmentSlots readDevelopmentSlots(const HeaderRecord& header);
 // True when the first slot of at least one group (slots 1, 5, 9, 13) is not empty.
-bool HasTenkaiGroups(const TenkaiSlots& tenkaiSlots);
+bool hasDevelopmentGroups(const DevelopmentSlots& developmentSlots);
 
 // One runner's expected group and position (0 = none).
-struct TTenkaiRank {
-    QString GroupName;  // empty when none
-    int Position = 0;
+struct DevelopmentRank {
+    QString groupName;  // empty when none
+    int position = 0;
 };
 
 struct DevelopmentForecast {
-    QList<TTenkaiRank> Ranks;  // one per runner, horse-number order
-    int DevelopmentTotal = 0;  // the position counter after the last slot: the bars' scale
+    QList<DevelopmentRank> ranks;  // one per runner, horse-number order
+    int developmentTotal = 0;  // the position counter after the last slot: the bars' scale
 };
 
 // Expected positions of the n runners of a race from its forecast slots.
-DevelopmentForecast ForecastDevelopment(const TenkaiSlots& tenkaiSlots, int runnerCount);
+DevelopmentForecast forecastDevelopment(const DevelopmentSlots& developmentSlots, int runnerCount);
 
 struct RgbColour {
     int red = 255;
@@ -60,12 +60,12 @@ struct DevelopmentBarCell {
 };
 
 // The bar of a runner with expected position rank.Position (> 0) on a scale of total.
-DevelopmentBarCell DevelopmentBar(const TTenkaiRank& rank, int total);
+DevelopmentBarCell developmentBar(const DevelopmentRank& rank, int total);
 // Colour of a running-style group; white for any other group name.
-RgbColour DevelopmentGroupColour(const QString& groupName);
+RgbColour developmentGroupColour(const QString& groupName);
 
 // numerator / denominator taken to the nearest integer, halves to even (Nearest of the
 // forecast), exact on integers.
-int NearestHalfEven(long long numerator, long long denominator);
+int nearestHalfEven(long long numerator, long long denominator);
 
 }  // namespace corvane

@@ -5,7 +5,7 @@
 // decoders without allocating, and the decoders' texts for the usual codes made once.
 //
 // Every shortcut gives the same result as the general helpers (sjis::decode,
-// ToIntOrZero, Trimmed): digits, signs, blanks and control characters are ASCII, which
+// toIntOrZero, Trimmed): digits, signs, blanks and control characters are ASCII, which
 // Shift_JIS decodes to itself, and a trail byte of a double-byte character is never
 // one of them.
 
@@ -61,9 +61,9 @@ private:
 
 // --- numbers ------------------------------------------------------------------------
 
-// ParseInt on the bytes of a field: optional leading blanks, an optional sign, then
+// parseInt on the bytes of a field: optional leading blanks, an optional sign, then
 // one or more digits and nothing else.
-inline bool ParseFieldInt(QByteArrayView b, int* value)
+inline bool parseFieldInt(QByteArrayView b, int* value)
 {
     qsizetype i = 0;
     const qsizetype n = b.size();
@@ -91,16 +91,16 @@ inline bool ParseFieldInt(QByteArrayView b, int* value)
     return true;
 }
 
-// FieldIntOrZero of any field.
-Q_NEVER_INLINE inline int ParsedFieldIntOrZero(QByteArrayView b)
+// fieldIntOrZero of any field.
+Q_NEVER_INLINE inline int parsedFieldIntOrZero(QByteArrayView b)
 {
     int v = 0;
-    return ParseFieldInt(b, &v) ? v : 0;
+    return parseFieldInt(b, &v) ? v : 0;
 }
 
-// ToIntOrZero of the field (the forgiving integer: leading blanks, an optional sign,
+// toIntOrZero of the field (the forgiving integer: leading blanks, an optional sign,
 // then digits only; anything else, an empty field and trailing blanks included, is 0).
-Q_ALWAYS_INLINE int FieldIntOrZero(QByteArrayView b)
+Q_ALWAYS_INLINE int fieldIntOrZero(QByteArrayView b)
 {
     const qsizetype n = b.size();
     if (n > 0 && n <= 9) {  // the usual field: digits only, which cannot overflow
@@ -115,11 +115,11 @@ Q_ALWAYS_INLINE int FieldIntOrZero(QByteArrayView b)
         if (i == n)
             return v;
     }
-    return ParsedFieldIntOrZero(b);
+    return parsedFieldIntOrZero(b);
 }
 
 // Value of a field of exactly len ASCII digits, or -1.
-inline int Digits(QByteArrayView b, qsizetype len)
+inline int digits(QByteArrayView b, qsizetype len)
 {
     if (b.size() != len)
         return -1;
@@ -133,14 +133,14 @@ inline int Digits(QByteArrayView b, qsizetype len)
 }
 
 // True when the field is the one byte c.
-inline bool IsByte(QByteArrayView b, char c)
+inline bool isByte(QByteArrayView b, char c)
 {
     return b.size() == 1 && b[0] == c;
 }
 
 // --- bytes ----------------------------------------------------------------------------
 
-inline bool IsAscii(QByteArrayView b)
+inline bool isAscii(QByteArrayView b)
 {
     for (char c : b) {
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -149,7 +149,7 @@ inline bool IsAscii(QByteArrayView b)
     return true;
 }
 
-Q_ALWAYS_INLINE bool IsBlankField(QByteArrayView b)
+Q_ALWAYS_INLINE bool isBlankField(QByteArrayView b)
 {
     for (char c : b) {
         if (c != ' ')
@@ -160,7 +160,7 @@ Q_ALWAYS_INLINE bool IsBlankField(QByteArrayView b)
 
 // The field without the blanks and control characters at its ends (Trimmed of the
 // decoded field).
-inline QByteArrayView TrimmedField(QByteArrayView b)
+inline QByteArrayView trimmedField(QByteArrayView b)
 {
     qsizetype begin = 0, end = b.size();
     // Long fields (comments) are mostly blank padding: skip it eight blanks at a time.
@@ -217,7 +217,7 @@ public:
         if (i < n)  // from the first double-byte character on, the codec decodes
             putDecoded(b.sliced(i));
     }
-    Q_ALWAYS_INLINE void putTrimmedField(QByteArrayView b) { putField(TrimmedField(b)); }
+    Q_ALWAYS_INLINE void putTrimmedField(QByteArrayView b) { putField(trimmedField(b)); }
     Q_ALWAYS_INLINE void putNumber(int value)
     {
         if (static_cast<unsigned>(value) < 100u) {  // most numbers of a record: one or two digits
@@ -317,7 +317,7 @@ class CodeText {
 public:
     explicit CodeText(QByteArrayView b)
     {
-        if (b.size() <= kCapacity && IsAscii(b)) {
+        if (b.size() <= kCapacity && isAscii(b)) {
             for (qsizetype i = 0; i < b.size(); ++i)
                 buffer_[i] = QLatin1Char(b[i]);
             text_ = QString::fromRawData(buffer_, b.size());

@@ -100,14 +100,14 @@ private:
 
 }  // namespace
 
-QString WrapForHint(const QString& text)
+QString wrapForHint(const QString& text)
 {
     QString out;
-    AppendWrappedForHint(out, text);
+    appendWrappedForHint(out, text);
     return out;
 }
 
-void AppendWrappedForHint(QString& out, QStringView text)
+void appendWrappedForHint(QString& out, QStringView text)
 {
     const qsizetype needed = out.size() + text.size() + text.size() / 8 + 2;  // a line break every 16 characters
     if (out.capacity() < needed)

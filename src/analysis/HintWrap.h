@@ -16,8 +16,8 @@ inline constexpr int kHintLineBytes = 32;
 // fits there; a longer one is cut between characters. Blanks at a break are dropped.
 // Full-width text breaks between any two characters; a double-byte character is never
 // split.
-QString WrapForHint(const QString& text);
-// Appends WrapForHint(text) to out.
-void AppendWrappedForHint(QString& out, QStringView text);
+QString wrapForHint(const QString& text);
+// Appends wrapForHint(text) to out.
+void appendWrappedForHint(QString& out, QStringView text);
 
 }  // namespace corvane

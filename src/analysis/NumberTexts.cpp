@@ -15,7 +15,7 @@ char16_t* writeDigits(unsigned long long magnitude, char16_t* end)
     return end;
 }
 
-QString integerText(long long value)
+QString composeIntegerText(long long value)
 {
     char16_t buf[24];
     char16_t* const end = buf + 24;
@@ -27,7 +27,7 @@ QString integerText(long long value)
     return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
-QString tenthsText(long long tenths, bool leadingZero)
+QString composeTenthsText(long long tenths, bool leadingZero)
 {
     char16_t buf[24];
     char16_t* const end = buf + 24;
@@ -43,8 +43,8 @@ QString tenthsText(long long tenths, bool leadingZero)
     return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
-QString tenthsWithZero(long long tenths) { return tenthsText(tenths, true); }
-QString tenthsWithoutZero(long long tenths) { return tenthsText(tenths, false); }
+QString tenthsWithZero(long long tenths) { return composeTenthsText(tenths, true); }
+QString tenthsWithoutZero(long long tenths) { return composeTenthsText(tenths, false); }
 
 // The texts of the values first … last.
 class TextTable {
@@ -68,23 +68,23 @@ private:
 
 }  // namespace
 
-QString IntegerText(int value)
+QString integerText(int value)
 {
     // Run indices, horse numbers and ranks.
-    static const TextTable table(-200, 400, integerText);
+    static const TextTable table(-200, 400, composeIntegerText);
     if (const QString* text = table.find(value))
         return *text;
-    return integerText(value);
+    return composeIntegerText(value);
 }
 
-QString TenthsText(long long tenths, bool leadingZero)
+QString tenthsText(long long tenths, bool leadingZero)
 {
     // Overall indices and ratings ("#0.0", "%.1f"); weights carried ("##.0").
     static const TextTable withZero(-500, 2000, tenthsWithZero);
     static const TextTable withoutZero(0, 999, tenthsWithoutZero);
     if (const QString* text = (leadingZero ? withZero : withoutZero).find(tenths))
         return *text;
-    return tenthsText(tenths, leadingZero);
+    return composeTenthsText(tenths, leadingZero);
 }
 
 }  // namespace corvane

@@ -9,12 +9,12 @@
 namespace corvane {
 
 // QString::number(value).
-QString IntegerText(int value);
+QString integerText(int value);
 
 // A whole number of tenths with one decimal, as the one-decimal formats write a value
 // with exactly that many tenths: 685 -> "68.5", -12 -> "-1.2", 0 -> "0.0". With
 // leadingZero false ("##.0") a value under one has no leading zero: 5 -> ".5",
 // 0 -> ".0", -5 -> "-.5".
-QString TenthsText(long long tenths, bool leadingZero);
+QString tenthsText(long long tenths, bool leadingZero);
 
 }  // namespace corvane

@@ -10,8 +10,8 @@ namespace corvane {
 namespace {
 
 using bachu::CodeText;
-using bachu::FieldIntOrZero;
-using bachu::IsBlankField;
+using bachu::fieldIntOrZero;
+using bachu::isBlankField;
 using bachu::TextBuffer;
 
 const QString& absentVenue()
@@ -22,8 +22,8 @@ const QString& absentVenue()
 
 constexpr QStringView kLineBreak = u"\r\n";
 
-QString cornerPositionText(const QString& code) { return PassingPositionText(code, false); }
-QString lastCornerPositionText(const QString& code) { return PassingPositionText(code, true); }
+QString cornerPositionText(const QString& code) { return passingPositionText(code, false); }
+QString lastCornerPositionText(const QString& code) { return passingPositionText(code, true); }
 
 // A decoder with the texts of the usual codes made once.
 template <QString (*Decoder)(const QString&)>
@@ -33,7 +33,7 @@ const bachu::CodeCache& cached()
     return cache;
 }
 
-// A run's venue: VenueName of its code, whether that is one of the JRA racecourses
+// A run's venue: venueName of its code, whether that is one of the JRA racecourses
 // and whether it is the absent run's "不明".
 struct Venue {
     QString name;
@@ -44,7 +44,7 @@ struct Venue {
 Venue venueOfName(QString name)
 {
     Venue v;
-    v.jra = IsJraVenueName(name);
+    v.jra = isJraVenueName(name);
     v.absent = name == absentVenue();
     v.name = std::move(name);
     return v;
@@ -56,25 +56,25 @@ const Venue& venueOf(QByteArrayView code, Venue& other)
     static const std::array<Venue, bachu::CodeCache::kKeys> venues = [] {
         std::array<Venue, bachu::CodeCache::kKeys> v;
         for (int k = 0; k < bachu::CodeCache::kKeys; ++k)
-            v[static_cast<std::size_t>(k)] = venueOfName(VenueName(CodeText(bachu::CodeCache::codeOfKey(k)).text()));
+            v[static_cast<std::size_t>(k)] = venueOfName(venueName(CodeText(bachu::CodeCache::codeOfKey(k)).text()));
         return v;
     }();
     const int k = bachu::CodeCache::keyOf(code);
     if (k >= 0)
         return venues[static_cast<std::size_t>(k)];
-    other = venueOfName(VenueName(CodeText(code).text()));
+    other = venueOfName(venueName(CodeText(code).text()));
     return other;
 }
 
-// SurfaceName of a run's jump flag and turf flag: the flag "1" decides.
+// surfaceName of a run's jump flag and turf flag: the flag "1" decides.
 const QString& surfaceOf(QByteArrayView jumpFlag, QByteArrayView turfFlag)
 {
-    static const QString jump = SurfaceName(QStringLiteral("1"), QString());
-    static const QString turf = SurfaceName(QString(), QStringLiteral("1"));
-    static const QString dirt = SurfaceName(QString(), QString());
-    if (bachu::IsByte(jumpFlag, '1'))
+    static const QString jump = surfaceName(QStringLiteral("1"), QString());
+    static const QString turf = surfaceName(QString(), QStringLiteral("1"));
+    static const QString dirt = surfaceName(QString(), QString());
+    if (bachu::isByte(jumpFlag, '1'))
         return jump;
-    return bachu::IsByte(turfFlag, '1') ? turf : dirt;
+    return bachu::isByte(turfFlag, '1') ? turf : dirt;
 }
 
 // One past run of a horse line, read straight from the line's bytes.
@@ -82,8 +82,8 @@ class RunView {
 public:
     RunView(const QByteArray& horseLine, int run) : fields_(horseLine, 1064 + PastRunBlock::kLength * (run - 1)) {}
     Q_ALWAYS_INLINE QByteArrayView raw(int pos, int len) const { return fields_.raw(pos, len); }
-    Q_ALWAYS_INLINE int number(int pos, int len) const { return FieldIntOrZero(raw(pos, len)); }
-    Q_ALWAYS_INLINE bool isBlank(int pos, int len) const { return IsBlankField(raw(pos, len)); }
+    Q_ALWAYS_INLINE int number(int pos, int len) const { return fieldIntOrZero(raw(pos, len)); }
+    Q_ALWAYS_INLINE bool isBlank(int pos, int len) const { return isBlankField(raw(pos, len)); }
     Q_ALWAYS_INLINE void put(TextBuffer& t, int pos, int len) const { t.putField(raw(pos, len)); }
     // Two fields joined by ".": ss.t of the 600 m times, YY.MM of the date.
     Q_ALWAYS_INLINE void putJoined(TextBuffer& t, int pos, int len, int pos2, int len2) const
@@ -125,7 +125,7 @@ void putRaceLabel(TextBuffer& t, const RunView& r, const Venue& venue)
     QStringView named;  // the class as a name ("新馬", a grade label, ...)
     QString grade;
     int amount = 0;     // the class as a prize amount (first four digits); 0 for a named class, and 0 shows as nothing
-    switch (const int digits = bachu::Digits(code, 5); digits) {
+    switch (const int digits = bachu::digits(code, 5); digits) {
     case 1:
         named = u"新馬";
         break;
@@ -136,12 +136,12 @@ void putRaceLabel(TextBuffer& t, const RunView& r, const Venue& venue)
         named = u"未勝利";
         break;
     case 4:
-        grade = cached<GradeLabel>()(r.raw(74, 1));
+        grade = cached<gradeLabel>()(r.raw(74, 1));
         named = grade;
         break;
     default:
         // Five digits: the first four; anything else as its first four bytes read.
-        amount = digits >= 0 ? digits / 10 : FieldIntOrZero(code.first(qMin<qsizetype>(4, code.size())));
+        amount = digits >= 0 ? digits / 10 : fieldIntOrZero(code.first(qMin<qsizetype>(4, code.size())));
         break;
     }
     if (!r.isBlank(60, 6)) {
@@ -170,7 +170,7 @@ void putPassingOrder(TextBuffer& t, QByteArrayView bytes)
     for (int corner = 1; corner <= 3; ++corner)
         cached<cornerPositionText>().putInto(t, b.raw(1 + 2 * (corner - 1), 2));
     cached<lastCornerPositionText>().putInto(t, b.raw(7, 2));
-    cached<CoursePositionName>().putInto(t, b.raw(9, 1));
+    cached<coursePositionName>().putInto(t, b.raw(9, 1));
 }
 
 void putTimeDifference(TextBuffer& t, const RunView& r, int finish)
@@ -208,7 +208,7 @@ QString summary(const RunView& r, const Venue& venue, const QString& surface, in
     t.put(QStringView(surface));
     t.putNumber(distance);
     t.putAscii('M');
-    cached<GoingName>().putInto(t, r.raw(130, 1));
+    cached<goingName>().putInto(t, r.raw(130, 1));
     t.putAscii(' ');
     if (!r.isBlank(375, 4)) {
         r.putJoined(t, 375, 1, 376, 2);
@@ -217,12 +217,12 @@ QString summary(const RunView& r, const Venue& venue, const QString& surface, in
     }
     t.putAscii(' ');
     t.putTrimmedField(r.raw(292, 6));
-    cached<HandicapMark>().putInto(t, r.raw(75, 2));
+    cached<handicapMark>().putInto(t, r.raw(75, 2));
     r.putJoined(t, 243, 2, 245, 1);
     t.put(kLineBreak);
 
     // 3: pace, first and last 600 m, passing order
-    cached<PaceMark>().putInto(t, r.raw(128, 1));
+    cached<paceMark>().putInto(t, r.raw(128, 1));
     if (!r.isBlank(385, 3)) {
         r.putJoined(t, 385, 2, 387, 1);
         t.putAscii('-');
@@ -254,10 +254,10 @@ QString summary(const RunView& r, const Venue& venue, const QString& surface, in
     return t.toString();
 }
 
-QString passingOrderText(const RunView& r)
+QString composePassingOrderText(const RunView& r)
 {
     const QByteArrayView bytes = r.raw(391, 9);
-    if (bytes.size() == 9 && bachu::IsBlankField(bytes)) {
+    if (bytes.size() == 9 && bachu::isBlankField(bytes)) {
         // An absent run's: every blank position, the same text for every such run.
         static const QString blank = [] {
             TextBuffer t;
@@ -289,7 +289,7 @@ QDate dateOfParts(int year, int month, int day)
     return QDate::fromJulianDay(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
 }
 
-QDate runDate(const RunView& r, const QDate& today)
+QDate runDateOf(const RunView& r, const QDate& today)
 {
     const QByteArrayView d = r.raw(13, 8);
     if (d.size() != 8)
@@ -307,7 +307,7 @@ QDate runDate(const RunView& r, const QDate& today)
     } else {
         if (d.contains(' '))
             return today;
-        date = QDate(FieldIntOrZero(d.sliced(0, 4)), FieldIntOrZero(d.sliced(4, 2)), FieldIntOrZero(d.sliced(6, 2)));
+        date = QDate(fieldIntOrZero(d.sliced(0, 4)), fieldIntOrZero(d.sliced(4, 2)), fieldIntOrZero(d.sliced(6, 2)));
     }
     return date.isValid() ? date : today;
 }
@@ -317,7 +317,7 @@ int yyyymmdd(const QDate& d)
     return d.isValid() ? d.year() * 10000 + d.month() * 100 + d.day() : 0;
 }
 
-// Digits only (the date parts of RaceDateText); -1 otherwise.
+// Digits only (the date parts of raceDateText); -1 otherwise.
 int digitsValue(QStringView s)
 {
     if (s.isEmpty())
@@ -362,50 +362,50 @@ QStringView leftBytesView(const QString& text, int maxBytes)
 int runningStyleCount(const HorseRecord& horse, const bachu::FieldReader& fields, int pos)
 {
     int v = 0;
-    if (bachu::ParseFieldInt(fields.raw(pos, 2), &v))
+    if (bachu::parseFieldInt(fields.raw(pos, 2), &v))
         return v;
-    return StrToInt(horse.text(pos, 2));  // raises the conversion error with the field's text
+    return strToInt(horse.text(pos, 2));  // raises the conversion error with the field's text
 }
 
 }  // namespace
 
-bool TBachu::isRunPresent(int slot) const
+bool PastPerformanceRow::isRunPresent(int slot) const
 {
     const QString& v = venue.at(static_cast<std::size_t>(slot));
     return !v.isEmpty() && v != absentVenue();
 }
 
-BachuContext MakeBachuContext(const RaceDayStore& store, int raceIndex, const CommentIndex* comments,
+PastPerformanceContext makePastPerformanceContext(const RaceDayStore& store, int raceIndex, const CommentIndex* comments,
                               const QDateTime& now)
 {
-    BachuContext c;
-    if (raceIndex >= 0 && raceIndex < store.Races.size()) {
+    PastPerformanceContext c;
+    if (raceIndex >= 0 && raceIndex < store.races.size()) {
         const RaceTexts& t = store.race(raceIndex);
-        c.titleLine2 = t.TitleLine2;
-        c.surfaceText = t.SurfaceText;
-        c.raceDateText = t.RaceDateText;
+        c.titleLine2 = t.titleLine2;
+        c.surfaceText = t.surfaceText;
+        c.raceDateText = t.raceDateText;
     }
     c.comments = comments;
     c.now = now;
     return c;
 }
 
-TBachu pMakeBachu(const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context)
+PastPerformanceRow makePastPerformanceRow(const QByteArray& horseLine, const QByteArray& entryLine, const PastPerformanceContext& context)
 {
-    TBachu row;
-    pMakeBachu(row, horseLine, entryLine, context);
+    PastPerformanceRow row;
+    makePastPerformanceRow(row, horseLine, entryLine, context);
     return row;
 }
 
-void pMakeBachu(TBachu& row, const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context)
+void makePastPerformanceRow(PastPerformanceRow& row, const QByteArray& horseLine, const QByteArray& entryLine, const PastPerformanceContext& context)
 {
     const HorseRecord horse(horseLine);
     const EntryRecord entry(entryLine);
-    row.horseCode = FieldIntOrZero(sjis::field(horseLine, 1, 7));
-    row.horseName = sjis::decode(bachu::TrimmedField(sjis::field(horseLine, 8, 30)));
-    row.bracket = FieldIntOrZero(sjis::field(entryLine, 23, 1));
-    row.raceDate = RaceDateOf(context.raceDateText);
-    row.profileText = HorseProfileText(horse, entry, context.titleLine2, context.surfaceText);
+    row.horseCode = fieldIntOrZero(sjis::field(horseLine, 1, 7));
+    row.horseName = sjis::decode(bachu::trimmedField(sjis::field(horseLine, 8, 30)));
+    row.bracket = fieldIntOrZero(sjis::field(entryLine, 23, 1));
+    row.raceDate = raceDateOf(context.raceDateText);
+    row.profileText = horseProfileText(horse, entry, context.titleLine2, context.surfaceText);
 
     // The comment file counts only while the database is not connected.
     std::optional<FileComment> fileComment;
@@ -414,7 +414,7 @@ void pMakeBachu(TBachu& row, const QByteArray& horseLine, const QByteArray& entr
         fileComment = context.comments->find(row.horseName);
 
     const QDate today = context.now.date();
-    for (int run = 1; run <= kBachuRunCount; ++run) {
+    for (int run = 1; run <= kPastRunCount; ++run) {
         const std::size_t slot = static_cast<std::size_t>(run - 1);
         const RunView r(horseLine, run);
         Venue otherVenue;
@@ -423,8 +423,8 @@ void pMakeBachu(TBachu& row, const QByteArray& horseLine, const QByteArray& entr
         row.surface[slot] = r.surface();
         row.distance[slot] = r.distance();
         row.first600[slot] = r.number(385, 3);
-        row.passingOrder[slot] = passingOrderText(r);
-        row.runDate[slot] = runDate(r, today);
+        row.passingOrder[slot] = composePassingOrderText(r);
+        row.runDate[slot] = runDateOf(r, today);
         if (venue.absent)
             continue;
 
@@ -439,19 +439,19 @@ void pMakeBachu(TBachu& row, const QByteArray& horseLine, const QByteArray& entr
             }
         } else if (fileComment && r.hasShortDate(fileComment->dateText)) {
             if (fileCommentText.isEmpty())
-                fileCommentText = CommentHintText(fileComment->comment, fileComment->memo);
+                fileCommentText = commentHintText(fileComment->comment, fileComment->memo);
             row.runComment[slot] = fileCommentText;
         }
     }
 }
 
-QString RunSummary(const HorseRecord& horse, int run)
+QString runSummary(const HorseRecord& horse, int run)
 {
     const RunView r(horse.line(), run);
-    return summary(r, r.venue(), r.surface(), r.distance(), passingOrderText(r));
+    return summary(r, r.venue(), r.surface(), r.distance(), composePassingOrderText(r));
 }
 
-QString RaceLabel(const HorseRecord& horse, int run)
+QString raceLabel(const HorseRecord& horse, int run)
 {
     const RunView r(horse.line(), run);
     TextBuffer t;
@@ -459,12 +459,12 @@ QString RaceLabel(const HorseRecord& horse, int run)
     return t.toString();
 }
 
-QString PassingOrderText(const HorseRecord& horse, int run)
+QString passingOrderText(const HorseRecord& horse, int run)
 {
-    return passingOrderText(RunView(horse.line(), run));
+    return composePassingOrderText(RunView(horse.line(), run));
 }
 
-QString TimeDifferenceText(const HorseRecord& horse, int run)
+QString timeDifferenceText(const HorseRecord& horse, int run)
 {
     const RunView r(horse.line(), run);
     TextBuffer t;
@@ -472,12 +472,12 @@ QString TimeDifferenceText(const HorseRecord& horse, int run)
     return t.toString();
 }
 
-QDate RunDate(const HorseRecord& horse, int run, const QDateTime& now)
+QDate runDate(const HorseRecord& horse, int run, const QDateTime& now)
 {
-    return runDate(RunView(horse.line(), run), now.date());
+    return runDateOf(RunView(horse.line(), run), now.date());
 }
 
-QDate RaceDateOf(const QString& raceDateText)
+QDate raceDateOf(const QString& raceDateText)
 {
     const QStringView t(raceDateText);
     if (t.size() < 10)
@@ -490,7 +490,7 @@ QDate RaceDateOf(const QString& raceDateText)
     return dateOfParts(year, month, day);  // four and two digits
 }
 
-QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, const QString& titleLine2,
+QString horseProfileText(const HorseRecord& horse, const EntryRecord& entry, const QString& titleLine2,
                          const QString& surfaceText)
 {
     const bachu::FieldReader h(horse.line());
@@ -498,10 +498,10 @@ QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, con
     TextBuffer t;
 
     // 1: sex and age, coat colour, top-two finishes by running style
-    cached<SexName>().putInto(t, e.raw(65, 1));
-    t.putNumber(FieldIntOrZero(e.raw(66, 2)));
+    cached<sexName>().putInto(t, e.raw(65, 1));
+    t.putNumber(fieldIntOrZero(e.raw(66, 2)));
     t.put(QStringView(u"歳　"));
-    cached<CoatColourName>().putInto(t, h.raw(86, 2));
+    cached<coatColourName>().putInto(t, h.raw(86, 2));
     t.put(QStringView(u"　連対脚質：逃"));
     t.putNumber(runningStyleCount(horse, h, 665));
     t.put(QStringView(u" 先"));
@@ -517,7 +517,7 @@ QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, con
     t.putTrimmedField(h.raw(344, 40));
     t.put(QStringView(u"　調教師："));
     t.putTrimmedField(h.raw(526, 8));
-    t.put(trimmedView(cached<StableMark>()(h.raw(534, 2))));
+    t.put(trimmedView(cached<stableMark>()(h.raw(534, 2))));
     t.put(kLineBreak);
 
     // 3: sire and dam
@@ -534,7 +534,7 @@ QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, con
     t.putTrimmedField(h.raw(187, 34));
     t.put(QStringView(u"　母母："));
     t.putField(h.raw(228, 34));
-    if (!IsBlankField(e.raw(709, 3))) {
+    if (!isBlankField(e.raw(709, 3))) {
         t.put(kLineBreak);
         t.put(leftBytesView(titleLine2, 4));
         t.put(QStringView(surfaceText));
@@ -542,7 +542,7 @@ QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, con
         for (int i = 0; i < 4; ++i) {
             if (i > 0)
                 t.putAscii('.');
-            t.putNumber(FieldIntOrZero(e.raw(709 + 3 * i, 3)));
+            t.putNumber(fieldIntOrZero(e.raw(709 + 3 * i, 3)));
         }
         t.putAscii(')');
     }

@@ -5,7 +5,7 @@
 // run and the horse's profile text.
 //
 // Runs are counted 1 … 5 as in HorseRecord::pastRun (1 = the most recent); the arrays
-// of TBachu are indexed 0 … 4 (element 0 = run 1).
+// of PastPerformanceRow are indexed 0 … 4 (element 0 = run 1).
 
 #include "analysis/CommentIndex.h"
 #include "analysis/HintWrap.h"
@@ -26,26 +26,26 @@ namespace corvane {
 
 class RaceDayStore;
 
-inline constexpr int kBachuRunCount = HorseRecord::kRunCount;
+inline constexpr int kPastRunCount = HorseRecord::kRunCount;
 
 // The row of one runner of the current race.
-struct TBachu {
+struct PastPerformanceRow {
     template <typename T>
-    using PerRun = std::array<T, kBachuRunCount>;
+    using PerRun = std::array<T, kPastRunCount>;
 
-    PerRun<QString> runSummary;    // RunSummary; empty for an absent run
+    PerRun<QString> runSummary;    // runSummary; empty for an absent run
     PerRun<QString> runComment;    // the service's comment on the run; usually empty
     PerRun<QString> surface;       // "芝", "ダ" or "障"
     PerRun<int> distance{};        // metres
     PerRun<int> first600{};        // tenths of a second
     PerRun<QString> passingOrder;  // corners 1 to 4 and the course position
     PerRun<QString> indexText;     // the run index as the race card shows it; the evaluation writes it
-    PerRun<QString> venue;         // VenueName; "不明" marks an absent run
-    QDate raceDate;                // today's race, from RaceDateText (invalid when it holds no date)
+    PerRun<QString> venue;         // venueName; "不明" marks an absent run
+    QDate raceDate;                // today's race, from raceDateText (invalid when it holds no date)
     PerRun<QDate> runDate;         // the run's date; today (the date of "now") when the data give none
     QString horseName;             // HorseRecord 8-37, trimmed
     int bracket = 0;               // EntryRecord 23
-    QString profileText;           // HorseProfileText
+    QString profileText;           // horseProfileText
     int horseCode = 0;             // HorseRecord 1-7
 
     bool isRunPresent(int slot) const;  // slot 0 … 4: the venue is known
@@ -60,10 +60,10 @@ using StoredCommentLookup = std::function<std::optional<QStringList>(int horseCo
 inline constexpr const char* kCommentQueryErrorMessage = "DataSet Error...(at pMakeBachu)";
 
 // What a row needs besides the runner's own lines.
-struct BachuContext {
-    QString titleLine2;    // the current race's TitleLine2 (bytes 1-4: today's venue)
-    QString surfaceText;   // the current race's SurfaceText
-    QString raceDateText;  // the current race's RaceDateText ("YYYY/MM/DD(曜)")
+struct PastPerformanceContext {
+    QString titleLine2;    // the current race's titleLine2 (bytes 1-4: today's venue)
+    QString surfaceText;   // the current race's surfaceText
+    QString raceDateText;  // the current race's raceDateText ("YYYY/MM/DD(曜)")
     // The day's comment file, indexed once per day; null = no comment lines.
     const CommentIndex* comments = nullptr;
     // The current date and time; its date stands for a run whose date field holds a blank.
@@ -76,39 +76,39 @@ struct BachuContext {
 };
 
 // The context of race raceIndex of the store.
-BachuContext MakeBachuContext(const RaceDayStore& store, int raceIndex, const CommentIndex* comments,
+PastPerformanceContext makePastPerformanceContext(const RaceDayStore& store, int raceIndex, const CommentIndex* comments,
                               const QDateTime& now);
 
 // Builds the row of one runner from its horse line and entry line. The running-style
 // counts of the profile (HorseRecord 665-672) are whole numbers in the data; one that
 // is not raises ConversionError, which stops the evaluation.
-TBachu pMakeBachu(const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context);
-// The same row built into row, which must be a default-constructed TBachu (the
+PastPerformanceRow makePastPerformanceRow(const QByteArray& horseLine, const QByteArray& entryLine, const PastPerformanceContext& context);
+// The same row built into row, which must be a default-constructed PastPerformanceRow (the
 // evaluation builds each runner's row where it keeps it). On ConversionError the row
 // is left partly built.
-void pMakeBachu(TBachu& row, const QByteArray& horseLine, const QByteArray& entryLine, const BachuContext& context);
+void makePastPerformanceRow(PastPerformanceRow& row, const QByteArray& horseLine, const QByteArray& entryLine, const PastPerformanceContext& context);
 
 // --- the pieces of a row (run = 1 … 5) ---------------------------------------------------
 
 // The four lines of a run's summary joined by CR LF (also for an absent run: the row
 // leaves absent runs empty).
-QString RunSummary(const HorseRecord& horse, int run);
+QString runSummary(const HorseRecord& horse, int run);
 // The race's label in the summary's first line: short name, class or grade.
-QString RaceLabel(const HorseRecord& horse, int run);
+QString raceLabel(const HorseRecord& horse, int run);
 // Corners 1 to 4 (corner 4 as the last corner) and the course position, e.g.
 // " 5- 4- 3- 2最内".
-QString PassingOrderText(const HorseRecord& horse, int run);
+QString passingOrderText(const HorseRecord& horse, int run);
 // The time difference shown after the opponent's name: tenths as "#0.0", negated for
 // a winner; empty when blank or "998".
-QString TimeDifferenceText(const HorseRecord& horse, int run);
+QString timeDifferenceText(const HorseRecord& horse, int run);
 // The run's date; the date of now when the field holds a blank (or is no valid date).
-QDate RunDate(const HorseRecord& horse, int run, const QDateTime& now);
-// The date of RaceDateText (year 1-4, month 6-7, day 9-10); invalid when it holds none.
-QDate RaceDateOf(const QString& raceDateText);
+QDate runDate(const HorseRecord& horse, int run, const QDateTime& now);
+// The date of raceDateText (year 1-4, month 6-7, day 9-10); invalid when it holds none.
+QDate raceDateOf(const QString& raceDateText);
 
 // The four profile lines shown over the horse's name. Raises ConversionError as
-// pMakeBachu does.
-QString HorseProfileText(const HorseRecord& horse, const EntryRecord& entry, const QString& titleLine2,
+// makePastPerformanceRow does.
+QString horseProfileText(const HorseRecord& horse, const EntryRecord& entry, const QString& titleLine2,
                          const QString& surfaceText);
 
 }  // namespace corvane

@@ -54,7 +54,7 @@ IniFile readProfileIni(const QString& path, QString* error)
 int editorInteger(const IniFile& ini, const QString& section, const QString& key, int fallback, int low, int high)
 {
     int value = 0;
-    if (!ParseInt(ini.readString(section, key), &value))
+    if (!parseInt(ini.readString(section, key), &value))
         return fallback;
     return std::clamp(value, low, high);
 }
@@ -63,13 +63,13 @@ double editorDecimal(const IniFile& ini, const QString& section, const QString& 
                      double high)
 {
     const QString text = ini.readString(section, key);
-    if (!IsNumber(text))
+    if (!isNumber(text))
         return fallback;
-    const double value = ToRealOrZero(text);
+    const double value = toRealOrZero(text);
     if (std::isnan(value))
         return fallback;
     // one place, rounded as the field shows it
-    return ToRealOrZero(FormatOneDecimal(std::clamp(value, low, high)));
+    return toRealOrZero(formatOneDecimal(std::clamp(value, low, high)));
 }
 
 QString conflictLine(ProfileOption option)
@@ -103,30 +103,30 @@ bool hasControlCharacter(const QString& name)
 
 // --- names and files ---------------------------------------------------------------------
 
-QString ProfileFolder(const QString& dataFolder)
+QString profileFolder(const QString& dataFolder)
 {
-    return WithTrailingSlash(dataFolder) + QStringLiteral("Customize/");
+    return withTrailingSlash(dataFolder) + QStringLiteral("Customize/");
 }
 
-bool IsSafeProfileName(const QString& name)
+bool isSafeProfileName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
            && !hasControlCharacter(name) && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-QString ProfileFilePath(const QString& dataFolder, const QString& name)
+QString profileFilePath(const QString& dataFolder, const QString& name)
 {
-    if (dataFolder.isEmpty() || !IsSafeProfileName(name))
+    if (dataFolder.isEmpty() || !isSafeProfileName(name))
         return {};
-    return ProfileFolder(dataFolder) + name + kExtension;
+    return profileFolder(dataFolder) + name + kExtension;
 }
 
-QStringList FindProfileFiles(const QString& dataFolder)
+QStringList findProfileFiles(const QString& dataFolder)
 {
     QStringList files;
     if (dataFolder.isEmpty())
         return files;
-    QDirIterator it(ProfileFolder(dataFolder), QDir::Files | QDir::Hidden,
+    QDirIterator it(profileFolder(dataFolder), QDir::Files | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -137,7 +137,7 @@ QStringList FindProfileFiles(const QString& dataFolder)
     return files;
 }
 
-QString ProfileNameOfFile(const QString& path)
+QString profileNameOfFile(const QString& path)
 {
     QString name = QFileInfo(path).fileName();
     if (name.endsWith(kExtension))
@@ -147,7 +147,7 @@ QString ProfileNameOfFile(const QString& path)
 
 // --- reading for the evaluation -------------------------------------------------------------
 
-CustomProfile ReadEvaluationProfileFile(const QString& path, const QString& name, QString* error)
+CustomProfile readEvaluationProfileFile(const QString& path, const QString& name, QString* error)
 {
     const IniFile ini = readProfileIni(path, error);
     CustomProfile p;
@@ -171,9 +171,9 @@ CustomProfile ReadEvaluationProfileFile(const QString& path, const QString& name
     return p;
 }
 
-CustomProfile ReadEvaluationProfile(const QString& dataFolder, const QString& name, QString* error)
+CustomProfile readEvaluationProfile(const QString& dataFolder, const QString& name, QString* error)
 {
-    return ReadEvaluationProfileFile(ProfileFilePath(dataFolder, name), name, error);
+    return readEvaluationProfileFile(profileFilePath(dataFolder, name), name, error);
 }
 
 // --- the editor's values ----------------------------------------------------------------------
@@ -206,7 +206,7 @@ ProfileOptionSet ProfileEditorValues::ticked() const
     return set;
 }
 
-ProfileEditorValues NewProfileEditorValues()
+ProfileEditorValues newProfileEditorValues()
 {
     ProfileEditorValues v;
     v.intervalValue = 4.0;
@@ -214,7 +214,7 @@ ProfileEditorValues NewProfileEditorValues()
     return v;
 }
 
-ProfileEditorValues ReadProfileEditorValuesFile(const QString& path, const QString& name, QString* error)
+ProfileEditorValues readProfileEditorValuesFile(const QString& path, const QString& name, QString* error)
 {
     const IniFile ini = readProfileIni(path, error);
     ProfileEditorValues v;
@@ -238,12 +238,12 @@ ProfileEditorValues ReadProfileEditorValuesFile(const QString& path, const QStri
     return v;
 }
 
-ProfileEditorValues ReadProfileEditorValues(const QString& dataFolder, const QString& name, QString* error)
+ProfileEditorValues readProfileEditorValues(const QString& dataFolder, const QString& name, QString* error)
 {
-    return ReadProfileEditorValuesFile(ProfileFilePath(dataFolder, name), name, error);
+    return readProfileEditorValuesFile(profileFilePath(dataFolder, name), name, error);
 }
 
-bool WriteProfileFile(const QString& path, const ProfileEditorValues& v, QString* error)
+bool writeProfileFile(const QString& path, const ProfileEditorValues& v, QString* error)
 {
     IniFile ini(path, IniEncoding::ShiftJis);
     ini.writeBool(kDistribution, kEnabled, v.distribution);
@@ -255,69 +255,69 @@ bool WriteProfileFile(const QString& path, const ProfileEditorValues& v, QString
     ini.writeBool(kMaxValue, kEnabled, v.maxValue);
     ini.writeBool(kInterval, kEnabled, v.interval);
     ini.writeInteger(kInterval, QStringLiteral("Days"), v.intervalDays);
-    ini.writeString(kInterval, QStringLiteral("Value"), FormatOneDecimal(v.intervalValue));
+    ini.writeString(kInterval, QStringLiteral("Value"), formatOneDecimal(v.intervalValue));
     ini.writeBool(kTraining, kEnabled, v.training);
     for (int number = 5; number >= 1; --number)
-        ini.writeString(kTraining, trainingKey(number), FormatOneDecimal(v.trainingValue[number - 1]));
+        ini.writeString(kTraining, trainingKey(number), formatOneDecimal(v.trainingValue[number - 1]));
     ini.writeBool(kTrack, kEnabled, v.track);
     ini.writeBool(kException, kEnabled, v.exception);
     ini.writeInteger(kException, QStringLiteral("Value"), v.exceptionValue);
     return ini.save(error);
 }
 
-bool WriteProfile(const QString& dataFolder, const ProfileEditorValues& values, QString* error)
+bool writeProfile(const QString& dataFolder, const ProfileEditorValues& values, QString* error)
 {
-    const QString path = ProfileFilePath(dataFolder, values.name);
+    const QString path = profileFilePath(dataFolder, values.name);
     if (path.isEmpty()) {
         if (error)
             *error = QStringLiteral("名称「%1」はカスタマイズファイルの名前に使用できません。").arg(values.name);
         return false;
     }
-    return WriteProfileFile(path, values, error);
+    return writeProfileFile(path, values, error);
 }
 
 // --- applying a profile -------------------------------------------------------------------------
 
-QString ProfileStatusText(const QString& name)
+QString profileStatusText(const QString& name)
 {
     if (isStandard(name))
         return {};
     return QStringLiteral("ユーザーカスタマイズ [") + name + QStringLiteral("] が選択されています");
 }
 
-ProfileApplyOutcome ApplyProfile(const QString& dataFolder, const QString& name)
+ProfileApplyOutcome applyProfile(const QString& dataFolder, const QString& name)
 {
     ProfileApplyOutcome out;
     if (isStandard(name)) {
         out.applied = true;
         return out;
     }
-    const QString path = ProfileFilePath(dataFolder, name);
+    const QString path = profileFilePath(dataFolder, name);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         out.message = QStringLiteral(
             "カスタマイズファイル(*.ctm)が見つかりませんでした。\r\n\r\nこのカスタマイズは無効です。");
         return out;
     }
     QString error;
-    CustomProfile profile = ReadEvaluationProfileFile(path, name, &error);
+    CustomProfile profile = readEvaluationProfileFile(path, name, &error);
     if (!error.isEmpty()) {
         out.message = error;
         return out;
     }
     out.applied = true;
     out.profile = std::move(profile);
-    out.statusText = ProfileStatusText(name);
+    out.statusText = profileStatusText(name);
     return out;
 }
 
 // --- the editor's rules ------------------------------------------------------------------------------
 
-bool ProfileEditorOkEnabled(const QString& name)
+bool profileEditorOkEnabled(const QString& name)
 {
     return !name.isEmpty();
 }
 
-QString ExclusiveOptionMessage(ProfileOptionSet ticked, ProfileOption justTicked)
+QString exclusiveOptionMessage(ProfileOptionSet ticked, ProfileOption justTicked)
 {
     using O = ProfileOption;
     if (justTicked == O::Exception) {
@@ -340,7 +340,7 @@ QString ExclusiveOptionMessage(ProfileOptionSet ticked, ProfileOption justTicked
     return lines.isEmpty() ? QString() : kConflictHead + lines;
 }
 
-QString ProfileNameMessage(const QString& name)
+QString profileNameMessage(const QString& name)
 {
     const QString change = QStringLiteral("他の名称に変更してください。");
     if (isStandard(name.trimmed()))

@@ -9,7 +9,7 @@
 // A profile name is used as a file name, so a name is accepted only when it names a
 // file directly inside the profile folder: it is not empty, holds no "/", no "\",
 // no NUL or other control character, and is neither "." nor "..". No path is ever
-// built from any other name (ProfileFilePath gives an empty path for it).
+// built from any other name (profileFilePath gives an empty path for it).
 //
 // A key missing from a file takes a default that depends on who reads it:
 //
@@ -41,31 +41,31 @@ namespace corvane {
 // --- names and files -------------------------------------------------------------------
 
 // DataFolder + "Customize/" (dataFolder with or without its trailing '/').
-QString ProfileFolder(const QString& dataFolder);
+QString profileFolder(const QString& dataFolder);
 
 // True when name can be a profile file's name (see above). "標準" and names with ';'
 // are safe as file names; the editor refuses them for other reasons.
-bool IsSafeProfileName(const QString& name);
+bool isSafeProfileName(const QString& name);
 
-// ProfileFolder(dataFolder) + name + ".ctm"; empty when the name is not safe or
+// profileFolder(dataFolder) + name + ".ctm"; empty when the name is not safe or
 // dataFolder is empty.
-QString ProfileFilePath(const QString& dataFolder, const QString& name);
+QString profileFilePath(const QString& dataFolder, const QString& name);
 
 // Every "*.ctm" file in the profile folder and its subfolders (symbolic links to folders
 // are not followed), sorted by path. Empty when the folder does not exist.
-QStringList FindProfileFiles(const QString& dataFolder);
+QStringList findProfileFiles(const QString& dataFolder);
 
 // The profile name of a profile file: its file name without the ".ctm" extension.
-QString ProfileNameOfFile(const QString& path);
+QString profileNameOfFile(const QString& path);
 
 // --- reading for the evaluation -----------------------------------------------------------
 
 // The profile's values as texts, with the evaluation's defaults for missing keys; a
 // missing file gives every default (all flags off). A file that exists but cannot be
 // read gives the defaults and the message in *error (left untouched on success).
-CustomProfile ReadEvaluationProfileFile(const QString& path, const QString& name, QString* error = nullptr);
+CustomProfile readEvaluationProfileFile(const QString& path, const QString& name, QString* error = nullptr);
 // The same for the named profile's file below dataFolder (an unsafe name has no file).
-CustomProfile ReadEvaluationProfile(const QString& dataFolder, const QString& name, QString* error = nullptr);
+CustomProfile readEvaluationProfile(const QString& dataFolder, const QString& name, QString* error = nullptr);
 
 // --- the editor's values -------------------------------------------------------------------
 
@@ -100,8 +100,8 @@ private:
 
 // What the editor shows: the name field, the eight check boxes and their value fields.
 // Integer fields hold integers; decimal fields hold values with one decimal, written
-// as FormatOneDecimal shows them ("4.0", "-2.0"). The member defaults are the
-// editor's defaults for keys missing from a file; NewProfileEditorValues gives those
+// as formatOneDecimal shows them ("4.0", "-2.0"). The member defaults are the
+// editor's defaults for keys missing from a file; newProfileEditorValues gives those
 // of a new profile.
 struct ProfileEditorValues {
     QString name;
@@ -131,14 +131,14 @@ struct ProfileEditorValues {
 };
 
 // The editor's contents for "新規追加(&N)": empty name, every rule off.
-ProfileEditorValues NewProfileEditorValues();
+ProfileEditorValues newProfileEditorValues();
 
 // The editor's contents for a profile file, with the editor's defaults for missing keys.
 // A value that is not a number also takes the default; a value outside its field's
 // range is brought into it (as the field would), a decimal is rounded to one place.
 // name goes into the name field. Missing file and read errors as for the evaluation.
-ProfileEditorValues ReadProfileEditorValuesFile(const QString& path, const QString& name, QString* error = nullptr);
-ProfileEditorValues ReadProfileEditorValues(const QString& dataFolder, const QString& name, QString* error = nullptr);
+ProfileEditorValues readProfileEditorValuesFile(const QString& path, const QString& name, QString* error = nullptr);
+ProfileEditorValues readProfileEditorValues(const QString& dataFolder, const QString& name, QString* error = nullptr);
 
 // Writes every key in this order, values as the editor shows them ("20", "100",
 // "180", "4.0", "-2.0", "60"; flags "1" / "0"):
@@ -147,9 +147,9 @@ ProfileEditorValues ReadProfileEditorValues(const QString& dataFolder, const QSt
 //   [Training] Enabled Training5 … Training1  [Track] Enabled  [Exception] Enabled Value
 // The file is replaced whole (atomically) or left as it was; its folder is created
 // when missing. On failure *error holds the reason.
-bool WriteProfileFile(const QString& path, const ProfileEditorValues& values, QString* error = nullptr);
-// The same for ProfileFilePath(dataFolder, values.name); false for an unsafe name.
-bool WriteProfile(const QString& dataFolder, const ProfileEditorValues& values, QString* error = nullptr);
+bool writeProfileFile(const QString& path, const ProfileEditorValues& values, QString* error = nullptr);
+// The same for profileFilePath(dataFolder, values.name); false for an unsafe name.
+bool writeProfile(const QString& dataFolder, const ProfileEditorValues& values, QString* error = nullptr);
 
 // --- applying a profile ----------------------------------------------------------------------
 
@@ -169,15 +169,15 @@ struct ProfileApplyOutcome {
 //
 // Whether the race on screen is evaluated again (when the race card is shown and a
 // race is current) is the caller's business, as is moving the menu's mark.
-ProfileApplyOutcome ApplyProfile(const QString& dataFolder, const QString& name);
+ProfileApplyOutcome applyProfile(const QString& dataFolder, const QString& name);
 
 // "ユーザーカスタマイズ [" + name + "] が選択されています"; empty for "標準".
-QString ProfileStatusText(const QString& name);
+QString profileStatusText(const QString& name);
 
 // --- the editor's rules ------------------------------------------------------------------------
 
 // "&OK" is enabled only while the name field is not empty.
-bool ProfileEditorOkEnabled(const QString& name);
+bool profileEditorOkEnabled(const QString& name);
 
 // The message shown when justTicked has been ticked while a conflicting box of ticked
 // is ticked (the editor then unticks justTicked); empty when there is no conflict.
@@ -186,11 +186,11 @@ bool ProfileEditorOkEnabled(const QString& name);
 // value with run weights, distance, venue and the exclusion of a low run, which in
 // turn has a fixed message naming best value. Rest deduction, training and surface
 // filter combine with everything.
-QString ExclusiveOptionMessage(ProfileOptionSet ticked, ProfileOption justTicked);
+QString exclusiveOptionMessage(ProfileOptionSet ticked, ProfileOption justTicked);
 
 // The first refusal of the name field (in this order): "標準" (after trimming), ';',
 // then the names that cannot be file names: empty, "/", "\", control characters
 // (NUL included), "." and "..". Empty when the name is acceptable.
-QString ProfileNameMessage(const QString& name);
+QString profileNameMessage(const QString& name);
 
 }  // namespace corvane

@@ -24,28 +24,28 @@ bool containsIgnoringCase(const QStringList& names, const QString& name)
 // A name the menu can hold next to the ones it has.
 bool acceptable(const QStringList& entries, const QString& name)
 {
-    return ProfileNameMessage(name).isEmpty() && !entries.contains(name);
+    return profileNameMessage(name).isEmpty() && !entries.contains(name);
 }
 
 }  // namespace
 
 // --- ProfileMenu -------------------------------------------------------------------------------
 
-ProfileMenu ProfileMenu::Load(const QStringList& names, const QString& checked, const QString& dataFolder)
+ProfileMenu ProfileMenu::load(const QStringList& names, const QString& checked, const QString& dataFolder)
 {
     ProfileMenu menu;
     for (const QString& name : names) {
-        const QString path = ProfileFilePath(dataFolder, name);
+        const QString path = profileFilePath(dataFolder, name);
         if (acceptable(menu.entries_, name) && QFileInfo(path).isFile())
             menu.entries_.append(name);
     }
     menu.mark(checked);
 
     QStringList found;
-    for (const QString& path : FindProfileFiles(dataFolder)) {
-        const QString name = ProfileNameOfFile(path);
+    for (const QString& path : findProfileFiles(dataFolder)) {
+        const QString name = profileNameOfFile(path);
         // "標準" and names with ';' cannot be entries
-        if (ProfileNameMessage(name).isEmpty() && !containsIgnoringCase(menu.entries_, name)
+        if (profileNameMessage(name).isEmpty() && !containsIgnoringCase(menu.entries_, name)
             && !containsIgnoringCase(found, name))
             found.append(name);
     }
@@ -135,13 +135,13 @@ bool ProfileListEditor::removeSelected()
 
 ProfileEditorValues ProfileListEditor::selectedValues(QString* error) const
 {
-    return ReadProfileEditorValues(dataFolder_, selectedName(), error);
+    return readProfileEditorValues(dataFolder_, selectedName(), error);
 }
 
 bool ProfileListEditor::save(const ProfileEditorValues& values, ProfileEditorMode mode, QString* error)
 {
     QString reason;
-    if (!WriteProfile(dataFolder_, values, &reason)) {
+    if (!writeProfile(dataFolder_, values, &reason)) {
         if (error)
             *error = QStringLiteral("カスタマイズファイルが作成できませんでした。\r\n\r\n") + reason;
         return false;
@@ -172,8 +172,8 @@ QString ProfileListEditor::close(ProfileMenu& menu, QStringList* undeleted) cons
     if (!menu.mark(wasMarked))
         menu.mark(standardName());
 
-    for (const QString& path : FindProfileFiles(dataFolder_)) {
-        if (containsIgnoringCase(entries_, ProfileNameOfFile(path)))
+    for (const QString& path : findProfileFiles(dataFolder_)) {
+        if (containsIgnoringCase(entries_, profileNameOfFile(path)))
             continue;
         if (!QFile::remove(path) && undeleted)
             undeleted->append(path);
@@ -181,22 +181,22 @@ QString ProfileListEditor::close(ProfileMenu& menu, QStringList* undeleted) cons
     return menu.marked();
 }
 
-QString ProfileDeleteQuestion()
+QString profileDeleteQuestion()
 {
     return QStringLiteral("本当にこのカスタマイズを削除してもよろしいですか？");
 }
 
 // --- the editor's "&OK" ----------------------------------------------------------------------------
 
-ProfileEditorVerdict ValidateProfileEditor(const ProfileEditorValues& values, ProfileEditorMode mode,
+ProfileEditorVerdict validateProfileEditor(const ProfileEditorValues& values, ProfileEditorMode mode,
                                            const ProfileListEditor& list)
 {
     using Kind = ProfileEditorVerdict::Kind;
-    if (QString message = ProfileNameMessage(values.name); !message.isEmpty())
+    if (QString message = profileNameMessage(values.name); !message.isEmpty())
         return {Kind::Refuse, message};
     if (std::accumulate(values.distri.begin(), values.distri.end(), 0) != 100)
         return {Kind::Refuse, QStringLiteral("重み付けの％の合計は、ちょうど100になるように指定する必要があります。")};
-    if (list.dataFolder().isEmpty() || !QDir().mkpath(ProfileFolder(list.dataFolder())))
+    if (list.dataFolder().isEmpty() || !QDir().mkpath(profileFolder(list.dataFolder())))
         return {Kind::Refuse, QStringLiteral("カスタマイズファイルが作成できませんでした。")};
 
     const qsizetype same = list.entries().indexOf(values.name);

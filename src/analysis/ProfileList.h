@@ -1,12 +1,12 @@
 #pragma once
 // The profile list: the tools menu's "ユーザーカスタマイズ(&C)..." entries (ProfileMenu),
 // the list window's working copy of it (ProfileListEditor) and the editor's "&OK"
-// checks (ValidateProfileEditor).
+// checks (validateProfileEditor).
 //
 // The menu holds "標準", a separator, the profile names in the user's order, a
 // separator and "ユーザーカスタマイズの編集(&E)...". Exactly one entry is marked: "標準"
 // or one of the profile names. The menu never holds "標準" as a profile name, a name
-// twice, or a name that cannot be a profile file's name (see uniCustom.h).
+// twice, or a name that cannot be a profile file's name (see ProfileFile.h).
 // Captions are the names as they are; a view that treats '&' as a mnemonic escapes it.
 
 #include "analysis/ProfileFile.h"
@@ -36,7 +36,7 @@ public:
     //     no entry (letter case ignored) gets an entry; these come before the entries
     //     of step 1, in the order of their paths.
     // The caller then applies marked().
-    static ProfileMenu Load(const QStringList& names, const QString& checked, const QString& dataFolder);
+    static ProfileMenu load(const QStringList& names, const QString& checked, const QString& dataFolder);
 
     // The profile names between the separators, in menu order.
     const QStringList& entries() const { return entries_; }
@@ -45,7 +45,7 @@ public:
 
     // "標準" or one of the entries.
     bool contains(const QString& name) const;
-    // Moves the mark to the entry (after choosing it, whether or not ApplyProfile
+    // Moves the mark to the entry (after choosing it, whether or not applyProfile
     // refused it). False, and nothing changes, when there is no such entry.
     bool mark(const QString& name);
     // Replaces the profile entries; the mark stays where its entry remains, else it
@@ -84,7 +84,7 @@ public:
     bool moveUp();
     bool moveDown();
 
-    // "削除(&D)", after the user confirmed ProfileDeleteQuestion(): removes the selected
+    // "削除(&D)", after the user confirmed profileDeleteQuestion(): removes the selected
     // entry; nothing stays selected. The file stays until close(). False when nothing
     // is selected.
     bool removeSelected();
@@ -93,7 +93,7 @@ public:
     // the editor's defaults (a missing file gives every default).
     ProfileEditorValues selectedValues(QString* error = nullptr) const;
 
-    // The editor's "&OK" after ValidateProfileEditor accepted (or the user answered Yes
+    // The editor's "&OK" after validateProfileEditor accepted (or the user answered Yes
     // to its question): writes the file of values.name, then
     //  - Edit: the selected entry becomes the name (a rename keeps its place; the old
     //    file goes at close). When another entry already has the name, that entry is
@@ -119,7 +119,7 @@ private:
 };
 
 // "本当にこのカスタマイズを削除してもよろしいですか？" (Yes / Cancel)
-QString ProfileDeleteQuestion();
+QString profileDeleteQuestion();
 
 struct ProfileEditorVerdict {
     enum class Kind {
@@ -132,7 +132,7 @@ struct ProfileEditorVerdict {
 };
 
 // The editor's "&OK" checks, in order:
-//  1. ProfileNameMessage: "標準" (trimmed), ';', then names that cannot be file names;
+//  1. profileNameMessage: "標準" (trimmed), ';', then names that cannot be file names;
 //  2. the five weights must add up to exactly 100, whether or not the rule is ticked:
 //     "重み付けの％の合計は、ちょうど100になるように指定する必要があります。";
 //  3. the profile folder is created when missing; failing that:
@@ -140,7 +140,7 @@ struct ProfileEditorVerdict {
 //  4. another entry of the list with exactly this name (New mode: any entry; Edit mode:
 //     an entry other than the selected one): AskOverwrite with
 //     "同名のカスタマイズが存在します。上書きしてもよろしいですか？".
-ProfileEditorVerdict ValidateProfileEditor(const ProfileEditorValues& values, ProfileEditorMode mode,
+ProfileEditorVerdict validateProfileEditor(const ProfileEditorValues& values, ProfileEditorMode mode,
                                            const ProfileListEditor& list);
 
 }  // namespace corvane

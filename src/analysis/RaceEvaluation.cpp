@@ -23,10 +23,10 @@ template <typename FieldName>
 int strictInt(const QString& text, FieldName&& field)
 {
     int value = 0;
-    if (ParseInt(text, &value))
+    if (parseInt(text, &value))
         return value;
     try {
-        return StrToInt(text);  // raises with the run-time's message
+        return strToInt(text);  // raises with the run-time's message
     } catch (const ConversionError& e) {
         throw ConversionError(field() + QStringLiteral(": ") + e.message());
     }
@@ -35,23 +35,23 @@ int strictInt(const QString& text, FieldName&& field)
 template <typename FieldName>
 double strictReal(const QString& text, FieldName&& field)
 {
-    if (!IsNumber(text))
+    if (!isNumber(text))
         throw ConversionError(QStringLiteral("%1: '%2' is not a valid floating point value").arg(field(), text));
-    return ToRealOrZero(text);
+    return toRealOrZero(text);
 }
 
 // "東京01R" for messages: venue and race number from the second title line.
-QString raceLabel(const RaceDayStore& store, int raceIndex)
+QString raceLabelOf(const RaceDayStore& store, int raceIndex)
 {
-    const QString title = sjis::leftBytes(store.race(raceIndex).TitleLine2, 6);
+    const QString title = sjis::leftBytes(store.race(raceIndex).titleLine2, 6);
     return title.isEmpty() ? QStringLiteral("RaceIndex %1").arg(raceIndex)
                            : QStringLiteral("%1R (RaceIndex %2)").arg(title).arg(raceIndex);
 }
 
 int strictRunnerCount(const RaceDayStore& store, int raceIndex)
 {
-    return strictInt(store.race(raceIndex).RunnerCountText,
-                     [&] { return QStringLiteral("RunnerCountText of race ") + raceLabel(store, raceIndex); });
+    return strictInt(store.race(raceIndex).runnerCountText,
+                     [&] { return QStringLiteral("RunnerCountText of race ") + raceLabelOf(store, raceIndex); });
 }
 
 // --- one-decimal index texts ------------------------------------------------------
@@ -77,37 +77,37 @@ long long tenthsOf(const QString& oneDecimal)
         if (digits)
             return i == 1 ? -tenths : tenths;
     }
-    return std::llround(ToRealOrZero(oneDecimal) * 10.0);
+    return std::llround(toRealOrZero(oneDecimal) * 10.0);
 }
 
-// FormatOneDecimal(double(numerator) / denominator), exactly and without formatting
+// formatOneDecimal(double(numerator) / denominator), exactly and without formatting
 // a double, for the quotients of the overall index: a sum of run indices by their
 // count (1 … 5) or a sum of index × percent by 100. Those quotients have at most two
 // decimals or repeat a third, so the rounding digit is the exact hundredths digit and
-// "half away from zero" rounds it as FormatOneDecimal does. Other denominators, and
+// "half away from zero" rounds it as formatOneDecimal does. Other denominators, and
 // numbers too large for fifteen significant digits to reach the hundredths, go to
-// FormatOneDecimal.
+// formatOneDecimal.
 QString quotientText(long long numerator, long long denominator)
 {
     constexpr long long kLargest = 100000000000LL;  // 10^11
     const bool exact = (denominator >= 1 && denominator <= 5) || denominator == 100;
     if (!exact || numerator >= kLargest || numerator <= -kLargest)
-        return FormatOneDecimal(double(numerator) / double(denominator));
+        return formatOneDecimal(double(numerator) / double(denominator));
     const long long magnitude = numerator < 0 ? -numerator : numerator;
     const long long hundredths = magnitude * 100 / denominator;  // rounded down
     const long long tenths = hundredths / 10 + (hundredths % 10 >= 5 ? 1 : 0);
-    return TenthsText(numerator < 0 ? -tenths : tenths, true);  // no sign when it rounds to zero
+    return tenthsText(numerator < 0 ? -tenths : tenths, true);  // no sign when it rounds to zero
 }
 
 // Sort key of an overall index, runners without one after every indexed runner.
 long long overallKey(const RunnerEvaluation& r)
 {
-    return r.hasOverallIndex() ? tenthsOf(r.OverallIndex) : LLONG_MIN;
+    return r.hasOverallIndex() ? tenthsOf(r.overallIndex) : LLONG_MIN;
 }
 
 QString adjusted(const QString& indexText, double change)
 {
-    return FormatOneDecimal(ToRealOrZero(indexText) + change);
+    return formatOneDecimal(toRealOrZero(indexText) + change);
 }
 
 const std::array<QString, RaceDayStore::kMarkCount>& markTexts()
@@ -150,36 +150,36 @@ std::vector<int> horseNumberOrder(int n)
 
 // --- small texts ----------------------------------------------------------------------
 
-QString RunSlotCaption(int slot)
+QString runSlotCaption(int slot)
 {
     return QStringLiteral("%1走前").arg(kRunSlotCount - slot);
 }
 
 double RunnerEvaluation::overallValue() const
 {
-    return hasOverallIndex() ? ToRealOrZero(OverallIndex) : double(NoIndex);
+    return hasOverallIndex() ? toRealOrZero(overallIndex) : double(noIndex);
 }
 
 QString RunnerEvaluation::overallIndexShown() const
 {
-    return hasOverallIndex() ? OverallIndex : QStringLiteral("*");
+    return hasOverallIndex() ? overallIndex : QStringLiteral("*");
 }
 
 const RunnerEvaluation* RaceEvaluation::runner(int horseNumber) const
 {
-    if (horseNumber < 1 || horseNumber > Runners.size())
+    if (horseNumber < 1 || horseNumber > runners.size())
         return nullptr;
-    return &Runners.at(horseNumber - 1);
+    return &runners.at(horseNumber - 1);
 }
 
 const RunnerEvaluation* RaceEvaluation::marked(int k) const
 {
     if (k < 0 || k >= RaceDayStore::kMarkCount)
         return nullptr;
-    return runner(MarkedHorseNumbers[static_cast<std::size_t>(k)]);
+    return runner(markedHorseNumbers[static_cast<std::size_t>(k)]);
 }
 
-QString TrainingEvaluationText(int code)
+QString trainingEvaluationText(int code)
 {
     static const std::array<QString, 5> texts = {
         QStringLiteral("↑"), QStringLiteral("→"), QStringLiteral("↓"), QStringLiteral("良"), QStringLiteral("降"),
@@ -187,7 +187,7 @@ QString TrainingEvaluationText(int code)
     return code >= 1 && code <= 5 ? texts[static_cast<std::size_t>(code - 1)] : QString();
 }
 
-int TrainingEvaluationCode(const EntryRecord& entry)
+int trainingEvaluationCode(const EntryRecord& entry)
 {
     for (int block = EntryRecord::kTrainingCount - 1; block >= 0; --block) {
         const int pos = 256 + TrainingBlock::kLength * block + 76;  // the block's evaluation byte
@@ -202,12 +202,12 @@ int TrainingEvaluationCode(const EntryRecord& entry)
     return 0;
 }
 
-QString ServiceMarkText(const QString& code)
+QString serviceMarkText(const QString& code)
 {
-    return ServiceMarkText(code.size() == 1 && code.front().unicode() < 0x80 ? char(code.front().unicode()) : '\0');
+    return serviceMarkText(code.size() == 1 && code.front().unicode() < 0x80 ? char(code.front().unicode()) : '\0');
 }
 
-QString ServiceMarkText(char code)
+QString serviceMarkText(char code)
 {
     static const QString marks[] = {
         QStringLiteral("◎"), QStringLiteral("○"), QStringLiteral("▲"), QStringLiteral("△"), QStringLiteral("×"),
@@ -221,14 +221,14 @@ QString ServiceMarkText(char code)
     return none;
 }
 
-QString ComposeRunnerProfileText(const EntryRecord& entry, const HorseRecord& horse)
+QString composeRunnerProfileText(const EntryRecord& entry, const HorseRecord& horse)
 {
-    static const bachu::CodeCache sexNames(SexName);
-    static const bachu::CodeCache coatColours(CoatColourName);
+    static const bachu::CodeCache sexNames(sexName);
+    static const bachu::CodeCache coatColours(coatColourName);
     bachu::TextBuffer text;
     int width = sexNames.putIntoWithWidth(text, entry.raw(65, 1));
     const qsizetype beforeAge = text.size();
-    text.putNumber(bachu::FieldIntOrZero(entry.raw(66, 2)));
+    text.putNumber(bachu::fieldIntOrZero(entry.raw(66, 2)));
     width += static_cast<int>(text.size() - beforeAge);  // digits and sign: one byte each
     text.putBlanks(6 - width);
     text.putBlanks(6 - coatColours.putIntoWithWidth(text, horse.raw(86, 2)));
@@ -237,7 +237,7 @@ QString ComposeRunnerProfileText(const EntryRecord& entry, const HorseRecord& ho
 
 // --- profile and race conditions ----------------------------------------------------
 
-EvaluationSettings ReadEvaluationSettings(const CustomProfile& profile)
+EvaluationSettings readEvaluationSettings(const CustomProfile& profile)
 {
     const auto who = [&] { return QStringLiteral("profile \"%1\" ").arg(profile.name); };
     EvaluationSettings s;
@@ -277,24 +277,24 @@ EvaluationSettings ReadEvaluationSettings(const CustomProfile& profile)
     return s;
 }
 
-RaceConditions RaceConditionsOf(const RaceDayStore& store, int raceIndex)
+RaceConditions raceConditionsOf(const RaceDayStore& store, int raceIndex)
 {
     const RaceTexts& t = store.race(raceIndex);
     RaceConditions c;
-    c.surface = t.SurfaceText;
-    c.distance = ToIntOrZero(t.DistanceText);
-    c.venueName = sjis::leftBytes(t.TitleLine2, 4);  // two full-width characters
+    c.surface = t.surfaceText;
+    c.distance = toIntOrZero(t.distanceText);
+    c.venueName = sjis::leftBytes(t.titleLine2, 4);  // two full-width characters
     return c;
 }
 
 // --- overall index ----------------------------------------------------------------------
 
-QString OverallIndexOf(RunSlots& runSlots, const EvaluationSettings& settings, const RaceConditions& race)
+QString overallIndexOf(RunSlots& runSlots, const EvaluationSettings& settings, const RaceConditions& race)
 {
     long long S = 0;
     int K = 0;
     for (RunSlot& slot : runSlots) {
-        slot.included = slot.runIndex != NoIndex && (!settings.track || slot.surface == race.surface);
+        slot.included = slot.runIndex != noIndex && (!settings.track || slot.surface == race.surface);
         if (slot.included) {
             S += slot.runIndex;
             ++K;
@@ -369,11 +369,11 @@ QString OverallIndexOf(RunSlots& runSlots, const EvaluationSettings& settings, c
 
 // --- confidence -------------------------------------------------------------------------
 
-QString RateConfidence(const RaceDayStore& store, int raceIndex)
+QString rateConfidence(const RaceDayStore& store, int raceIndex)
 {
     const RaceTexts& t = store.race(raceIndex);
-    const QString R = sjis::fieldText(sjis::encodeKnown(t.TitleLine2), 5, 2);  // race number
-    const QString kind = sjis::leftBytes(t.RaceKindText, 7);
+    const QString R = sjis::fieldText(sjis::encodeKnown(t.titleLine2), 5, 2);  // race number
+    const QString kind = sjis::leftBytes(t.raceKindText, 7);
     auto isOneOf = [](const QString& text, std::initializer_list<QStringView> list) {
         for (QStringView item : list) {
             if (text == item)
@@ -385,17 +385,17 @@ QString RateConfidence(const RaceDayStore& store, int raceIndex)
     int s = 0;
     if (isOneOf(R, {u"05", u"07", u"08", u"09"}))
         --s;
-    if (isOneOf(t.ClassText, {u"G2", u"G3", u"Jpn(G2)", u"Jpn(G3)", u"900万", u"1000万", u"新馬", u"1600万"}))
+    if (isOneOf(t.classText, {u"G2", u"G3", u"Jpn(G2)", u"Jpn(G3)", u"900万", u"1000万", u"新馬", u"1600万"}))
         --s;
-    if (ToIntOrZero(t.DistanceText) >= 2001)
+    if (toIntOrZero(t.distanceText) >= 2001)
         --s;
     if (kind == QStringLiteral("サラ2歳"))
         --s;
-    if (t.WeightRuleText == QStringLiteral("ハンデ"))
+    if (t.weightRuleText == QStringLiteral("ハンデ"))
         --s;
-    if (ToIntOrZero(t.RunnerCountText) <= 8)
+    if (toIntOrZero(t.runnerCountText) <= 8)
         --s;
-    if (isOneOf(t.ClassText, {u"G1", u"Jpn(G1)"}))
+    if (isOneOf(t.classText, {u"G1", u"Jpn(G1)"}))
         ++s;
     if (kind == QStringLiteral("サラ3歳"))
         ++s;
@@ -411,7 +411,7 @@ QString RateConfidence(const RaceDayStore& store, int raceIndex)
     return QStringLiteral("A");
 }
 
-int ConfidenceLevelOf(const QString& confidence)
+int confidenceLevelOf(const QString& confidence)
 {
     if (confidence == QLatin1String("A"))
         return 1;
@@ -424,110 +424,110 @@ int ConfidenceLevelOf(const QString& confidence)
 
 // --- the evaluation ----------------------------------------------------------------------
 
-RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProfile& profile, const QDate& today,
-                            const BachuSources& sources)
+RaceEvaluation evaluateRace(RaceDayStore& store, int raceIndex, const CustomProfile& profile, const QDate& today,
+                            const PastPerformanceSources& sources)
 {
-    if (!store.isRaceIndexValid(raceIndex) || raceIndex >= store.Races.size())
+    if (!store.isRaceIndexValid(raceIndex) || raceIndex >= store.races.size())
         throw std::out_of_range("EvaluateRace: race index outside the day");
 
     // The race becomes current; nothing of the previous race's marks or runner texts
     // stays behind, also when a conversion error stops the evaluation below.
     store.selectRace(raceIndex);
-    store.MarkedHorseNumbers.fill(0);
-    store.RunnerProfileText.clear();
+    store.markedHorseNumbers.fill(0);
+    store.runnerProfileText.clear();
 
-    const EvaluationSettings settings = ReadEvaluationSettings(profile);
+    const EvaluationSettings settings = readEvaluationSettings(profile);
     int first = 0;
     for (int q = 0; q < raceIndex; ++q)
         first += std::max(0, strictRunnerCount(store, q));
     const int n = std::max(0, strictRunnerCount(store, raceIndex));
     const RaceTexts& texts = store.race(raceIndex);
-    const RaceConditions conditions = RaceConditionsOf(store, raceIndex);
+    const RaceConditions conditions = raceConditionsOf(store, raceIndex);
 
     RaceEvaluation ev;
-    ev.RaceIndex = raceIndex;
-    ev.RunnerCount = n;
+    ev.raceIndex = raceIndex;
+    ev.runnerCount = n;
 
     // Development forecast.
-    const TenkaiSlots tenkai = ReadTenkaiSlots(store.header(raceIndex));
-    if (n <= 18 && HasTenkaiGroups(tenkai)) {
-        ev.DevelopmentForecastMade = true;
-        ev.Development = ForecastDevelopment(tenkai, n);
+    const DevelopmentSlots tenkai = readDevelopmentSlots(store.header(raceIndex));
+    if (n <= 18 && hasDevelopmentGroups(tenkai)) {
+        ev.developmentForecastMade = true;
+        ev.development = forecastDevelopment(tenkai, n);
     }
 
     // Each runner: its past-performance row, its texts, its slots and its overall index.
-    BachuContext bachuContext = MakeBachuContext(store, raceIndex, sources.comments, today.startOfDay());
+    PastPerformanceContext bachuContext = makePastPerformanceContext(store, raceIndex, sources.comments, today.startOfDay());
     bachuContext.storedComments = sources.storedComments;
     bachuContext.showMessage = sources.showMessage;
-    ev.Bachu.resize(n);
+    ev.pastPerformance.resize(n);
     QStringList profileTexts;
     profileTexts.reserve(n);
     std::vector<int> ratings(static_cast<std::size_t>(n));  // tenths of a point
-    ev.Runners.resize(n);
+    ev.runners.resize(n);
     for (int k = 0; k < n; ++k) {
         const EntryRecord entry = store.entry(first + k);
         const HorseRecord horse = store.horse(first + k);
-        RunnerEvaluation& r = ev.Runners[k];
-        r.HorseNumber = k + 1;
+        RunnerEvaluation& r = ev.runners[k];
+        r.horseNumber = k + 1;
         // Small ASCII fields straight from the bytes; the texts decoded.
-        r.Bracket = entry.bracket();
-        r.Name = sjis::decode(bachu::TrimmedField(entry.raw(33, 18)));  // Trimmed(entry.horseNameShort())
-        r.WeightCarried = TenthsText(bachu::FieldIntOrZero(entry.raw(149, 3)), false);  // "##.0"
-        r.Jockey = entry.jockey();
-        r.ServiceMark1 = ServiceMarkText(byteAt(entry, 255));
-        r.ServiceMark2 = ServiceMarkText(byteAt(entry, 742));
-        ratings[static_cast<std::size_t>(k)] = bachu::FieldIntOrZero(entry.raw(706, 3));
-        r.Rating = TenthsText(ratings[static_cast<std::size_t>(k)], true);  // "%.1f"
+        r.bracket = entry.bracket();
+        r.name = sjis::decode(bachu::trimmedField(entry.raw(33, 18)));  // Trimmed(entry.horseNameShort())
+        r.weightCarried = tenthsText(bachu::fieldIntOrZero(entry.raw(149, 3)), false);  // "##.0"
+        r.jockey = entry.jockey();
+        r.serviceMark1 = serviceMarkText(byteAt(entry, 255));
+        r.serviceMark2 = serviceMarkText(byteAt(entry, 742));
+        ratings[static_cast<std::size_t>(k)] = bachu::fieldIntOrZero(entry.raw(706, 3));
+        r.rating = tenthsText(ratings[static_cast<std::size_t>(k)], true);  // "%.1f"
         try {
-            r.TrainingCode = TrainingEvaluationCode(entry);
+            r.trainingCode = trainingEvaluationCode(entry);
         } catch (const ConversionError& e) {
             throw ConversionError(QStringLiteral("horse %1 of race %2, %3")
-                                      .arg(r.HorseNumber).arg(raceLabel(store, raceIndex), e.message()));
+                                      .arg(r.horseNumber).arg(raceLabelOf(store, raceIndex), e.message()));
         }
-        r.TrainingText = TrainingEvaluationText(r.TrainingCode);
-        if (ev.DevelopmentForecastMade) {
-            r.Development = ev.Development.Ranks.at(k);
-            r.Bar = DevelopmentBar(r.Development, ev.Development.DevelopmentTotal);
+        r.trainingText = trainingEvaluationText(r.trainingCode);
+        if (ev.developmentForecastMade) {
+            r.development = ev.development.ranks.at(k);
+            r.bar = developmentBar(r.development, ev.development.developmentTotal);
         }
-        profileTexts.append(ComposeRunnerProfileText(entry, horse));
+        profileTexts.append(composeRunnerProfileText(entry, horse));
 
         // The row reads the run facts the slots need (surface, distance, venue, date;
         // today for a run without a date) and gets the run-index texts the card shows.
-        TBachu& row = ev.Bachu[k];
+        PastPerformanceRow& row = ev.pastPerformance[k];
         try {
-            pMakeBachu(row, horse.line(), entry.line(), bachuContext);
+            makePastPerformanceRow(row, horse.line(), entry.line(), bachuContext);
         } catch (const ConversionError& e) {
             throw ConversionError(QStringLiteral("horse %1 of race %2, running-style count (HorseRecord 665-672): %3")
-                                      .arg(r.HorseNumber).arg(raceLabel(store, raceIndex), e.message()));
+                                      .arg(r.horseNumber).arg(raceLabelOf(store, raceIndex), e.message()));
         }
         for (int s = 0; s < kRunSlotCount; ++s) {
-            RunSlot& slot = r.Slots[static_cast<std::size_t>(s)];
+            RunSlot& slot = r.runSlots[static_cast<std::size_t>(s)];
             slot.run = kRunSlotCount - s;
             const std::size_t run = static_cast<std::size_t>(slot.run - 1);
-            slot.runIndex = ComputeRunIndex(horse.line(), slot.run);
+            slot.runIndex = computeRunIndex(horse.line(), slot.run);
             slot.surface = row.surface[run];
             slot.distance = row.distance[run];
             slot.venueName = row.venue[run];
             slot.date = row.runDate[run];
-            row.indexText[run] = RunIndexText(slot.runIndex);
+            row.indexText[run] = runIndexText(slot.runIndex);
         }
-        r.OverallIndex = OverallIndexOf(r.Slots, settings, conditions);
+        r.overallIndex = overallIndexOf(r.runSlots, settings, conditions);
     }
 
     // Adjustments: the rest, then the training evaluation.
     if (settings.interval) {
-        const QDate raceDate = QDate::fromString(texts.RaceDateText.left(10), QStringLiteral("yyyy/MM/dd"));
-        for (RunnerEvaluation& r : ev.Runners) {
-            const QDate lastRun = r.Slots[kRunSlotCount - 1].date;  // "1走前", indexed or not
+        const QDate raceDate = QDate::fromString(texts.raceDateText.left(10), QStringLiteral("yyyy/MM/dd"));
+        for (RunnerEvaluation& r : ev.runners) {
+            const QDate lastRun = r.runSlots[kRunSlotCount - 1].date;  // "1走前", indexed or not
             if (r.hasOverallIndex() && raceDate.isValid() && lastRun.daysTo(raceDate) > settings.intervalDays)
-                r.OverallIndex = adjusted(r.OverallIndex, -settings.intervalValue);
+                r.overallIndex = adjusted(r.overallIndex, -settings.intervalValue);
         }
     }
     if (settings.training) {
-        for (RunnerEvaluation& r : ev.Runners) {
-            const int v = trainingValueIndex(r.TrainingCode);
+        for (RunnerEvaluation& r : ev.runners) {
+            const int v = trainingValueIndex(r.trainingCode);
             if (r.hasOverallIndex())
-                r.OverallIndex = adjusted(r.OverallIndex, v >= 0 ? settings.trainingValue[static_cast<std::size_t>(v)] : 0.0);
+                r.overallIndex = adjusted(r.overallIndex, v >= 0 ? settings.trainingValue[static_cast<std::size_t>(v)] : 0.0);
         }
     }
 
@@ -537,62 +537,62 @@ RaceEvaluation EvaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return ratings[static_cast<std::size_t>(a)] > ratings[static_cast<std::size_t>(b)];
         });
-        if (n > 0 && ev.Runners[order.front()].Rating != QLatin1String("0.0")) {
+        if (n > 0 && ev.runners[order.front()].rating != QLatin1String("0.0")) {
             for (int i = 0; i < n; ++i)
-                ev.Runners[order[static_cast<std::size_t>(i)]].RatingRank = IntegerText(i + 1);
+                ev.runners[order[static_cast<std::size_t>(i)]].ratingRank = integerText(i + 1);
         }
     }
 
     // Latest index and its ranks; overall ranks start from the latest-index order.
     std::vector<int> latestOrder = horseNumberOrder(n);
-    for (RunnerEvaluation& r : ev.Runners) {
-        for (int s = kRunSlotCount - 1; s >= 0 && r.LatestIndex == NoIndex; --s)
-            r.LatestIndex = r.Slots[static_cast<std::size_t>(s)].runIndex;
+    for (RunnerEvaluation& r : ev.runners) {
+        for (int s = kRunSlotCount - 1; s >= 0 && r.latestIndex == noIndex; --s)
+            r.latestIndex = r.runSlots[static_cast<std::size_t>(s)].runIndex;
     }
-    auto latestKey = [&](int k) { return ev.Runners[k].LatestIndex == NoIndex ? INT_MIN : ev.Runners[k].LatestIndex; };
+    auto latestKey = [&](int k) { return ev.runners[k].latestIndex == noIndex ? INT_MIN : ev.runners[k].latestIndex; };
     std::stable_sort(latestOrder.begin(), latestOrder.end(), [&](int a, int b) { return latestKey(a) > latestKey(b); });
     for (int i = 0; i < n; ++i)
-        ev.Runners[latestOrder[static_cast<std::size_t>(i)]].LatestIndexRank = i + 1;
+        ev.runners[latestOrder[static_cast<std::size_t>(i)]].latestIndexRank = i + 1;
 
     std::vector<long long> keys(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k)
-        keys[static_cast<std::size_t>(k)] = overallKey(ev.Runners[k]);
+        keys[static_cast<std::size_t>(k)] = overallKey(ev.runners[k]);
     auto byOverall = [&](int a, int b) { return keys[static_cast<std::size_t>(a)] > keys[static_cast<std::size_t>(b)]; };
     std::vector<int> overallOrder = latestOrder;
     std::stable_sort(overallOrder.begin(), overallOrder.end(), byOverall);
     for (int i = 0; i < n; ++i)
-        ev.Runners[overallOrder[static_cast<std::size_t>(i)]].OverallRank = i + 1;
+        ev.runners[overallOrder[static_cast<std::size_t>(i)]].overallRank = i + 1;
 
     // Marks, from horse-number order: equal indices give the lower horse number the better mark.
-    for (const RunnerEvaluation& r : ev.Runners)
-        ev.IndexedRunnerCount += r.hasOverallIndex() ? 1 : 0;
+    for (const RunnerEvaluation& r : ev.runners)
+        ev.indexedRunnerCount += r.hasOverallIndex() ? 1 : 0;
     std::vector<int> markOrder = horseNumberOrder(n);
     std::stable_sort(markOrder.begin(), markOrder.end(), byOverall);
-    const int marks = std::min(ev.IndexedRunnerCount, RaceDayStore::kMarkCount);
+    const int marks = std::min(ev.indexedRunnerCount, RaceDayStore::kMarkCount);
     for (int i = 0; i < marks; ++i) {
-        RunnerEvaluation& r = ev.Runners[markOrder[static_cast<std::size_t>(i)]];
-        r.Mark = markTexts()[static_cast<std::size_t>(i)];
-        ev.MarkedHorseNumbers[static_cast<std::size_t>(i)] = r.HorseNumber;
+        RunnerEvaluation& r = ev.runners[markOrder[static_cast<std::size_t>(i)]];
+        r.mark = markTexts()[static_cast<std::size_t>(i)];
+        ev.markedHorseNumbers[static_cast<std::size_t>(i)] = r.horseNumber;
     }
 
     // Sufficiency, gaps, confidence.
-    ev.DataSufficient = ev.IndexedRunnerCount > 0 && ev.IndexedRunnerCount >= n / 2.0;
-    if (ev.DataSufficient) {
+    ev.dataSufficient = ev.indexedRunnerCount > 0 && ev.indexedRunnerCount >= n / 2.0;
+    if (ev.dataSufficient) {
         const RunnerEvaluation* top = ev.marked(0);
         const RunnerEvaluation* second = ev.marked(1);
         const RunnerEvaluation* third = ev.marked(2);
         if (second)
-            ev.TopGap = double(tenthsOf(top->OverallIndex) - tenthsOf(second->OverallIndex)) / 10.0;
+            ev.topGap = double(tenthsOf(top->overallIndex) - tenthsOf(second->overallIndex)) / 10.0;
         if (second && third)
-            ev.SecondGap = double(tenthsOf(second->OverallIndex) - tenthsOf(third->OverallIndex)) / 10.0;
-        ev.TopAlsoLatest = top->LatestIndexRank == 1;
-        ev.Confidence = RateConfidence(store, raceIndex);
-        ev.ConfidenceLevel = ConfidenceLevelOf(ev.Confidence);
+            ev.secondGap = double(tenthsOf(second->overallIndex) - tenthsOf(third->overallIndex)) / 10.0;
+        ev.topAlsoLatest = top->latestIndexRank == 1;
+        ev.confidence = rateConfidence(store, raceIndex);
+        ev.confidenceLevel = confidenceLevelOf(ev.confidence);
     }
-    ev.Bets = BuildRecommendedBets(ev);  // the "なし" form unless DataSufficient
+    ev.bets = buildRecommendedBets(ev);  // the "なし" form unless dataSufficient
 
-    store.MarkedHorseNumbers = ev.MarkedHorseNumbers;
-    store.RunnerProfileText = profileTexts;
+    store.markedHorseNumbers = ev.markedHorseNumbers;
+    store.runnerProfileText = profileTexts;
     return ev;
 }
 

@@ -92,7 +92,7 @@ FormationText trifectaFormationText(int kind, const Marks& h)
 // The axis rules: ◎ clearly ahead (by 10 or more) and also first by latest index.
 bool clearTop(double topGap, bool topAlsoLatest)
 {
-    return GapTenths(topGap) >= 100 && topAlsoLatest;
+    return gapTenths(topGap) >= 100 && topAlsoLatest;
 }
 
 // The non-empty slotList up to the first empty one, each followed by "  ", trailing
@@ -112,8 +112,8 @@ QString pairList(const std::array<QString, N>& slotList)
 }
 
 struct SummaryLabels {
-    const char* win;       // before WinPick
-    const char* place;     // between WinPick and PlacePick
+    const char* win;       // before winPick
+    const char* place;     // between winPick and placePick
     const char* quinella;
     const char* exacta;
     const char* wide;
@@ -136,13 +136,13 @@ QString panelLines(const RecommendedBets& bets, const OpenBetPanels& open, const
             continue;
         *anyOpen = true;
         switch (panel) {
-        case WinPlacePanel: text += u(l.win) + bets.WinPick + u(l.place) + bets.PlacePick; break;
-        case QuinellaPanel: text += crlf + u(l.quinella) + pairList(bets.QuinellaPairs); break;
-        case ExactaPanel: text += crlf + u(l.exacta) + pairList(bets.ExactaPairs); break;
-        case WidePanel: text += crlf + u(l.wide) + pairList(bets.WidePairs); break;
-        case TrioPanel: text += crlf + u(l.trio) + bets.TrioLabel + QLatin1Char(' ') + bets.TrioText; break;
+        case WinPlacePanel: text += u(l.win) + bets.winPick + u(l.place) + bets.placePick; break;
+        case QuinellaPanel: text += crlf + u(l.quinella) + pairList(bets.quinellaPairs); break;
+        case ExactaPanel: text += crlf + u(l.exacta) + pairList(bets.exactaPairs); break;
+        case WidePanel: text += crlf + u(l.wide) + pairList(bets.widePairs); break;
+        case TrioPanel: text += crlf + u(l.trio) + bets.trioLabel + QLatin1Char(' ') + bets.trioText; break;
         case TrifectaPanel:
-            text += crlf + u(l.trifecta) + bets.TrifectaLabel + QLatin1Char(' ') + bets.TrifectaText;
+            text += crlf + u(l.trifecta) + bets.trifectaLabel + QLatin1Char(' ') + bets.trifectaText;
             break;
         }
     }
@@ -162,34 +162,34 @@ QStringList slotTexts(const std::array<QString, N>& slotList, std::size_t from, 
 
 bool RecommendedBets::hasProposal() const
 {
-    return !WinPick.isEmpty() && WinPick != noBet();
+    return !winPick.isEmpty() && winPick != noBet();
 }
 
-int PartnerCountOf(int indexedRunnerCount)
+int partnerCountOf(int indexedRunnerCount)
 {
     return std::clamp(indexedRunnerCount - 1, 0, kMaxPartnerCount);
 }
 
-BetRuleInputs BetRuleInputsOf(const RaceEvaluation& evaluation)
+BetRuleInputs betRuleInputsOf(const RaceEvaluation& evaluation)
 {
     BetRuleInputs in;
-    in.DataSufficient = evaluation.DataSufficient;
-    in.RunnerCount = evaluation.RunnerCount;
-    in.PartnerCount = PartnerCountOf(evaluation.IndexedRunnerCount);
-    std::copy(evaluation.MarkedHorseNumbers.begin(), evaluation.MarkedHorseNumbers.end(),
-              in.MarkedHorseNumbers.begin());
-    in.TopGap = evaluation.TopGap;
-    in.SecondGap = evaluation.SecondGap;
-    in.TopAlsoLatest = evaluation.TopAlsoLatest;
+    in.dataSufficient = evaluation.dataSufficient;
+    in.runnerCount = evaluation.runnerCount;
+    in.partnerCount = partnerCountOf(evaluation.indexedRunnerCount);
+    std::copy(evaluation.markedHorseNumbers.begin(), evaluation.markedHorseNumbers.end(),
+              in.markedHorseNumbers.begin());
+    in.topGap = evaluation.topGap;
+    in.secondGap = evaluation.secondGap;
+    in.topAlsoLatest = evaluation.topAlsoLatest;
     return in;
 }
 
-int GapTenths(double gap)
+int gapTenths(double gap)
 {
     return qRound(gap * 10.0);
 }
 
-int TrioFormationOf(int runnerCount, int partnerCount, double topGap, bool topAlsoLatest)
+int trioFormationOf(int runnerCount, int partnerCount, double topGap, bool topAlsoLatest)
 {
     const bool wideField = runnerCount >= 12 && partnerCount >= 5;
     if (clearTop(topGap, topAlsoLatest))
@@ -197,7 +197,7 @@ int TrioFormationOf(int runnerCount, int partnerCount, double topGap, bool topAl
     return wideField ? 2 : 3;
 }
 
-int TrifectaFormationOf(int runnerCount, int partnerCount, double topGap, bool topAlsoLatest)
+int trifectaFormationOf(int runnerCount, int partnerCount, double topGap, bool topAlsoLatest)
 {
     const bool fivePartners = runnerCount > 8 && partnerCount >= 5;
     if (clearTop(topGap, topAlsoLatest)) {
@@ -205,87 +205,87 @@ int TrifectaFormationOf(int runnerCount, int partnerCount, double topGap, bool t
             return runnerCount > 12 ? 5 : 0;
         return 1;
     }
-    if (GapTenths(topGap) > 50 && runnerCount > 12)
+    if (gapTenths(topGap) > 50 && runnerCount > 12)
         return partnerCount >= 5 ? 3 : 4;
     return fivePartners ? 2 : 4;
 }
 
-RecommendedBets NoRecommendedBets()
+RecommendedBets noRecommendedBets()
 {
     RecommendedBets bets;
-    bets.WinPick = noBet();
-    bets.PlacePick = noBet();
-    bets.QuinellaPairs[0] = noBet();
-    bets.ExactaPairs[0] = noBet();
-    bets.WidePairs[0] = noBet();
-    bets.TrioLabel = noBet();
-    bets.TrifectaLabel = noBet();
+    bets.winPick = noBet();
+    bets.placePick = noBet();
+    bets.quinellaPairs[0] = noBet();
+    bets.exactaPairs[0] = noBet();
+    bets.widePairs[0] = noBet();
+    bets.trioLabel = noBet();
+    bets.trifectaLabel = noBet();
     return bets;
 }
 
-RecommendedBets BuildRecommendedBets(const BetRuleInputs& in)
+RecommendedBets buildRecommendedBets(const BetRuleInputs& in)
 {
-    if (!in.DataSufficient)
-        return NoRecommendedBets();
+    if (!in.dataSufficient)
+        return noRecommendedBets();
 
-    const Marks h{in.MarkedHorseNumbers};
-    const int n = in.RunnerCount;
-    const int k = std::clamp(in.PartnerCount, 0, kMaxPartnerCount);
-    const int topGap = GapTenths(in.TopGap);
+    const Marks h{in.markedHorseNumbers};
+    const int n = in.runnerCount;
+    const int k = std::clamp(in.partnerCount, 0, kMaxPartnerCount);
+    const int topGap = gapTenths(in.topGap);
     RecommendedBets bets;
 
     // Win and place, quinella and exacta: ◎ with each of its partners; in a field of 12
     // or more a close top adds ○-▲ and the two reverse exactas.
-    bets.WinPick = topGap >= 30 ? num(h(1)) : num(h(1)) + QLatin1Char(',') + num(h(2));
-    bets.PlacePick = num(h(1));
+    bets.winPick = topGap >= 30 ? num(h(1)) : num(h(1)) + QLatin1Char(',') + num(h(2));
+    bets.placePick = num(h(1));
     for (int i = 1; i <= k; ++i) {
         const int partner = h(i + 1);
-        bets.ExactaPairs[static_cast<std::size_t>(i - 1)] = pairText(h(1), partner);
-        bets.QuinellaPairs[static_cast<std::size_t>(i - 1)] = orderedPairText(h(1), partner);
+        bets.exactaPairs[static_cast<std::size_t>(i - 1)] = pairText(h(1), partner);
+        bets.quinellaPairs[static_cast<std::size_t>(i - 1)] = orderedPairText(h(1), partner);
     }
     if (n >= 12 && topGap < 100) {
-        bets.QuinellaPairs[static_cast<std::size_t>(k)] = orderedPairText(h(2), h(3));
-        bets.ExactaPairs[static_cast<std::size_t>(k)] = pairText(h(2), h(1));
-        bets.ExactaPairs[static_cast<std::size_t>(k + 1)] = pairText(h(3), h(1));
+        bets.quinellaPairs[static_cast<std::size_t>(k)] = orderedPairText(h(2), h(3));
+        bets.exactaPairs[static_cast<std::size_t>(k)] = pairText(h(2), h(1));
+        bets.exactaPairs[static_cast<std::size_t>(k + 1)] = pairText(h(3), h(1));
     }
 
     // Wide: the first three quinella pairs when the top three are spread, else the
     // first two and ○-▲.
-    if (topGap + GapTenths(in.SecondGap) >= 100) {
-        std::copy_n(bets.QuinellaPairs.begin(), kWideSlotCount, bets.WidePairs.begin());
+    if (topGap + gapTenths(in.secondGap) >= 100) {
+        std::copy_n(bets.quinellaPairs.begin(), kWideSlotCount, bets.widePairs.begin());
     } else {
-        bets.WidePairs[0] = bets.QuinellaPairs[0];
-        bets.WidePairs[1] = bets.QuinellaPairs[1];
-        bets.WidePairs[2] = orderedPairText(h(2), h(3));
+        bets.widePairs[0] = bets.quinellaPairs[0];
+        bets.widePairs[1] = bets.quinellaPairs[1];
+        bets.widePairs[2] = orderedPairText(h(2), h(3));
     }
 
-    bets.TrioFormation = TrioFormationOf(n, k, in.TopGap, in.TopAlsoLatest);
-    const FormationText trio = trioFormationText(bets.TrioFormation, h);
-    bets.TrioLabel = trio.label;
-    bets.TrioText = trio.text;
+    bets.trioFormation = trioFormationOf(n, k, in.topGap, in.topAlsoLatest);
+    const FormationText trio = trioFormationText(bets.trioFormation, h);
+    bets.trioLabel = trio.label;
+    bets.trioText = trio.text;
 
-    bets.TrifectaFormation = TrifectaFormationOf(n, k, in.TopGap, in.TopAlsoLatest);
-    const FormationText trifecta = trifectaFormationText(bets.TrifectaFormation, h);
-    bets.TrifectaLabel = trifecta.label;
-    bets.TrifectaText = trifecta.text;
+    bets.trifectaFormation = trifectaFormationOf(n, k, in.topGap, in.topAlsoLatest);
+    const FormationText trifecta = trifectaFormationText(bets.trifectaFormation, h);
+    bets.trifectaLabel = trifecta.label;
+    bets.trifectaText = trifecta.text;
     return bets;
 }
 
-RecommendedBets BuildRecommendedBets(const RaceEvaluation& evaluation)
+RecommendedBets buildRecommendedBets(const RaceEvaluation& evaluation)
 {
-    return BuildRecommendedBets(BetRuleInputsOf(evaluation));
+    return buildRecommendedBets(betRuleInputsOf(evaluation));
 }
 
 // --- panels -----------------------------------------------------------------------------
 
-QString BetPanelCaption(int panel)
+QString betPanelCaption(int panel)
 {
     if (panel < 0 || panel >= kBetPanelCount)
         return {};
     return QString::fromUtf8(kBetPanelCaptions[static_cast<std::size_t>(panel)]);
 }
 
-OpenBetPanels OpenBetPanelsOf(const std::array<int, kBetPanelCount>& frameIsOpen)
+OpenBetPanels openBetPanelsOf(const std::array<int, kBetPanelCount>& frameIsOpen)
 {
     OpenBetPanels open{};
     for (std::size_t i = 0; i < open.size(); ++i)
@@ -293,23 +293,23 @@ OpenBetPanels OpenBetPanelsOf(const std::array<int, kBetPanelCount>& frameIsOpen
     return open;
 }
 
-QList<QStringList> BetPanelTexts(const RecommendedBets& bets, int panel)
+QList<QStringList> betPanelTexts(const RecommendedBets& bets, int panel)
 {
     switch (panel) {
     case WinPlacePanel:
-        return {{QStringLiteral("単勝：") + bets.WinPick}, {QStringLiteral("複勝：") + bets.PlacePick}};
-    case QuinellaPanel: return {slotTexts(bets.QuinellaPairs, 0, 4), slotTexts(bets.QuinellaPairs, 4, 4)};
-    case ExactaPanel: return {slotTexts(bets.ExactaPairs, 0, 4), slotTexts(bets.ExactaPairs, 4, 4)};
-    case WidePanel: return {slotTexts(bets.WidePairs, 0, kWideSlotCount)};
-    case TrioPanel: return {{bets.TrioLabel}, {bets.TrioText}};
-    case TrifectaPanel: return {{bets.TrifectaLabel}, {bets.TrifectaText}};
+        return {{QStringLiteral("単勝：") + bets.winPick}, {QStringLiteral("複勝：") + bets.placePick}};
+    case QuinellaPanel: return {slotTexts(bets.quinellaPairs, 0, 4), slotTexts(bets.quinellaPairs, 4, 4)};
+    case ExactaPanel: return {slotTexts(bets.exactaPairs, 0, 4), slotTexts(bets.exactaPairs, 4, 4)};
+    case WidePanel: return {slotTexts(bets.widePairs, 0, kWideSlotCount)};
+    case TrioPanel: return {{bets.trioLabel}, {bets.trioText}};
+    case TrifectaPanel: return {{bets.trifectaLabel}, {bets.trifectaText}};
     default: return {};
     }
 }
 
 // --- the summary text ----------------------------------------------------------------------
 
-QString ComposeRecommendationText(const RecommendedBets& bets, const OpenBetPanels& openPanels)
+QString composeRecommendationText(const RecommendedBets& bets, const OpenBetPanels& openPanels)
 {
     if (!bets.hasProposal())
         return QStringLiteral("\r\nデータ充足率が規定に満たないため推奨馬券はありません\r\n");
@@ -320,7 +320,7 @@ QString ComposeRecommendationText(const RecommendedBets& bets, const OpenBetPane
     return text;
 }
 
-QString ComposeRecommendationTextVariant(const RecommendedBets& bets, const OpenBetPanels& openPanels,
+QString composeRecommendationTextVariant(const RecommendedBets& bets, const OpenBetPanels& openPanels,
                                          RecommendationForm form)
 {
     const bool isShort = form == RecommendationForm::Short;

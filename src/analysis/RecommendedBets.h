@@ -6,12 +6,12 @@
 // expanded into single combinations by the bet lines.
 //
 // Notation: h1 … h7 are the marked horse numbers (◎ ○ ▲ △ × × ×); a mark without a
-// runner holds 0 and is written "0". n = runners, K = PartnerCount = indexed runners − 1,
+// runner holds 0 and is written "0". n = runners, K = partnerCount = indexed runners − 1,
 // at most 6: the marked runners paired with ◎. A pair text is two horse numbers joined
 // by "-", without leading zeros.
 //
 // Gaps are differences of one-decimal indices, so every gap threshold is compared in
-// whole tenths (GapTenths), never on the raw double: 80.1 − 70.1 is a gap of exactly 10.
+// whole tenths (gapTenths), never on the raw double: 80.1 − 70.1 is a gap of exactly 10.
 
 #include <QList>
 #include <QString>
@@ -29,27 +29,27 @@ inline constexpr int kWideSlotCount = 3;
 inline constexpr int kMaxPartnerCount = 6;
 inline constexpr int kNoFormation = -1;  // the formation kind of a race without a proposal
 
-// The text of "no proposal" in WinPick, PlacePick, the first pair slots and the labels.
+// The text of "no proposal" in winPick, placePick, the first pair slots and the labels.
 inline constexpr const char kNoBet[] = "なし";
 
-// The current race's proposal. In a race that is not DataSufficient WinPick, PlacePick,
-// the first slots of the three pair lists, TrioLabel and TrifectaLabel hold "なし",
+// The current race's proposal. In a race that is not dataSufficient winPick, placePick,
+// the first slots of the three pair lists, trioLabel and trifectaLabel hold "なし",
 // the formations are kNoFormation and everything else is empty.
 struct RecommendedBets {
-    QString WinPick;    // 単勝: h1, or h1 + "," + h2, or "なし"
-    QString PlacePick;  // 複勝: h1, or "なし"
-    std::array<QString, kQuinellaSlotCount> QuinellaPairs;  // 馬連, smaller number first; the first empty slot ends the list
-    std::array<QString, kExactaSlotCount> ExactaPairs;      // 馬単, the horse to finish first named first
-    std::array<QString, kWideSlotCount> WidePairs;          // ワイド
-    int TrioFormation = kNoFormation;                       // 3連複 kind 0 … 3
-    QString TrioLabel;
-    QString TrioText;
-    int TrifectaFormation = kNoFormation;                   // 3連単 kind 0 … 5
-    QString TrifectaLabel;
-    QString TrifectaText;
+    QString winPick;    // 単勝: h1, or h1 + "," + h2, or "なし"
+    QString placePick;  // 複勝: h1, or "なし"
+    std::array<QString, kQuinellaSlotCount> quinellaPairs;  // 馬連, smaller number first; the first empty slot ends the list
+    std::array<QString, kExactaSlotCount> exactaPairs;      // 馬単, the horse to finish first named first
+    std::array<QString, kWideSlotCount> widePairs;          // ワイド
+    int trioFormation = kNoFormation;                       // 3連複 kind 0 … 3
+    QString trioLabel;
+    QString trioText;
+    int trifectaFormation = kNoFormation;                   // 3連単 kind 0 … 5
+    QString trifectaLabel;
+    QString trifectaText;
     // The composed summary (long form) for the panels open at the evaluation; see
-    // ComposeRecommendationText. BuildRecommendedBets leaves it empty.
-    QString RecommendationText;
+    // composeRecommendationText. buildRecommendedBets leaves it empty.
+    QString recommendationText;
 
     // False for "なし" (and for bets never built): nothing to show, output or vote.
     bool hasProposal() const;
@@ -58,40 +58,40 @@ struct RecommendedBets {
 
 // What the bet rules read of an evaluated race.
 struct BetRuleInputs {
-    bool DataSufficient = false;
-    int RunnerCount = 0;   // n
-    int PartnerCount = 0;  // K
-    std::array<int, 7> MarkedHorseNumbers{};  // h1 … h7
-    double TopGap = 0;     // ◎ − ○, one decimal
-    double SecondGap = 0;  // ○ − ▲, one decimal
-    bool TopAlsoLatest = false;
+    bool dataSufficient = false;
+    int runnerCount = 0;   // n
+    int partnerCount = 0;  // K
+    std::array<int, 7> markedHorseNumbers{};  // h1 … h7
+    double topGap = 0;     // ◎ − ○, one decimal
+    double secondGap = 0;  // ○ − ▲, one decimal
+    bool topAlsoLatest = false;
 };
 
 // K = V − 1, at most 6 (0 when no runner is indexed).
-int PartnerCountOf(int indexedRunnerCount);
-BetRuleInputs BetRuleInputsOf(const RaceEvaluation& evaluation);
+int partnerCountOf(int indexedRunnerCount);
+BetRuleInputs betRuleInputsOf(const RaceEvaluation& evaluation);
 
 // A gap (a difference of one-decimal indices) in whole tenths, rounded to the nearest:
 // the exact difference of the two texts even when the double carries 9.999….
-int GapTenths(double gap);
+int gapTenths(double gap);
 
 // The formation kinds. Pure; the bet lines call them again when they expand the
 // formations and get the kinds of the evaluation.
-//   trio: 0 axis with five (TopGap ≥ 10 and TopAlsoLatest, n ≥ 12 and K ≥ 5),
-//         1 axis with four (TopGap ≥ 10 and TopAlsoLatest otherwise),
+//   trio: 0 axis with five (topGap ≥ 10 and topAlsoLatest, n ≥ 12 and K ≥ 5),
+//         1 axis with four (topGap ≥ 10 and topAlsoLatest otherwise),
 //         2 box of five (n ≥ 12 and K ≥ 5 otherwise), 3 box of four.
-int TrioFormationOf(int runnerCount, int partnerCount, double topGap, bool topAlsoLatest);
-//   trifecta: with TopGap ≥ 10 and TopAlsoLatest: 5 (n > 12, K ≥ 5), 0 (8 < n ≤ 12,
-//   K ≥ 5), else 1; else with TopGap > 5 and n > 12: 3 (K ≥ 5), else 4; else 2 (n > 8,
+int trioFormationOf(int runnerCount, int partnerCount, double topGap, bool topAlsoLatest);
+//   trifecta: with topGap ≥ 10 and topAlsoLatest: 5 (n > 12, K ≥ 5), 0 (8 < n ≤ 12,
+//   K ≥ 5), else 1; else with topGap > 5 and n > 12: 3 (K ≥ 5), else 4; else 2 (n > 8,
 //   K ≥ 5), else 4.
-int TrifectaFormationOf(int runnerCount, int partnerCount, double topGap, bool topAlsoLatest);
+int trifectaFormationOf(int runnerCount, int partnerCount, double topGap, bool topAlsoLatest);
 
-// The "なし" proposal of a race that is not DataSufficient.
-RecommendedBets NoRecommendedBets();
-// The proposal of a race (the "なし" form unless DataSufficient), without
-// RecommendationText, which needs the open panels.
-RecommendedBets BuildRecommendedBets(const BetRuleInputs& inputs);
-RecommendedBets BuildRecommendedBets(const RaceEvaluation& evaluation);
+// The "なし" proposal of a race that is not dataSufficient.
+RecommendedBets noRecommendedBets();
+// The proposal of a race (the "なし" form unless dataSufficient), without
+// recommendationText, which needs the open panels.
+RecommendedBets buildRecommendedBets(const BetRuleInputs& inputs);
+RecommendedBets buildRecommendedBets(const RaceEvaluation& evaluation);
 
 // --- the six bet-type panels ------------------------------------------------------------
 
@@ -107,34 +107,34 @@ enum BetTypePanel {
 inline constexpr std::array<const char*, kBetPanelCount> kBetPanelCaptions = {
     "単勝・複勝", "馬連", "馬単", "ワイド", "3連複", "3連単",
 };
-QString BetPanelCaption(int panel);
+QString betPanelCaption(int panel);
 
 // Which panels are open, in panel order. A closed panel's bet type is neither shown
 // nor output.
 using OpenBetPanels = std::array<bool, kBetPanelCount>;
 inline constexpr OpenBetPanels kAllBetPanelsOpen{true, true, true, true, true, true};
-// From the settings' FrameIsOpen values: a value of 0 or less is closed.
-OpenBetPanels OpenBetPanelsOf(const std::array<int, kBetPanelCount>& frameIsOpen);
+// From the settings' frameIsOpen values: a value of 0 or less is closed.
+OpenBetPanels openBetPanelsOf(const std::array<int, kBetPanelCount>& frameIsOpen);
 
 // The label texts of one panel, row by row:
-//   0: {"単勝：" + WinPick}, {"複勝：" + PlacePick}
+//   0: {"単勝：" + winPick}, {"複勝：" + placePick}
 //   1, 2: the eight pair slots in two rows of four (slots 1-4, 5-8)
 //   3: the three pair slots in one row
 //   4, 5: {label}, {horse text}
 // Empty slots are empty texts. An empty list for a panel outside 0 … 5.
-QList<QStringList> BetPanelTexts(const RecommendedBets& bets, int panel);
+QList<QStringList> betPanelTexts(const RecommendedBets& bets, int panel);
 
 // --- the summary text ----------------------------------------------------------------------
 
-// The long form kept in RecommendationText: one line per open panel, each begun by
+// The long form kept in recommendationText: one line per open panel, each begun by
 // "\r\n", and a final "\r\n" when any panel is open; the no-recommendation sentence
 // when there is no proposal.
-QString ComposeRecommendationText(const RecommendedBets& bets, const OpenBetPanels& openPanels);
+QString composeRecommendationText(const RecommendedBets& bets, const OpenBetPanels& openPanels);
 
 enum class RecommendationForm { Long, Short };
 // The texts' form: the long form without the final "\r\n", or the short form with the
 // short labels and the short no-recommendation sentence.
-QString ComposeRecommendationTextVariant(const RecommendedBets& bets, const OpenBetPanels& openPanels,
+QString composeRecommendationTextVariant(const RecommendedBets& bets, const OpenBetPanels& openPanels,
                                          RecommendationForm form);
 
 }  // namespace corvane

@@ -16,7 +16,7 @@ class RunBytes {
 public:
     RunBytes(const QByteArray& line, int run) : fields_(line, 1064 + 590 * (run - 1)) {}
     Q_ALWAYS_INLINE QByteArrayView field(int pos, int len) const { return fields_.raw(pos, len); }
-    Q_ALWAYS_INLINE int number(int pos, int len) const { return bachu::FieldIntOrZero(field(pos, len)); }
+    Q_ALWAYS_INLINE int number(int pos, int len) const { return bachu::fieldIntOrZero(field(pos, len)); }
     int passingPosition(int pos) const
     {
         const int v = number(pos, 2);
@@ -35,13 +35,13 @@ public:
         }
         return true;
     }
-    int digits(int pos, int len) const { return bachu::Digits(field(pos, len), len); }
+    int digits(int pos, int len) const { return bachu::digits(field(pos, len), len); }
 private:
     bachu::FieldReader fields_;  // the run's block: from byte 1065 + 590 × (run − 1)
 };
 
 // Base value of the run's class (its class label; the grade code for open races).
-// A class code of five digits decodes as RaceClassName does without building the
+// A class code of five digits decodes as raceClassName does without building the
 // label: "00001" … "00004" are the listed classes (新馬, 未出走, 未勝利, オープン), any
 // other is a prize class of its first four digits (×10,000 yen). Other codes go
 // through the decoder.
@@ -58,10 +58,10 @@ int classBase(const RunBytes& b)
     } else {
         static const QString openLabel = QStringLiteral("オープン");
         const CodeText text(b.field(101, 5));
-        const QString label = RaceClassName(text.text());
+        const QString label = raceClassName(text.text());
         open = label == openLabel;
         if (!open && label.endsWith(QChar(u'万')))
-            prize = ToIntOrZero(label.chopped(1));
+            prize = toIntOrZero(label.chopped(1));
     }
     if (open) {
         if (b.is(74, "0"))
@@ -78,7 +78,7 @@ int classBase(const RunBytes& b)
     }
 }
 
-// The venue code of a JRA racecourse is "00" … "09" (VenueName gives exactly these
+// The venue code of a JRA racecourse is "00" … "09" (venueName gives exactly these
 // codes the ten JRA names); "07" is 新潟.
 constexpr int kNiigataCode = 7;
 
@@ -86,14 +86,14 @@ int runIndexOf(const RunBytes& b)
 {
     // 1. a valid finishing position
     if (b.is(371, "  ") || b.is(371, "00"))
-        return NoIndex;
+        return noIndex;
     const int P = b.number(371, 2);
     if (P >= 31)
-        return NoIndex;
+        return noIndex;
     // 2. a JRA venue
     const int venue = b.digits(1, 2);
     if (venue < 0 || venue > 9)
-        return NoIndex;
+        return noIndex;
     // 3. the numbers
     const int N = b.number(124, 2);
     const int L = b.number(388, 3);
@@ -112,7 +112,7 @@ int runIndexOf(const RunBytes& b)
         I += 15;
     // 7. runs without an index
     if (b.is(388, "000") || b.is(388, "999") || b.is(246, "000") || jump || L < 300)
-        return NoIndex;
+        return noIndex;
     // 8. Niigata's straight 1000 m: a fixed 40 in place of the corner-4 term
     if (venue == kNiigataCode && b.is(120, "1000"))
         I = I - 40 + C4;
@@ -122,7 +122,7 @@ int runIndexOf(const RunBytes& b)
 QString venueNameOf(const RunBytes& b)
 {
     const CodeText code(b.field(1, 2));
-    return VenueName(code.text());
+    return venueName(code.text());
 }
 
 QDate dateOf(const RunBytes& b)
@@ -144,14 +144,14 @@ QDate dateOf(const RunBytes& b)
 
 }  // namespace
 
-int ComputeRunIndex(const QByteArray& horseLine, int run)
+int computeRunIndex(const QByteArray& horseLine, int run)
 {
     if (run < 1 || run > HorseRecord::kRunCount)
-        return NoIndex;
+        return noIndex;
     return runIndexOf(RunBytes(horseLine, run));
 }
 
-PastRunFacts ReadPastRunFacts(const QByteArray& horseLine, int run)
+PastRunFacts readPastRunFacts(const QByteArray& horseLine, int run)
 {
     PastRunFacts facts;
     if (run < 1 || run > HorseRecord::kRunCount)
@@ -161,15 +161,15 @@ PastRunFacts ReadPastRunFacts(const QByteArray& horseLine, int run)
     facts.runIndex = runIndexOf(b);
     const CodeText jump(b.field(26, 1));
     const CodeText turf(b.field(116, 1));
-    facts.surface = SurfaceName(jump.text(), turf.text());
+    facts.surface = surfaceName(jump.text(), turf.text());
     facts.distance = b.number(120, 4);
     facts.date = dateOf(b);
     return facts;
 }
 
-QString RunIndexText(int index)
+QString runIndexText(int index)
 {
-    return index == NoIndex ? QStringLiteral("*") : IntegerText(index);
+    return index == noIndex ? QStringLiteral("*") : integerText(index);
 }
 
 }  // namespace corvane

@@ -12,25 +12,25 @@
 namespace corvane {
 
 // No run index, no overall index; shown as "*".
-inline constexpr int NoIndex = -9999;
+inline constexpr int noIndex = -9999;
 
 // Run index of past run `run` (1 = most recent … 5 = oldest) of a HorseRecord line,
-// or NoIndex when the run has none (no valid finish, not at a JRA venue, a jump race,
+// or noIndex when the run has none (no valid finish, not at a JRA venue, a jump race,
 // an unmeasured last 600 m or under 30.0 s, an unweighed horse). Pure.
-int ComputeRunIndex(const QByteArray& horseLine, int run);
-inline int ComputeRunIndex(const HorseRecord& horse, int run) { return ComputeRunIndex(horse.line(), run); }
+int computeRunIndex(const QByteArray& horseLine, int run);
+inline int computeRunIndex(const HorseRecord& horse, int run) { return computeRunIndex(horse.line(), run); }
 
 // What the evaluation needs of one past run.
 struct PastRunFacts {
-    int runIndex = NoIndex;
-    QString surface;    // SurfaceName of the run's jump and turf flags: "障", "芝" or "ダ"
+    int runIndex = noIndex;
+    QString surface;    // surfaceName of the run's jump and turf flags: "障", "芝" or "ダ"
     int distance = 0;   // metres (the forgiving number of the distance field)
-    QString venueName;  // VenueName of the venue code; "不明" for an absent run
+    QString venueName;  // venueName of the venue code; "不明" for an absent run
     QDate date;         // invalid when the run gives no date (a blank in it, or not a date)
 };
-PastRunFacts ReadPastRunFacts(const QByteArray& horseLine, int run);
+PastRunFacts readPastRunFacts(const QByteArray& horseLine, int run);
 
-// A run index as the race card shows it: "*" for NoIndex.
-QString RunIndexText(int index);
+// A run index as the race card shows it: "*" for noIndex.
+QString runIndexText(int index);
 
 }  // namespace corvane

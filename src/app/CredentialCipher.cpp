@@ -67,7 +67,7 @@ int alphabetIndex(char c)
 
 // --- Base64 -------------------------------------------------------------------------
 
-QByteArray MimeEncode(QByteArrayView bytes)
+QByteArray mimeEncode(QByteArrayView bytes)
 {
     QByteArray out;
     out.reserve(((bytes.size() + 2) / 3) * 4);
@@ -95,7 +95,7 @@ QByteArray MimeEncode(QByteArrayView bytes)
     return out;
 }
 
-QByteArray MimeDecode(QByteArrayView text)
+QByteArray mimeDecode(QByteArrayView text)
 {
     QByteArray out;
     out.reserve(text.size() * 3 / 4);
@@ -115,27 +115,27 @@ QByteArray MimeDecode(QByteArrayView text)
     return out;
 }
 
-// --- TRijndael ------------------------------------------------------------------------
+// --- Rijndael ------------------------------------------------------------------------
 
-TRijndael::TRijndael() = default;
+Rijndael::Rijndael() = default;
 
-TRijndael::~TRijndael()
+Rijndael::~Rijndael()
 {
-    ClearKey();
+    clearKey();
 }
 
-void TRijndael::SetKey(QByteArrayView text)
+void Rijndael::setKey(QByteArrayView text)
 {
     if (text.isEmpty() || text.size() > 255)
-        throw EKeyError(msgKeyLength());
+        throw CipherKeyError(msgKeyLength());
     OPENSSL_cleanse(key_.data(), key_.size());
-    keyLength_ = keyBytes(KeySize);
+    keyLength_ = keyBytes(keySize);
     for (qsizetype i = 0; i < text.size(); ++i)
         key_[i % keyLength_] ^= std::uint8_t(text[i]);
     keySet_ = true;
 }
 
-void TRijndael::SetIV(QByteArrayView text)
+void Rijndael::setIV(QByteArrayView text)
 {
     OPENSSL_cleanse(iv_.data(), iv_.size());
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -143,7 +143,7 @@ void TRijndael::SetIV(QByteArrayView text)
     ivSet_ = true;
 }
 
-void TRijndael::ClearKey()
+void Rijndael::clearKey()
 {
     keySet_ = false;
     ivSet_ = false;
@@ -151,19 +151,19 @@ void TRijndael::ClearKey()
     OPENSSL_cleanse(iv_.data(), iv_.size());
 }
 
-void TRijndael::requireKey() const
+void Rijndael::requireKey() const
 {
     if (!keySet_)
-        throw EKeyError(msgKeyNotSet());
-    if (CipherMode != TCipherMode::ECB && !ivSet_)
-        throw EKeyError(msgIVNotSet());
+        throw CipherKeyError(msgKeyNotSet());
+    if (cipherMode != TCipherMode::ECB && !ivSet_)
+        throw CipherKeyError(msgIVNotSet());
 }
 
-QByteArray TRijndael::runCipher(const QByteArray& input, bool encrypt) const
+QByteArray Rijndael::runCipher(const QByteArray& input, bool encrypt) const
 {
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-    const EVP_CIPHER* cipher = evpCipher(CipherMode, keyLength_);
-    const unsigned char* iv = CipherMode == TCipherMode::ECB ? nullptr : iv_.data();
+    const EVP_CIPHER* cipher = evpCipher(cipherMode, keyLength_);
+    const unsigned char* iv = cipherMode == TCipherMode::ECB ? nullptr : iv_.data();
     if (!ctx || !cipher || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key_.data(), iv, encrypt ? 1 : 0) != 1)
         throw CipherError(QStringLiteral("Rijndael: cipher not available"));
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);  // the padding is ours
@@ -179,7 +179,7 @@ QByteArray TRijndael::runCipher(const QByteArray& input, bool encrypt) const
     return out;
 }
 
-QByteArray TRijndael::EncryptString(QByteArrayView plain)
+QByteArray Rijndael::encryptString(QByteArrayView plain)
 {
     requireKey();
     if (plain.isEmpty())
@@ -189,17 +189,17 @@ QByteArray TRijndael::EncryptString(QByteArrayView plain)
     padded.append(pad, char(pad));
     const QByteArray cipher = runCipher(padded, true);
     OPENSSL_cleanse(padded.data(), size_t(padded.size()));
-    return StringMode == TStringMode::smMime ? MimeEncode(cipher) : cipher;
+    return stringMode == TStringMode::smMime ? mimeEncode(cipher) : cipher;
 }
 
-QByteArray TRijndael::DecryptString(QByteArrayView text)
+QByteArray Rijndael::decryptString(QByteArrayView text)
 {
     requireKey();
     if (text.isEmpty())
         return {};
-    const QByteArray cipher = StringMode == TStringMode::smMime ? MimeDecode(text) : text.toByteArray();
+    const QByteArray cipher = stringMode == TStringMode::smMime ? mimeDecode(text) : text.toByteArray();
     if (cipher.size() < kBlock || cipher.size() % kBlock != 0)
-        throw EInputError(msgTooShort());
+        throw CipherInputError(msgTooShort());
     QByteArray plain = runCipher(cipher, false);
     const int p = std::uint8_t(plain.back());
     if (p < 1 || p > kBlock) {
@@ -217,54 +217,54 @@ namespace {
 // Clears the key of bf1 when an operation ends, however it ends.
 class KeyScope {
 public:
-    KeyScope(TRijndael& cipher, const QString& keyText) : cipher_(cipher)
+    KeyScope(Rijndael& cipher, const QString& keyText) : cipher_(cipher)
     {
-        cipher_.SetKey(sjis::encodeKnown(keyText));
+        cipher_.setKey(sjis::encodeKnown(keyText));
     }
-    ~KeyScope() { cipher_.ClearKey(); }
+    ~KeyScope() { cipher_.clearKey(); }
     KeyScope(const KeyScope&) = delete;
     KeyScope& operator=(const KeyScope&) = delete;
 private:
-    TRijndael& cipher_;
+    Rijndael& cipher_;
 };
 
 }  // namespace
 
 CredentialCipher::CredentialCipher(QString keyText) : keyText_(std::move(keyText))
 {
-    bf1_.CipherMode = TCipherMode::ECB;
-    bf1_.KeySize = TKeySize::Small128;
-    bf1_.StringMode = TStringMode::smMime;
+    bf1_.cipherMode = TCipherMode::ECB;
+    bf1_.keySize = TKeySize::Small128;
+    bf1_.stringMode = TStringMode::smMime;
 }
 
-void CredentialCipher::CheckKeyText() const
+void CredentialCipher::checkKeyText() const
 {
-    TRijndael probe;
-    probe.SetKey(sjis::encodeKnown(keyText_));
+    Rijndael probe;
+    probe.setKey(sjis::encodeKnown(keyText_));
 }
 
-QString CredentialCipher::EncryptCredential(const QString& text)
+QString CredentialCipher::encryptCredential(const QString& text)
 {
     if (text.isEmpty())
         return {};
     try {
         KeyScope key(bf1_, keyText_);
-        return QString::fromLatin1(bf1_.EncryptString(sjis::encodeKnown(text)));
+        return QString::fromLatin1(bf1_.encryptString(sjis::encodeKnown(text)));
     } catch (...) {
-        bf1_.ClearKey();  // SetKey may have raised before the scope existed
+        bf1_.clearKey();  // setKey may have raised before the scope existed
         throw;
     }
 }
 
-QString CredentialCipher::DecryptCredential(const QString& text)
+QString CredentialCipher::decryptCredential(const QString& text)
 {
     if (text.isEmpty())
         return {};
     try {
         KeyScope key(bf1_, keyText_);
-        return sjis::decode(bf1_.DecryptString(sjis::encodeKnown(text)));
+        return sjis::decode(bf1_.decryptString(sjis::encodeKnown(text)));
     } catch (...) {
-        bf1_.ClearKey();
+        bf1_.clearKey();
         throw;
     }
 }

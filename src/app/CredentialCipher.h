@@ -2,7 +2,7 @@
 // The credential cipher: every password kept between runs is stored as the text
 // form produced here.
 //
-// TRijndael is the cipher component (AES, FIPS-197, through OpenSSL). The program
+// Rijndael is the cipher component (AES, FIPS-197, through OpenSSL). The program
 // uses it as the instance bf1 of CredentialCipher: ECB mode, 128-bit key, Base64
 // ("MIME") text form. Stored value format:
 //   plaintext  the Shift_JIS bytes of the text
@@ -15,7 +15,7 @@
 //
 // Decoding is forgiving: '=' and any character outside the Base64 alphabet are
 // skipped. A decoded value shorter than 16 bytes, or whose length is not a multiple
-// of 16, is not a stored value (EInputError). If the last deciphered byte p is not
+// of 16, is not a stored value (CipherInputError). If the last deciphered byte p is not
 // in 1..16 the result is empty.
 
 #include <QByteArray>
@@ -41,13 +41,13 @@ private:
 
 // "Rijndael: Key must be between 1 and 255 bytes", "Rijndael: Key not set",
 // "Rijndael: IV not set".
-class EKeyError : public CipherError {
+class CipherKeyError : public CipherError {
 public:
     using CipherError::CipherError;
 };
 
 // "Rijndael: Input not valid - too short".
-class EInputError : public CipherError {
+class CipherInputError : public CipherError {
 public:
     using CipherError::CipherError;
 };
@@ -57,31 +57,31 @@ enum class TKeySize { Small128, Med192, Large256 };
 // smMime: Base64 text; smNormal: the cipher bytes as they are.
 enum class TStringMode { smMime, smNormal };
 
-class TRijndael {
+class Rijndael {
 public:
-    TCipherMode CipherMode = TCipherMode::ECB;
-    TKeySize KeySize = TKeySize::Small128;
-    TStringMode StringMode = TStringMode::smMime;
+    TCipherMode cipherMode = TCipherMode::ECB;
+    TKeySize keySize = TKeySize::Small128;
+    TStringMode stringMode = TStringMode::smMime;
 
-    TRijndael();
-    ~TRijndael();
-    TRijndael(const TRijndael&) = delete;
-    TRijndael& operator=(const TRijndael&) = delete;
+    Rijndael();
+    ~Rijndael();
+    Rijndael(const Rijndael&) = delete;
+    Rijndael& operator=(const Rijndael&) = delete;
 
-    // Folds text (1..255 bytes) into a zero key of the current KeySize (index i mod
-    // key length) and sets the key-set flag. Raises EKeyError for another length.
-    void SetKey(QByteArrayView text);
+    // Folds text (1..255 bytes) into a zero key of the current keySize (index i mod
+    // key length) and sets the key-set flag. Raises CipherKeyError for another length.
+    void setKey(QByteArrayView text);
     // Folds text into 16 zero bytes (index i mod 16); needed by the chaining modes only.
-    void SetIV(QByteArrayView text);
+    void setIV(QByteArrayView text);
     // Pads, enciphers and gives the text form. Empty in, empty out.
-    QByteArray EncryptString(QByteArrayView plain);
+    QByteArray encryptString(QByteArrayView plain);
     // Decodes the text form, deciphers and removes the padding. Empty in, empty out.
-    QByteArray DecryptString(QByteArrayView text);
+    QByteArray decryptString(QByteArrayView text);
     // Clears both flags and zeroes key and IV.
-    void ClearKey();
+    void clearKey();
 
-    bool KeyIsSet() const { return keySet_; }
-    bool IVIsSet() const { return ivSet_; }
+    bool keyIsSet() const { return keySet_; }
+    bool ivIsSet() const { return ivSet_; }
 
 private:
     void requireKey() const;
@@ -95,10 +95,10 @@ private:
 };
 
 // Standard Base64 ('=' padding, no line breaks).
-QByteArray MimeEncode(QByteArrayView bytes);
+QByteArray mimeEncode(QByteArrayView bytes);
 // Six bits per alphabet character in order; '=' and other characters are skipped,
 // bits left over at the end are dropped.
-QByteArray MimeDecode(QByteArrayView text);
+QByteArray mimeDecode(QByteArrayView text);
 
 // The program's one cipher instance and the two operations on stored passwords.
 // Texts are converted to and from Shift_JIS; the key is set from the key text just
@@ -110,20 +110,20 @@ public:
     void setKeyText(const QString& keyText) { keyText_ = keyText; }
     const QString& keyText() const { return keyText_; }
 
-    // Raises EKeyError when the key text is not 1..255 bytes, as the operations would
+    // Raises CipherKeyError when the key text is not 1..255 bytes, as the operations would
     // for a non-empty text.
-    void CheckKeyText() const;
+    void checkKeyText() const;
 
-    // Empty in, empty out. Raises EKeyError for a key text outside 1..255 bytes.
-    QString EncryptCredential(const QString& text);
-    // Empty in, empty out. Raises EKeyError or EInputError.
-    QString DecryptCredential(const QString& text);
+    // Empty in, empty out. Raises CipherKeyError for a key text outside 1..255 bytes.
+    QString encryptCredential(const QString& text);
+    // Empty in, empty out. Raises CipherKeyError or CipherInputError.
+    QString decryptCredential(const QString& text);
 
-    TRijndael& bf1() { return bf1_; }
+    Rijndael& bf1() { return bf1_; }
 
 private:
     QString keyText_;
-    TRijndael bf1_;
+    Rijndael bf1_;
 };
 
 }  // namespace corvane

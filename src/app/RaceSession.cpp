@@ -34,14 +34,14 @@ public:
         : StoreRaceSource(store, dataFolder, deploy, progress), session_(session), settings_(settings)
     {
     }
-    int restDays() const override { return settings_.gKyuyoDays; }
+    int restDays() const override { return settings_.restDays; }
     void clearCancel() override
     {
         StoreRaceSource::clearCancel();
         session_.clearCancel();
     }
 protected:
-    std::array<int, kBetPanelCount> frameIsOpen() const override { return settings_.FrameIsOpen; }
+    std::array<int, kBetPanelCount> frameIsOpen() const override { return settings_.frameIsOpen; }
 
 private:
     RaceSession& session_;
@@ -52,7 +52,7 @@ private:
 
 RaceSession::RaceSession(SessionView& view, Progress& progress, SessionOptions options)
     : view_(view), progress_(progress), options_(std::move(options)),
-      cipher_(std::make_unique<CredentialCipher>(deploy_.CredentialKeyText)),
+      cipher_(std::make_unique<CredentialCipher>(deploy_.credentialKeyText)),
       indexDb_(std::make_unique<IndexDatabase>([this](const QString& m) { view_.showMessage(m); })),
       cancelAwareProgress_(std::make_unique<SessionProgress>(progress, cancelRequested_))
 {
@@ -62,34 +62,34 @@ RaceSession::~RaceSession() = default;  // the index database closes quietly if 
 
 bool RaceSession::start(const QStringList& arguments)
 {
-    dataFolder_ = ResolveDataFolder(options_.dataFolderOverride);
+    dataFolder_ = resolveDataFolder(options_.dataFolderOverride);
     if (dataFolder_.isEmpty()) {
         view_.showMessage(QString::fromUtf8("データフォルダを決められません（ホームフォルダが見つかりません）。"));
         return false;
     }
-    if (!CreateDataFolders(dataFolder_)) {
+    if (!createDataFolders(dataFolder_)) {
         view_.showMessage(QString::fromUtf8("データフォルダを作成できません: ") + dataFolder_);
         return false;
     }
 
     QStringList deployWarnings;
     deploy_ = options_.deploySettingsFiles.isEmpty()
-                  ? LoadDeploySettings(&deployWarnings)
-                  : LoadDeploySettings(options_.deploySettingsFiles, &deployWarnings);
+                  ? loadDeploySettings(&deployWarnings)
+                  : loadDeploySettings(options_.deploySettingsFiles, &deployWarnings);
     for (const QString& w : deployWarnings)
         view_.showMessage(w);
-    cipher_->setKeyText(deploy_.CredentialKeyText);
+    cipher_->setKeyText(deploy_.credentialKeyText);
 
-    developerMode_ = ReadDeveloperMode(options_.programFolder, options_.configFolder);
+    developerMode_ = readDeveloperMode(options_.programFolder, options_.configFolder);
 
-    settingsPath_ = options_.settingsStorePath.isEmpty() ? SettingsStorePath() : options_.settingsStorePath;
+    settingsPath_ = options_.settingsStorePath.isEmpty() ? settingsStorePath() : options_.settingsStorePath;
     QList<SettingsWarning> warnings;
-    settings_ = LoadSettings(settingsPath_, *cipher_, dataFolder_, &warnings);
+    settings_ = loadSettings(settingsPath_, *cipher_, dataFolder_, &warnings);
     for (const SettingsWarning& w : warnings)
         view_.showMessage(w.key + QStringLiteral(": ") + w.message);
 
     recent_.setPath(dataFolder_ + QLatin1String(RecentFiles::kFileName));
-    recent_.setLength(settings_.HistoryNum);
+    recent_.setLength(settings_.historyCount);
     QString recentError;
     if (!recent_.load(&recentError))
         view_.showMessage(recentError);
@@ -97,28 +97,28 @@ bool RaceSession::start(const QStringList& arguments)
 
     // The index database; a failure has shown its message and the start goes on
     // (comments then come from the comment file).
-    indexDb_->ConnectIndexDatabase(dataFolder_, deploy_);
+    indexDb_->connect(dataFolder_, deploy_);
 
     auto source = std::make_unique<SessionRaceSource>(*this, store_, dataFolder_, settings_, deploy_,
                                                       *cancelAwareProgress_);
     source->setMessageSink([this](const QString& m) { view_.showMessage(m); });
-    source->setBachuSources(bachuSources(&commentIndex_));
+    source->setPastPerformanceSources(pastPerformanceSources(&commentIndex_));
     source_ = std::move(source);
 
     // The profile menu from Custom/Names and the files found; the marked one applied.
-    profileMenu_ = ProfileMenu::Load(settings_.CustomNames, settings_.CustomChecked, dataFolder_);
-    ApplyProfile(profileMenu_.marked());
+    profileMenu_ = ProfileMenu::load(settings_.profileNames, settings_.checkedProfile, dataFolder_);
+    applyProfile(profileMenu_.marked());
 
     bool loadedFromArgument = false;
     if (!arguments.isEmpty())
-        loadedFromArgument = OpenArchive(arguments.first()).ok() && dayLoaded_;
+        loadedFromArgument = openArchive(arguments.first()).ok() && dayLoaded_;
 
     if (!loadedFromArgument && QFileInfo::exists(dataFolder_ + QLatin1String(dayfiles::kHeaderFile))
         && QFileInfo::exists(dataFolder_ + QLatin1String(dayfiles::kHorseFile))) {
-        const ReadDayResult r = ReadDay(store_, dataFolder_);
+        const ReadDayResult r = readDay(store_, dataFolder_);
         if (!r.error.isEmpty())
             view_.showMessage(r.error);
-        if (r.dayRead && store_.RaceCount > 0)
+        if (r.dayRead && store_.raceCount > 0)
             dayRead();
     }
     return true;
@@ -126,16 +126,16 @@ bool RaceSession::start(const QStringList& arguments)
 
 bool RaceSession::stop()
 {
-    settings_.CustomNames = profileMenu_.entries();
-    settings_.CustomChecked = profileMenu_.marked();
+    settings_.profileNames = profileMenu_.entries();
+    settings_.checkedProfile = profileMenu_.marked();
     QString error;
     QList<SettingsWarning> warnings;
-    const bool saved = SaveSettings(settingsPath_, settings_, *cipher_, &error, &warnings);
+    const bool saved = saveSettings(settingsPath_, settings_, *cipher_, &error, &warnings);
     for (const SettingsWarning& w : warnings)
         view_.showMessage(w.key + QStringLiteral(": ") + w.message);
     if (!saved)
         view_.showMessage(error);
-    const bool closed = indexDb_->DisconnectIndexDatabase();
+    const bool closed = indexDb_->disconnect();
     return saved && closed;
 }
 
@@ -155,25 +155,25 @@ ArchiveLoader& RaceSession::loader()
     return *loader_;
 }
 
-LoadOutcome RaceSession::OpenArchive(const QString& path)
+LoadOutcome RaceSession::openArchive(const QString& path)
 {
-    return loader().OpenArchive(path);
+    return loader().openArchive(path);
 }
 
-LoadOutcome RaceSession::LoadArchive(const QString& path)
+LoadOutcome RaceSession::loadArchive(const QString& path)
 {
-    return loader().LoadArchive(path);
+    return loader().loadArchive(path);
 }
 
-int RaceSession::BulkLoad(const QString& folder)
+int RaceSession::bulkLoad(const QString& folder)
 {
     clearCancel();
-    return loader().BulkLoad(folder, QLatin1String(kApplicationTitle));
+    return loader().bulkLoad(folder, QLatin1String(kApplicationTitle));
 }
 
-BachuSources RaceSession::bachuSources(const CommentIndex* comments)
+PastPerformanceSources RaceSession::pastPerformanceSources(const CommentIndex* comments)
 {
-    BachuSources sources;
+    PastPerformanceSources sources;
     sources.comments = comments;
     sources.storedComments = indexDb_->commentLookup();
     sources.showMessage = [this](const QString& m) { view_.showMessage(m); };
@@ -187,9 +187,9 @@ StoreCallbacks RaceSession::storeCallbacks()
     StoreCallbacks c;
     // The stored rows need the run indices, surfaces, dates and summaries, not the run
     // comments: the evaluation runs without comment sources.
-    c.showRace = [this, profile](int raceIndex) -> std::optional<QList<TBachu>> {
+    c.showRace = [this, profile](int raceIndex) -> std::optional<QList<PastPerformanceRow>> {
         try {
-            return EvaluateRace(store_, raceIndex, *profile, Today()).Bachu;
+            return evaluateRace(store_, raceIndex, *profile, today()).pastPerformance;
         } catch (const ConversionError& e) {
             view_.showMessage(e.message());
             return std::nullopt;
@@ -199,7 +199,7 @@ StoreCallbacks RaceSession::storeCallbacks()
         if (!store_.isRaceIndexValid(raceIndex))
             return;
         try {
-            EvaluateRace(store_, raceIndex, *profile, Today());
+            evaluateRace(store_, raceIndex, *profile, today());
         } catch (const ConversionError&) {
             store_.selectRace(raceIndex);  // its message was shown when the race was stored
         }
@@ -209,29 +209,29 @@ StoreCallbacks RaceSession::storeCallbacks()
 
 void RaceSession::storeDayIndices()
 {
-    if (!indexDb_->DatabaseConnected())
+    if (!indexDb_->isConnected())
         return;
     clearCancel();
-    indexDb_->StoreDayIndices(store_, storeCallbacks(), *cancelAwareProgress_);
+    indexDb_->storeDayIndices(store_, storeCallbacks(), *cancelAwareProgress_);
 }
 
 void RaceSession::storeComments(const QString& archiveName)
 {
-    if (!indexDb_->DatabaseConnected())
+    if (!indexDb_->isConnected())
         return;
     clearCancel();
-    indexDb_->StoreComments(store_, archiveName, storeCallbacks(), *cancelAwareProgress_);
+    indexDb_->storeComments(store_, archiveName, storeCallbacks(), *cancelAwareProgress_);
 }
 
 void RaceSession::dayRead()
 {
-    dayLoaded_ = store_.RaceCount > 0;
-    commentIndex_ = CommentIndex(store_.CommentLines);
+    dayLoaded_ = store_.raceCount > 0;
+    commentIndex_ = CommentIndex(store_.commentLines);
     if (dayLoaded_)
-        ShowRace(0);
+        showRace(0);
 }
 
-bool RaceSession::ShowRace(int raceIndex)
+bool RaceSession::showRace(int raceIndex)
 {
     if (!source_ || !store_.isRaceIndexValid(raceIndex))
         return false;
@@ -256,9 +256,9 @@ const CustomProfile& RaceSession::activeProfile() const
     return source_ ? static_cast<const StoreRaceSource&>(*source_).profile() : standard;
 }
 
-ProfileApplyOutcome RaceSession::ApplyProfile(const QString& name)
+ProfileApplyOutcome RaceSession::applyProfile(const QString& name)
 {
-    const ProfileApplyOutcome outcome = corvane::ApplyProfile(dataFolder_, name);
+    const ProfileApplyOutcome outcome = corvane::applyProfile(dataFolder_, name);
     profileMenu_.mark(name);
     if (!outcome.applied) {
         view_.showMessage(outcome.message);
@@ -266,8 +266,8 @@ ProfileApplyOutcome RaceSession::ApplyProfile(const QString& name)
     }
     static_cast<StoreRaceSource&>(*source_).setProfile(outcome.profile);
     profileStatus_ = outcome.statusText;
-    if (dayLoaded_ && store_.isRaceIndexValid(store_.CurrentRace) && currentEvaluation())
-        ShowRace(store_.CurrentRace);
+    if (dayLoaded_ && store_.isRaceIndexValid(store_.currentRace) && currentEvaluation())
+        showRace(store_.currentRace);
     return outcome;
 }
 

@@ -75,19 +75,19 @@ public:
     // Where an evaluation's past-performance rows find the run comments: the comment
     // table while the index database is connected (its failures shown as messages),
     // else the day's comment file given as comments.
-    BachuSources bachuSources(const CommentIndex* comments = nullptr);
+    PastPerformanceSources pastPerformanceSources(const CommentIndex* comments = nullptr);
 
-    // Loading archives (with the companion comment archive for OpenArchive).
-    LoadOutcome OpenArchive(const QString& path);
-    LoadOutcome LoadArchive(const QString& path);
+    // Loading archives (with the companion comment archive for openArchive).
+    LoadOutcome openArchive(const QString& path);
+    LoadOutcome loadArchive(const QString& path);
     // Loads every archive of a folder; the title shows the progress and is restored.
-    int BulkLoad(const QString& folder);
+    int bulkLoad(const QString& folder);
 
     // Shows race r: evaluates it under the active profile (the recommendation text
     // composed for the open panels) and tells the view. False when the evaluation
     // stopped (its message was shown; the card stays incomplete until another race is
     // shown) or there is no such race.
-    bool ShowRace(int raceIndex);
+    bool showRace(int raceIndex);
     // The evaluation of the race shown; nullptr when none.
     const RaceEvaluation* currentEvaluation() const;
     // The loaded day for the exports: evaluating a race through it makes it the
@@ -97,7 +97,7 @@ public:
     // Makes a profile active ("標準" the standard one), marks it in the profile menu
     // (also when its file is missing), and evaluates the current race again. The
     // outcome says whether it was applied; a refusal has been shown.
-    ProfileApplyOutcome ApplyProfile(const QString& name);
+    ProfileApplyOutcome applyProfile(const QString& name);
     const CustomProfile& activeProfile() const;
     // Status-bar text of the active profile (empty for "標準").
     const QString& profileStatusText() const { return profileStatus_; }

@@ -10,16 +10,16 @@ namespace {
 const QString kMain = QStringLiteral("Main");
 const QString kCustom = QStringLiteral("Custom");
 const QString kOption = QStringLiteral("frmOption");
-const QString kUma = QStringLiteral("Uma");
-const QString kDB = QStringLiteral("frmDB");
-const QString kMeiba = QStringLiteral("frmMeiba");
+const QString kHorseDetailSection = QStringLiteral("Uma");
+const QString kAllIndexSection = QStringLiteral("frmDB");
+const QString kFamousSection = QStringLiteral("frmMeiba");
 
 QString S(const char* latin1) { return QString::fromLatin1(latin1); }
 
 std::optional<int> readPosition(const IniFile& store, const QString& section, const char* key)
 {
     int value = 0;
-    if (!store.hasKey(section, S(key)) || !ParseInt(store.readString(section, S(key)), &value))
+    if (!store.hasKey(section, S(key)) || !parseInt(store.readString(section, S(key)), &value))
         return std::nullopt;
     return value;
 }
@@ -52,11 +52,11 @@ QString readProtected(const IniFile& store, const char* key, CredentialCipher& c
         return {};
     QString failure;
     try {
-        const QString plain = cipher.DecryptCredential(stored);
+        const QString plain = cipher.decryptCredential(stored);
         if (!plain.isEmpty())
             return plain;
         failure = undecryptable();
-    } catch (const EInputError& e) {
+    } catch (const CipherInputError& e) {
         failure = e.message();
     } catch (const CipherError& e) {
         // The key text is unusable: nothing can be told about the stored value.
@@ -73,8 +73,8 @@ void writeProtected(IniFile& store, const char* key, const QString& value, Crede
                     QList<SettingsWarning>* warnings)
 {
     try {
-        cipher.CheckKeyText();  // also for an empty value: without a key nothing is replaced
-        store.writeString(kOption, S(key), cipher.EncryptCredential(value));
+        cipher.checkKeyText();  // also for an empty value: without a key nothing is replaced
+        store.writeString(kOption, S(key), cipher.encryptCredential(value));
     } catch (const CipherError& e) {
         warn(warnings, S(key), e.message());  // the stored value stays as it was
     }
@@ -82,120 +82,120 @@ void writeProtected(IniFile& store, const char* key, const QString& value, Crede
 
 }  // namespace
 
-QString FrameKey(int n)
+QString frameKey(int n)
 {
     return QStringLiteral("FrameIsOpen[%1]").arg(n);
 }
 
-Settings DefaultSettings(const QString& dataFolder)
+Settings defaultSettings(const QString& dataFolder)
 {
     Settings s;
-    s.gDataDir = dataFolder + QStringLiteral("WUX");
+    s.dataDir = dataFolder + QStringLiteral("WUX");
     return s;
 }
 
-Settings LoadSettings(const IniFile& store, CredentialCipher& cipher, const QString& dataFolder,
+Settings loadSettings(const IniFile& store, CredentialCipher& cipher, const QString& dataFolder,
                       QList<SettingsWarning>* warnings)
 {
-    Settings s = DefaultSettings(dataFolder);
+    Settings s = defaultSettings(dataFolder);
 
-    s.MainLeft = readPosition(store, kMain, "Left");
-    s.MainTop = readPosition(store, kMain, "Top");
+    s.mainLeft = readPosition(store, kMain, "Left");
+    s.mainTop = readPosition(store, kMain, "Top");
     for (int n = 0; n < kBetPanelCount; ++n)
-        s.FrameIsOpen[n] = store.readInteger(kMain, FrameKey(n), s.FrameIsOpen[n]);
-    s.gSkinNum = store.readInteger(kMain, S("gSkinNum"), s.gSkinNum);
+        s.frameIsOpen[n] = store.readInteger(kMain, frameKey(n), s.frameIsOpen[n]);
+    s.skin = store.readInteger(kMain, S("gSkinNum"), s.skin);
 
-    s.CustomNames = store.readString(kCustom, S("Names")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    s.CustomChecked = store.readString(kCustom, S("Checked"), s.CustomChecked);
+    s.profileNames = store.readString(kCustom, S("Names")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    s.checkedProfile = store.readString(kCustom, S("Checked"), s.checkedProfile);
 
-    s.gDataDir = store.readString(kOption, S("gDataDir"), s.gDataDir);
-    s.HistoryNum = store.readInteger(kOption, S("HistoryNum"), s.HistoryNum);
-    s.gKyuyoDays = store.readInteger(kOption, S("gKyuyoDays"), s.gKyuyoDays);
-    s.gDBMax = store.readInteger(kOption, S("gDBMax"), s.gDBMax);
-    s.gDBResize = store.readBool(kOption, S("gDBResize"), s.gDBResize);
-    s.gDBWidth = store.readInteger(kOption, S("gDBWidth"), s.gDBWidth);
-    s.gProxyServer = store.readString(kOption, S("gProxyServer"));
-    s.gProxyPort = store.readInteger(kOption, S("gProxyPort"), s.gProxyPort);
-    s.gProxyUserID = store.readString(kOption, S("gProxyUserID"));
-    s.gProxyPassword = readProtected(store, "gProxyPassword", cipher, ClearValue::Accepted, warnings);
-    s.gIpatInetid = store.readString(kOption, S("gIpatInetid"));
-    s.gIpatId = store.readString(kOption, S("gIpatId"));
-    s.gIpatPass = readProtected(store, "gIpatPass", cipher, ClearValue::Rejected, warnings);
-    s.gIpatPars = readProtected(store, "gIpatPars", cipher, ClearValue::Accepted, warnings);
-    s.gIpatWaitTime = store.readInteger(kOption, S("gIpatWaitTime"), s.gIpatWaitTime);
-    s.gIpatAutoTohyo = store.readBool(kOption, S("gIpatAutoTohyo"), s.gIpatAutoTohyo);
-    s.NifWeather = store.readBool(kOption, S("NifWeather"), s.NifWeather);
+    s.dataDir = store.readString(kOption, S("gDataDir"), s.dataDir);
+    s.historyCount = store.readInteger(kOption, S("HistoryNum"), s.historyCount);
+    s.restDays = store.readInteger(kOption, S("gKyuyoDays"), s.restDays);
+    s.allIndexRuns = store.readInteger(kOption, S("gDBMax"), s.allIndexRuns);
+    s.autoResize = store.readBool(kOption, S("gDBResize"), s.autoResize);
+    s.autoResizeMaxWidth = store.readInteger(kOption, S("gDBWidth"), s.autoResizeMaxWidth);
+    s.proxyServer = store.readString(kOption, S("gProxyServer"));
+    s.proxyPort = store.readInteger(kOption, S("gProxyPort"), s.proxyPort);
+    s.proxyUserId = store.readString(kOption, S("gProxyUserID"));
+    s.proxyPassword = readProtected(store, "gProxyPassword", cipher, ClearValue::Accepted, warnings);
+    s.ipatInetId = store.readString(kOption, S("gIpatInetid"));
+    s.ipatUserId = store.readString(kOption, S("gIpatId"));
+    s.ipatPassword = readProtected(store, "gIpatPass", cipher, ClearValue::Rejected, warnings);
+    s.ipatParsNumber = readProtected(store, "gIpatPars", cipher, ClearValue::Accepted, warnings);
+    s.ipatWaitTime = store.readInteger(kOption, S("gIpatWaitTime"), s.ipatWaitTime);
+    s.ipatAutoVote = store.readBool(kOption, S("gIpatAutoTohyo"), s.ipatAutoVote);
+    s.niftyWeather = store.readBool(kOption, S("NifWeather"), s.niftyWeather);
 
-    s.UmaLeft = readPosition(store, kUma, "Left");
-    s.UmaTop = readPosition(store, kUma, "Top");
-    s.UmaWidth = store.readInteger(kUma, S("Width"), s.UmaWidth);
-    s.UmaHeight = store.readInteger(kUma, S("Height"), s.UmaHeight);
-    s.DBLeft = readPosition(store, kDB, "Left");
-    s.DBTop = readPosition(store, kDB, "Top");
-    s.DBWidth = store.readInteger(kDB, S("Width"), s.DBWidth);
-    s.MeibaLeft = readPosition(store, kMeiba, "Left");
-    s.MeibaTop = readPosition(store, kMeiba, "Top");
-    s.MeibaWidth = store.readInteger(kMeiba, S("Width"), s.MeibaWidth);
+    s.horseDetailLeft = readPosition(store, kHorseDetailSection, "Left");
+    s.horseDetailTop = readPosition(store, kHorseDetailSection, "Top");
+    s.horseDetailWidth = store.readInteger(kHorseDetailSection, S("Width"), s.horseDetailWidth);
+    s.horseDetailHeight = store.readInteger(kHorseDetailSection, S("Height"), s.horseDetailHeight);
+    s.allIndexLeft = readPosition(store, kAllIndexSection, "Left");
+    s.allIndexTop = readPosition(store, kAllIndexSection, "Top");
+    s.allIndexWidth = store.readInteger(kAllIndexSection, S("Width"), s.allIndexWidth);
+    s.famousLeft = readPosition(store, kFamousSection, "Left");
+    s.famousTop = readPosition(store, kFamousSection, "Top");
+    s.famousWidth = store.readInteger(kFamousSection, S("Width"), s.famousWidth);
     return s;
 }
 
-Settings LoadSettings(const QString& storePath, CredentialCipher& cipher, const QString& dataFolder,
+Settings loadSettings(const QString& storePath, CredentialCipher& cipher, const QString& dataFolder,
                       QList<SettingsWarning>* warnings)
 {
     IniFile store(storePath, IniEncoding::Utf8);
     QString error;
     if (!store.load(&error))
         warn(warnings, QStringLiteral("QVP.ini"), error);
-    return LoadSettings(store, cipher, dataFolder, warnings);
+    return loadSettings(store, cipher, dataFolder, warnings);
 }
 
-void SaveSettings(IniFile& store, const Settings& s, CredentialCipher& cipher, QList<SettingsWarning>* warnings)
+void saveSettings(IniFile& store, const Settings& s, CredentialCipher& cipher, QList<SettingsWarning>* warnings)
 {
-    writePosition(store, kMain, "Left", s.MainLeft);
-    writePosition(store, kMain, "Top", s.MainTop);
-    store.writeInteger(kMain, S("gSkinNum"), s.gSkinNum);
+    writePosition(store, kMain, "Left", s.mainLeft);
+    writePosition(store, kMain, "Top", s.mainTop);
+    store.writeInteger(kMain, S("gSkinNum"), s.skin);
     for (int n = 0; n < kBetPanelCount; ++n)
-        store.writeInteger(kMain, FrameKey(n), s.FrameIsOpen[n]);
+        store.writeInteger(kMain, frameKey(n), s.frameIsOpen[n]);
 
-    writePosition(store, kUma, "Left", s.UmaLeft);
-    writePosition(store, kUma, "Top", s.UmaTop);
-    store.writeInteger(kUma, S("Width"), s.UmaWidth);
-    store.writeInteger(kUma, S("Height"), s.UmaHeight);
-    writePosition(store, kDB, "Left", s.DBLeft);
-    writePosition(store, kDB, "Top", s.DBTop);
-    store.writeInteger(kDB, S("Width"), s.DBWidth);
-    writePosition(store, kMeiba, "Left", s.MeibaLeft);
-    writePosition(store, kMeiba, "Top", s.MeibaTop);
-    store.writeInteger(kMeiba, S("Width"), s.MeibaWidth);
+    writePosition(store, kHorseDetailSection, "Left", s.horseDetailLeft);
+    writePosition(store, kHorseDetailSection, "Top", s.horseDetailTop);
+    store.writeInteger(kHorseDetailSection, S("Width"), s.horseDetailWidth);
+    store.writeInteger(kHorseDetailSection, S("Height"), s.horseDetailHeight);
+    writePosition(store, kAllIndexSection, "Left", s.allIndexLeft);
+    writePosition(store, kAllIndexSection, "Top", s.allIndexTop);
+    store.writeInteger(kAllIndexSection, S("Width"), s.allIndexWidth);
+    writePosition(store, kFamousSection, "Left", s.famousLeft);
+    writePosition(store, kFamousSection, "Top", s.famousTop);
+    store.writeInteger(kFamousSection, S("Width"), s.famousWidth);
 
-    store.writeString(kOption, S("gDataDir"), s.gDataDir);
-    store.writeInteger(kOption, S("HistoryNum"), s.HistoryNum);
-    store.writeInteger(kOption, S("gKyuyoDays"), s.gKyuyoDays);
-    store.writeInteger(kOption, S("gDBMax"), s.gDBMax);
-    store.writeBool(kOption, S("gDBResize"), s.gDBResize);
-    store.writeInteger(kOption, S("gDBWidth"), s.gDBWidth);
-    store.writeString(kOption, S("gProxyServer"), s.gProxyServer);
-    store.writeInteger(kOption, S("gProxyPort"), s.gProxyPort);
-    store.writeString(kOption, S("gProxyUserID"), s.gProxyUserID);
-    writeProtected(store, "gProxyPassword", s.gProxyPassword, cipher, warnings);
-    store.writeString(kOption, S("gIpatInetid"), s.gIpatInetid);
-    store.writeString(kOption, S("gIpatId"), s.gIpatId);
-    writeProtected(store, "gIpatPass", s.gIpatPass, cipher, warnings);
-    writeProtected(store, "gIpatPars", s.gIpatPars, cipher, warnings);
-    store.writeInteger(kOption, S("gIpatWaitTime"), s.gIpatWaitTime);
-    store.writeBool(kOption, S("gIpatAutoTohyo"), s.gIpatAutoTohyo);
+    store.writeString(kOption, S("gDataDir"), s.dataDir);
+    store.writeInteger(kOption, S("HistoryNum"), s.historyCount);
+    store.writeInteger(kOption, S("gKyuyoDays"), s.restDays);
+    store.writeInteger(kOption, S("gDBMax"), s.allIndexRuns);
+    store.writeBool(kOption, S("gDBResize"), s.autoResize);
+    store.writeInteger(kOption, S("gDBWidth"), s.autoResizeMaxWidth);
+    store.writeString(kOption, S("gProxyServer"), s.proxyServer);
+    store.writeInteger(kOption, S("gProxyPort"), s.proxyPort);
+    store.writeString(kOption, S("gProxyUserID"), s.proxyUserId);
+    writeProtected(store, "gProxyPassword", s.proxyPassword, cipher, warnings);
+    store.writeString(kOption, S("gIpatInetid"), s.ipatInetId);
+    store.writeString(kOption, S("gIpatId"), s.ipatUserId);
+    writeProtected(store, "gIpatPass", s.ipatPassword, cipher, warnings);
+    writeProtected(store, "gIpatPars", s.ipatParsNumber, cipher, warnings);
+    store.writeInteger(kOption, S("gIpatWaitTime"), s.ipatWaitTime);
+    store.writeBool(kOption, S("gIpatAutoTohyo"), s.ipatAutoVote);
 
-    store.writeString(kCustom, S("Names"), s.CustomNames.join(QLatin1Char(';')));
-    store.writeString(kCustom, S("Checked"), s.CustomChecked);
+    store.writeString(kCustom, S("Names"), s.profileNames.join(QLatin1Char(';')));
+    store.writeString(kCustom, S("Checked"), s.checkedProfile);
 }
 
-bool SaveSettings(const QString& storePath, const Settings& settings, CredentialCipher& cipher, QString* error,
+bool saveSettings(const QString& storePath, const Settings& settings, CredentialCipher& cipher, QString* error,
                   QList<SettingsWarning>* warnings)
 {
     IniFile store(storePath, IniEncoding::Utf8);
     if (!store.load(error))
         return false;  // never overwrite a store that could not be read
-    SaveSettings(store, settings, cipher, warnings);
+    saveSettings(store, settings, cipher, warnings);
     store.setOwnerOnly(true);
     return store.save(error);
 }

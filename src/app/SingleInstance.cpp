@@ -23,12 +23,12 @@ namespace {
 
 // A peer that connects and then neither completes the request nor goes away is
 // dropped after this time.
-constexpr int RequestTimeoutMs = 5000;
+constexpr int requestTimeoutMs = 5000;
 // Pause between connection attempts while the running copy is still starting.
-constexpr int RetryPauseMs = 50;
+constexpr int retryPauseMs = 50;
 
-QByteArray requestBytes() { return QByteArray(SingleInstance::ActivateRequest); }
-QByteArray replyBytes() { return QByteArray(SingleInstance::ActivateReply); }
+QByteArray requestBytes() { return QByteArray(SingleInstance::activateRequest); }
+QByteArray replyBytes() { return QByteArray(SingleInstance::activateReply); }
 
 bool isUsableRuntimeFolder(const QString& path)
 {
@@ -80,7 +80,7 @@ bool waitUntil(Done done, const QDeadlineTimer& deadline)
 
 SingleInstance::SingleInstance(const QString& instanceName, QObject* parent) : QObject(parent)
 {
-    const QString folder = RuntimeFolder();
+    const QString folder = runtimeFolder();
     const QString base = userBaseName(instanceName);
     lockFilePath_ = folder + base + QStringLiteral(".lock");
     const QString socketPath = folder + base + QStringLiteral(".socket");
@@ -92,15 +92,15 @@ SingleInstance::~SingleInstance()
     release();
 }
 
-QString SingleInstance::RuntimeFolder()
+QString SingleInstance::runtimeFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (isUsableRuntimeFolder(runtime))
-        return WithTrailingSlash(runtime);
-    const QString config = ConfigFolder();
+        return withTrailingSlash(runtime);
+    const QString config = configFolder();
     if (!config.isEmpty() && QDir().mkpath(config))
-        return WithTrailingSlash(config);
-    return WithTrailingSlash(QDir::tempPath());
+        return withTrailingSlash(config);
+    return withTrailingSlash(QDir::tempPath());
 }
 
 bool SingleInstance::holdsLock() const
@@ -162,7 +162,7 @@ void SingleInstance::acceptConnections()
         auto received = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] { handleRequest(socket, received.get()); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(RequestTimeoutMs, socket, [socket] {
+        QTimer::singleShot(requestTimeoutMs, socket, [socket] {
             socket->abort();
             socket->deleteLater();
         });
@@ -208,7 +208,7 @@ bool SingleInstance::activateRunningCopy(int timeoutMs)
             || error == QLocalSocket::ConnectionRefusedError;
         if (!notYetListening || deadline.hasExpired())
             return false;
-        const QDeadlineTimer pause(std::min<qint64>(RetryPauseMs, deadline.remainingTime()));
+        const QDeadlineTimer pause(std::min<qint64>(retryPauseMs, deadline.remainingTime()));
         waitUntil([] { return false; }, pause);
     }
 

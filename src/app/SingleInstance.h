@@ -28,8 +28,8 @@ class SingleInstance : public QObject {
 public:
     // What a later copy sends, and what the running copy answers. Exactly these
     // bytes; anything else on the socket is dropped.
-    static constexpr char ActivateRequest[] = "activate\n";
-    static constexpr char ActivateReply[] = "activated\n";
+    static constexpr char activateRequest[] = "activate\n";
+    static constexpr char activateReply[] = "activated\n";
 
     // instanceName: the base of the lock and socket names (tests use their own).
     explicit SingleInstance(const QString& instanceName = QStringLiteral("CorvaneRegalMutex"),
@@ -62,8 +62,8 @@ public:
 
     // The per-user folder for the lock and the socket, with a trailing '/':
     // $XDG_RUNTIME_DIR when it is an absolute, writable folder of this user, else
-    // ConfigFolder() (created if missing), else the temporary folder.
-    static QString RuntimeFolder();
+    // configFolder() (created if missing), else the temporary folder.
+    static QString runtimeFolder();
 
 signals:
     // Another copy asked the running copy to bring its window to the front.

@@ -29,48 +29,48 @@ QString xdgFolder(const char* variable, const QString& fallbackBelowHome)
 {
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return WithTrailingSlash(value);
+        return withTrailingSlash(value);
     const QString home = homeFolder();
     if (home.isEmpty())
         return {};
-    return WithTrailingSlash(home) + fallbackBelowHome;
+    return withTrailingSlash(home) + fallbackBelowHome;
 }
 
 bool switchFileTurnsOn(const QString& folder)
 {
     if (folder.isEmpty())
         return false;
-    const IniFile file = IniFile::open(WithTrailingSlash(folder) + QStringLiteral("corvane-prime.ini"));
+    const IniFile file = IniFile::open(withTrailingSlash(folder) + QStringLiteral("corvane-prime.ini"));
     return file.readBool(QStringLiteral("Option"), QStringLiteral("DeveloperMode"), false);
 }
 
 }  // namespace
 
-QString WithTrailingSlash(const QString& path)
+QString withTrailingSlash(const QString& path)
 {
     if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
         return path;
     return path + QLatin1Char('/');
 }
 
-QString ResolveDataFolder(const QString& overrideFolder)
+QString resolveDataFolder(const QString& overrideFolder)
 {
     if (!overrideFolder.isEmpty())
-        return WithTrailingSlash(overrideFolder);
+        return withTrailingSlash(overrideFolder);
     const QString fromEnv = qEnvironmentVariable("CORVANE_DATA_DIR");
     if (!fromEnv.isEmpty())
-        return WithTrailingSlash(fromEnv);
+        return withTrailingSlash(fromEnv);
     const QString base = xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share/"));
     if (base.isEmpty())
         return {};
     return base + QStringLiteral("Corvane Prime/");
 }
 
-bool CreateDataFolders(const QString& dataFolder)
+bool createDataFolders(const QString& dataFolder)
 {
     if (dataFolder.isEmpty())
         return false;
-    const QString root = WithTrailingSlash(dataFolder);
+    const QString root = withTrailingSlash(dataFolder);
     QDir dir;
     bool ok = dir.mkpath(root);
     for (const char* sub : {"Data", "Temp", "Customize"})
@@ -78,7 +78,7 @@ bool CreateDataFolders(const QString& dataFolder)
     return ok;
 }
 
-QString ConfigFolder()
+QString configFolder()
 {
     const QString base = xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config/"));
     if (base.isEmpty())
@@ -86,24 +86,24 @@ QString ConfigFolder()
     return base + QStringLiteral("Tallowmere/");
 }
 
-QString SettingsStorePath()
+QString settingsStorePath()
 {
-    const QString folder = ConfigFolder();
+    const QString folder = configFolder();
     return folder.isEmpty() ? QString() : folder + QStringLiteral("QVP.ini");
 }
 
-QString ProgramFolder()
+QString programFolder()
 {
     if (QCoreApplication::instance())
-        return WithTrailingSlash(QCoreApplication::applicationDirPath());
+        return withTrailingSlash(QCoreApplication::applicationDirPath());
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
-    return WithTrailingSlash(QFileInfo(exe.canonicalFilePath()).absolutePath());
+    return withTrailingSlash(QFileInfo(exe.canonicalFilePath()).absolutePath());
 }
 
-bool ReadDeveloperMode(const QString& programFolder, const QString& configFolder)
+bool readDeveloperMode(const QString& programFolder, const QString& configFolder)
 {
-    return switchFileTurnsOn(programFolder.isEmpty() ? ProgramFolder() : programFolder)
-        || switchFileTurnsOn(configFolder.isEmpty() ? ConfigFolder() : configFolder);
+    return switchFileTurnsOn(programFolder.isEmpty() ? corvane::programFolder() : programFolder)
+        || switchFileTurnsOn(configFolder.isEmpty() ? corvane::configFolder() : configFolder);
 }
 
 }  // namespace corvane

@@ -11,29 +11,29 @@ namespace corvane {
 // $CORVANE_DATA_DIR if set and not empty, else $XDG_DATA_HOME/Corvane Prime/ (an
 // XDG_DATA_HOME that is unset, empty or relative counts as ~/.local/share). Empty
 // when no home folder can be determined either.
-QString ResolveDataFolder(const QString& overrideFolder = {});
+QString resolveDataFolder(const QString& overrideFolder = {});
 
 // Creates dataFolder and its subfolders "Data", "Temp" and "Customize" where missing
 // (with any missing parents). False when one of them could not be created.
-bool CreateDataFolders(const QString& dataFolder);
+bool createDataFolders(const QString& dataFolder);
 
 // $XDG_CONFIG_HOME/Tallowmere/ (default ~/.config/Tallowmere/); empty when no home
 // folder can be determined.
-QString ConfigFolder();
+QString configFolder();
 
-// The per-user settings store: ConfigFolder() + "QVP.ini".
-QString SettingsStorePath();
+// The per-user settings store: configFolder() + "QVP.ini".
+QString settingsStorePath();
 
 // The folder of the running program file.
-QString ProgramFolder();
+QString programFolder();
 
 // The developer switch: "corvane-prime.ini", section "Option", key "DeveloperMode"
 // (boolean, default false), next to the program or in the config folder; developer
-// mode is on when either file turns it on. Empty arguments: ProgramFolder() and
-// ConfigFolder().
-bool ReadDeveloperMode(const QString& programFolder = {}, const QString& configFolder = {});
+// mode is on when either file turns it on. Empty arguments: programFolder() and
+// configFolder().
+bool readDeveloperMode(const QString& programFolder = {}, const QString& configFolder = {});
 
 // Appends '/' unless path is empty or already ends with it.
-QString WithTrailingSlash(const QString& path);
+QString withTrailingSlash(const QString& path);
 
 }  // namespace corvane

@@ -17,18 +17,18 @@ std::optional<QDate>& fixedToday()
 
 }  // namespace
 
-QDate Today()
+QDate today()
 {
     return fixedToday().value_or(QDate::currentDate());
 }
 
-QDateTime Now()
+QDateTime now()
 {
     const QDateTime now = QDateTime::currentDateTime();
     return fixedToday() ? QDateTime(*fixedToday(), now.time()) : now;
 }
 
-void SetTodayForTests(std::optional<QDate> today)
+void setTodayForTests(std::optional<QDate> today)
 {
     fixedToday() = today;
 }

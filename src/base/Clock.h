@@ -10,10 +10,10 @@
 
 namespace corvane {
 
-QDate Today();
-QDateTime Now();  // today's date at the current local time
+QDate today();
+QDateTime now();  // today's date at the current local time
 
 // For tests: a fixed today (nullopt goes back to the system date).
-void SetTodayForTests(std::optional<QDate> today);
+void setTodayForTests(std::optional<QDate> today);
 
 }  // namespace corvane

@@ -19,37 +19,37 @@ struct DeployKey {
 };
 
 const DeployKey kKeys[] = {
-    {"Cipher", "CredentialKeyText", &DeploySettings::CredentialKeyText},
-    {"Database", "DatabaseUser", &DeploySettings::DatabaseUser},
-    {"Database", "DatabasePassword", &DeploySettings::DatabasePassword},
-    {"Database", "IndexDatabaseLocation", &DeploySettings::IndexDatabaseLocation},
-    {"Database", "FamousDatabaseLocation", &DeploySettings::FamousDatabaseLocation},
-    {"Mail", "SummarySenderAddress", &DeploySettings::SummarySenderAddress},
-    {"Mail", "SummaryRecipientAddress", &DeploySettings::SummaryRecipientAddress},
-    {"Manuscript", "ManuscriptOutputFolder", &DeploySettings::ManuscriptOutputFolder},
-    {"Manuscript", "ManuscriptEditor", &DeploySettings::ManuscriptEditor},
-    {"Pages", "HomePage", &DeploySettings::HomePage},
-    {"Pages", "DataServicePage", &DeploySettings::DataServicePage},
-    {"Pages", "SupportPage", &DeploySettings::SupportPage},
-    {"Pages", "WeatherBiglobePage", &DeploySettings::WeatherBiglobePage},
-    {"Pages", "WeatherNiftyPage", &DeploySettings::WeatherNiftyPage},
-    {"Pages", "RaceResultsSite", &DeploySettings::RaceResultsSite},
+    {"Cipher", "CredentialKeyText", &DeploySettings::credentialKeyText},
+    {"Database", "DatabaseUser", &DeploySettings::databaseUser},
+    {"Database", "DatabasePassword", &DeploySettings::databasePassword},
+    {"Database", "IndexDatabaseLocation", &DeploySettings::indexDatabaseLocation},
+    {"Database", "FamousDatabaseLocation", &DeploySettings::famousDatabaseLocation},
+    {"Mail", "SummarySenderAddress", &DeploySettings::summarySenderAddress},
+    {"Mail", "SummaryRecipientAddress", &DeploySettings::summaryRecipientAddress},
+    {"Manuscript", "ManuscriptOutputFolder", &DeploySettings::manuscriptOutputFolder},
+    {"Manuscript", "ManuscriptEditor", &DeploySettings::manuscriptEditor},
+    {"Pages", "HomePage", &DeploySettings::homePage},
+    {"Pages", "DataServicePage", &DeploySettings::dataServicePage},
+    {"Pages", "SupportPage", &DeploySettings::supportPage},
+    {"Pages", "WeatherBiglobePage", &DeploySettings::weatherBiglobePage},
+    {"Pages", "WeatherNiftyPage", &DeploySettings::weatherNiftyPage},
+    {"Pages", "RaceResultsSite", &DeploySettings::raceResultsSite},
 };
 
 }  // namespace
 
-QStringList DeploySettingsFiles(const QString& programFolder)
+QStringList deploySettingsFiles(const QString& programFolder)
 {
     QStringList files;
-    files << SharedFilePath(QStringLiteral("deploy.ini"), programFolder);
+    files << sharedFilePath(QStringLiteral("deploy.ini"), programFolder);
     files << QStringLiteral("/etc/corvane-prime/deploy.ini");
-    const QString config = ConfigFolder();
+    const QString config = configFolder();
     if (!config.isEmpty())
         files << config + QStringLiteral("deploy.ini");
     return files;
 }
 
-DeploySettings LoadDeploySettings(const QStringList& files, QStringList* warnings)
+DeploySettings loadDeploySettings(const QStringList& files, QStringList* warnings)
 {
     DeploySettings settings;
     for (const QString& path : files) {
@@ -66,7 +66,7 @@ DeploySettings LoadDeploySettings(const QStringList& files, QStringList* warning
             if (!file.hasKey(section, key))
                 continue;
             const QString value = file.readString(section, key);
-            if (k.member == &DeploySettings::CredentialKeyText) {
+            if (k.member == &DeploySettings::credentialKeyText) {
                 const qsizetype bytes = sjis::encodeKnown(value).size();
                 if (bytes < 1 || bytes > 255) {
                     if (warnings)
@@ -81,9 +81,9 @@ DeploySettings LoadDeploySettings(const QStringList& files, QStringList* warning
     return settings;
 }
 
-DeploySettings LoadDeploySettings(QStringList* warnings)
+DeploySettings loadDeploySettings(QStringList* warnings)
 {
-    return LoadDeploySettings(DeploySettingsFiles(), warnings);
+    return loadDeploySettings(deploySettingsFiles(), warnings);
 }
 
 }  // namespace corvane

@@ -24,45 +24,45 @@ inline constexpr const char* kDefaultCredentialKeyText = "Qv10Key8";
 
 struct DeploySettings {
     // [Cipher]
-    QString CredentialKeyText = QString::fromLatin1(kDefaultCredentialKeyText);
+    QString credentialKeyText = QString::fromLatin1(kDefaultCredentialKeyText);
     // [Database]
-    QString DatabaseUser = QStringLiteral("sysdba");
-    QString DatabasePassword = QStringLiteral("plumbline");
+    QString databaseUser = QStringLiteral("sysdba");
+    QString databasePassword = QStringLiteral("plumbline");
     // Where the index and famous-horse databases are: empty for the files
     // DataFolder + "Data/QV.FDB" and "Data/MEIBA.FDB" of the embedded engine, an
     // absolute path for another local file, or a Firebird server location
     // "host:/path/QV.FDB" or "host/port:/path/QV.FDB" shared by several machines.
-    QString IndexDatabaseLocation;
-    QString FamousDatabaseLocation;
+    QString indexDatabaseLocation;
+    QString famousDatabaseLocation;
     // [Mail] addresses of the developer's mail-magazine summary
-    QString SummarySenderAddress = QStringLiteral("yosou@tallowmere.example.invalid");
-    QString SummaryRecipientAddress = QStringLiteral("members@tallowmere.example.invalid");
+    QString summarySenderAddress = QStringLiteral("yosou@tallowmere.example.invalid");
+    QString summaryRecipientAddress = QStringLiteral("members@tallowmere.example.invalid");
     // [Manuscript] where the manuscript pages are saved (empty: the manuscript window
     // chooses a folder below DataFolder) and the program that opens each page
-    QString ManuscriptOutputFolder;
-    QString ManuscriptEditor = QStringLiteral("xdg-open");
+    QString manuscriptOutputFolder;
+    QString manuscriptEditor = QStringLiteral("xdg-open");
     // [Pages] pages opened from the help menu, the logo and the developer race link
-    QString HomePage = QStringLiteral("https://tallowmere.example.invalid/");
-    QString DataServicePage = QStringLiteral("https://fenwary.example.invalid/");
-    QString SupportPage = QStringLiteral("https://tallowmere.example.invalid/support/");
-    QString WeatherBiglobePage = QStringLiteral("https://weather.biglobe.example.invalid/keiba/");
-    QString WeatherNiftyPage = QStringLiteral("https://weather.nifty.example.invalid/keiba/");
+    QString homePage = QStringLiteral("https://tallowmere.example.invalid/");
+    QString dataServicePage = QStringLiteral("https://fenwary.example.invalid/");
+    QString supportPage = QStringLiteral("https://tallowmere.example.invalid/support/");
+    QString weatherBiglobePage = QStringLiteral("https://weather.biglobe.example.invalid/keiba/");
+    QString weatherNiftyPage = QStringLiteral("https://weather.nifty.example.invalid/keiba/");
     // the race-results site; the page path "race/..." is appended to it
-    QString RaceResultsSite = QStringLiteral("https://race-results.example.invalid/");
+    QString raceResultsSite = QStringLiteral("https://race-results.example.invalid/");
 
     bool operator==(const DeploySettings&) const = default;
 };
 
 // The files of the standard search, in override order, whether they exist or not.
 // programFolder: the folder of the program file (empty: found from the running program).
-QStringList DeploySettingsFiles(const QString& programFolder = {});
+QStringList deploySettingsFiles(const QString& programFolder = {});
 
 // Reads the given files in order over the defaults; missing files are skipped. A file
-// that cannot be read, and a CredentialKeyText outside 1..255 bytes (the earlier
+// that cannot be read, and a credentialKeyText outside 1..255 bytes (the earlier
 // value is kept), are reported in warnings.
-DeploySettings LoadDeploySettings(const QStringList& files, QStringList* warnings = nullptr);
+DeploySettings loadDeploySettings(const QStringList& files, QStringList* warnings = nullptr);
 
 // The standard search.
-DeploySettings LoadDeploySettings(QStringList* warnings = nullptr);
+DeploySettings loadDeploySettings(QStringList* warnings = nullptr);
 
 }  // namespace corvane

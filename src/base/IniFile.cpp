@@ -148,7 +148,7 @@ bool IniFile::save(QString* error) const
     const auto permissions = ownerOnly_ ? std::optional<QFileDevice::Permissions>(QFileDevice::ReadOwner
                                                                                    | QFileDevice::WriteOwner)
                                         : std::nullopt;
-    if (!WriteWholeFile(path_, bytes, &reason, permissions)) {
+    if (!writeWholeFile(path_, bytes, &reason, permissions)) {
         setError(error, writeFailure(path_, reason));
         return false;
     }
@@ -220,7 +220,7 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
 {
     const Line* l = findKey(section, key);
     int value = 0;
-    if (!l || !ParseInt(l->value, &value))
+    if (!l || !parseInt(l->value, &value))
         return defaultValue;
     return value;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // INI files kept literally: section names, key names and value texts are stored as
-// written ("FrameIsOpen[0]" stays "FrameIsOpen[0]"; nothing is escaped).
+// written ("frameIsOpen[0]" stays "frameIsOpen[0]"; nothing is escaped).
 //
 // Format: "[Section]" lines, "key=value" lines (blanks around key and value are
 // trimmed when read), comment lines beginning with ';' or '#'. Lines before the

@@ -7,9 +7,9 @@
 
 namespace corvane {
 
-QString SharedFilePath(const QString& relative, const QString& programFolder)
+QString sharedFilePath(const QString& relative, const QString& programFolder)
 {
-    const QString folder = WithTrailingSlash(programFolder.isEmpty() ? ProgramFolder() : programFolder);
+    const QString folder = withTrailingSlash(programFolder.isEmpty() ? corvane::programFolder() : programFolder);
     const QString installed = QDir::cleanPath(folder + QStringLiteral("../share/corvane-prime/") + relative);
     if (QFileInfo::exists(installed))
         return installed;

@@ -12,6 +12,6 @@ namespace corvane {
 // program (with its trailing '/'); empty: the running program's. When the file is in
 // neither place, the installed path (which does not exist) is given, so a message
 // can name it.
-QString SharedFilePath(const QString& relative, const QString& programFolder = {});
+QString sharedFilePath(const QString& relative, const QString& programFolder = {});
 
 }  // namespace corvane

@@ -95,7 +95,7 @@ void incrementDigits(std::string& digits)
 // One decimal, Delphi FormatFloat style: the value is first written with 15 significant
 // digits, and that decimal string is rounded half away from zero to one decimal.
 // A value that rounds to zero is written without a sign ("0.0", ".0"), as FormatFloat does.
-QString formatOneDecimal(double value, bool leadingZero)
+QString formatRoundedOneDecimal(double value, bool leadingZero)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
@@ -149,7 +149,7 @@ QString formatOneDecimal(double value, bool leadingZero)
 
 // --- numbers from text -------------------------------------------------------------
 
-bool ParseInt(const QString& text, int* value)
+bool parseInt(const QString& text, int* value)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -178,66 +178,66 @@ bool ParseInt(const QString& text, int* value)
     return true;
 }
 
-int ToIntOrZero(const QString& text)
+int toIntOrZero(const QString& text)
 {
     int v = 0;
-    return ParseInt(text, &v) ? v : 0;
+    return parseInt(text, &v) ? v : 0;
 }
 
-int ToIntOrMinusOne(const QString& text)
+int toIntOrMinusOne(const QString& text)
 {
     int v = 0;
-    return ParseInt(text, &v) ? v : -1;
+    return parseInt(text, &v) ? v : -1;
 }
 
-double ToRealOrZero(const QString& text)
+double toRealOrZero(const QString& text)
 {
     double v = 0;
     return parseReal(text, &v) ? v : 0.0;
 }
 
-double ToRealOrMinusOne(const QString& text)
+double toRealOrMinusOne(const QString& text)
 {
     double v = 0;
     return parseReal(text, &v) ? v : -1.0;
 }
 
-bool IsNumber(const QString& text)
+bool isNumber(const QString& text)
 {
     return parseReal(text, nullptr);
 }
 
-QString NormalizedInt(const QString& text)
+QString normalizedInt(const QString& text)
 {
-    return QString::number(ToIntOrZero(text));
+    return QString::number(toIntOrZero(text));
 }
 
-int StrToInt(const QString& text)
+int strToInt(const QString& text)
 {
     int v = 0;
-    if (!ParseInt(text, &v))
+    if (!parseInt(text, &v))
         throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return v;
 }
 
 // --- widths --------------------------------------------------------------------------
 
-QString PadLeft(const QString& text, int width)
+QString padLeft(const QString& text, int width)
 {
     return padded(text, width, u' ', true);
 }
 
-QString PadRight(const QString& text, int width)
+QString padRight(const QString& text, int width)
 {
     return padded(text, width, u' ', false);
 }
 
-QString ZeroPad(const QString& text, int width)
+QString zeroPad(const QString& text, int width)
 {
     return padded(text, width, u'0', true);
 }
 
-QString DropLast(const QString& text, int n)
+QString dropLast(const QString& text, int n)
 {
     qsizetype end = text.size();
     int removed = 0;
@@ -251,25 +251,25 @@ QString DropLast(const QString& text, int n)
     return text.left(end);
 }
 
-QString TwoDigits(const QString& text)
+QString twoDigits(const QString& text)
 {
-    return StrToInt(text) <= 9 ? QStringLiteral("0") + text : text;
+    return strToInt(text) <= 9 ? QStringLiteral("0") + text : text;
 }
 
-QString RightAligned2(const QString& text)
+QString rightAligned2(const QString& text)
 {
-    const int v = ToIntOrZero(text);
+    const int v = toIntOrZero(text);
     return v <= 9 ? QStringLiteral(" ") + QString::number(v) : QString::number(v);
 }
 
-QString FitRight(const QString& text, int width)
+QString fitRight(const QString& text, int width)
 {
     if (width <= 0)
         return {};
     return padded(sjis::leftBytes(text, width), width, u' ', false);
 }
 
-QString FitLeft(const QString& text, int width)
+QString fitLeft(const QString& text, int width)
 {
     if (width <= 0)
         return {};
@@ -278,7 +278,7 @@ QString FitLeft(const QString& text, int width)
 
 // --- fields ----------------------------------------------------------------------------
 
-QString NthField(QChar delimiter, const QString& text, int n)
+QString nthField(QChar delimiter, const QString& text, int n)
 {
     QString rest = text;
     if (delimiter == u',') {
@@ -291,7 +291,7 @@ QString NthField(QChar delimiter, const QString& text, int n)
         }
         rest = reduced;
     }
-    rest = Trimmed(rest);
+    rest = trimmed(rest);
 
     QString field;
     for (int k = 0; k <= n; ++k) {
@@ -306,7 +306,7 @@ QString NthField(QChar delimiter, const QString& text, int n)
     return field;
 }
 
-QString Trimmed(const QString& text)
+QString trimmed(const QString& text)
 {
     qsizetype begin = 0, end = text.size();
     while (begin < end && isPadding(text.at(begin)))
@@ -318,14 +318,14 @@ QString Trimmed(const QString& text)
 
 // --- one-decimal formats -------------------------------------------------------------
 
-QString FormatOneDecimal(double value)
+QString formatOneDecimal(double value)
 {
-    return formatOneDecimal(value, true);
+    return formatRoundedOneDecimal(value, true);
 }
 
-QString FormatOneDecimalNoLead(double value)
+QString formatOneDecimalNoLead(double value)
 {
-    return formatOneDecimal(value, false);
+    return formatRoundedOneDecimal(value, false);
 }
 
 }  // namespace corvane

@@ -5,7 +5,7 @@
 
 namespace corvane {
 
-bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* reason,
+bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* reason,
                     std::optional<QFileDevice::Permissions> permissions)
 {
     const bool isNew = !QFileInfo::exists(path);

@@ -12,7 +12,7 @@ namespace corvane {
 
 // False with the reason (without the file name) when the file could not be written.
 // permissions: given to a file that did not exist before.
-bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* reason,
+bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* reason,
                     std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 }  // namespace corvane

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-// ToFullWidth and ToHalfWidth work on the Shift_JIS bytes of the text, as the data files
+// toFullWidth and toHalfWidth work on the Shift_JIS bytes of the text, as the data files
 // hold it: JIS rows decide what a double-byte character is. Characters that Shift_JIS
 // cannot hold are passed through unchanged.
 
@@ -255,17 +255,17 @@ QString convertEncodable(const QString& text, ByteConversion convert)
 
 }  // namespace
 
-QString ToFullWidth(const QString& text)
+QString toFullWidth(const QString& text)
 {
     return convertEncodable(text, fullWidthBytes);
 }
 
-QString ToHalfWidth(const QString& text)
+QString toHalfWidth(const QString& text)
 {
     return convertEncodable(text, halfWidthBytes);
 }
 
-QString SystemHalfWidth(const QString& text)
+QString systemHalfWidth(const QString& text)
 {
     const KanaTables& k = kanaTables();
     QString out;

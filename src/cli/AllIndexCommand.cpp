@@ -12,7 +12,7 @@ namespace {
 DeploySettings deploySettings(CliContext& ctx)
 {
     QStringList warnings;
-    const DeploySettings deploy = LoadDeploySettings(&warnings);
+    const DeploySettings deploy = loadDeploySettings(&warnings);
     for (const QString& w : warnings)
         ctx.err << w << Qt::endl;
     return deploy;
@@ -35,7 +35,7 @@ int importFamous(CliContext& ctx, const QStringList& files)
     CliProgress progress(ctx.err);
     bool allImported = true;
     for (const QString& file : files) {
-        const FamousImportResult r = ImportFamousFile(file, ctx.dataFolder, deploy, progress,
+        const FamousImportResult r = importFamousFile(file, ctx.dataFolder, deploy, progress,
                                                       [&ctx](const QString& m) { printMessage(ctx, m); });
         if (!r.connected)
             return kFailure;  // the message was shown; the other files would fail alike
@@ -51,24 +51,24 @@ int importFamous(CliContext& ctx, const QStringList& files)
 
 int listFamous(CliContext& ctx)
 {
-    FamousDatabase::ConnectOptions options;
+    FamousHorses::ConnectOptions options;
     options.createIfMissing = false;
-    const FamousList list = ShowFamousHorses(ctx.dataFolder, deploySettings(ctx),
+    const FamousList list = showFamousHorses(ctx.dataFolder, deploySettings(ctx),
                                              [&ctx](const QString& m) { printMessage(ctx, m); }, options);
     if (!list.connected)
         return kFailure;
-    ctx.out << list.TabText();
+    ctx.out << list.tabText();
     ctx.out.flush();
     return list.failedQueries == 0 ? kOk : kFailure;
 }
 
 }  // namespace
 
-int RunAllIndex(CliContext& ctx)
+int runAllIndex(CliContext& ctx)
 {
     QStringList& args = ctx.args;
     int raceIndex = 0;
-    if (!TakeRaceOption(ctx, QStringLiteral("all-index"), &raceIndex))
+    if (!takeRaceOption(ctx, QStringLiteral("all-index"), &raceIndex))
         return kUsage;
     if (!args.isEmpty()) {
         ctx.err << "corvane all-index: unexpected argument " << args.first() << Qt::endl;
@@ -77,21 +77,21 @@ int RunAllIndex(CliContext& ctx)
     CliSession s(ctx);
     if (!s.start())
         return kFailure;
-    if (const int status = CheckDayAndRace(ctx, s, QStringLiteral("all-index"), raceIndex); status != kOk)
+    if (const int status = checkDayAndRace(ctx, s, QStringLiteral("all-index"), raceIndex); status != kOk)
         return status;
     const RaceDayStore& store = s.session.store();
     const RaceEvaluation* ev = s.session.raceSource().evaluate(raceIndex);
     if (!ev)
         return kFailure;
-    const AllIndexList list = ShowAllIndices(store, *ev, s.session.indexDatabase(),
-                                             {s.session.settings().gKyuyoDays, s.session.settings().gDBMax}, s.progress,
+    const AllIndexList list = showAllIndices(store, *ev, s.session.indexDatabase(),
+                                             {s.session.settings().restDays, s.session.settings().allIndexRuns}, s.progress,
                                              [&s](const QString& m) { s.view.showMessage(m); });
-    ctx.out << list.TabText();
+    ctx.out << list.tabText();
     ctx.out.flush();
     return list.failedQueries == 0 ? kOk : kFailure;
 }
 
-int RunFamous(CliContext& ctx)
+int runFamous(CliContext& ctx)
 {
     QStringList args = ctx.args;
     const QString sub = args.isEmpty() ? QString() : args.takeFirst();

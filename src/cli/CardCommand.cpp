@@ -45,15 +45,15 @@ void printTable(QTextStream& out, const RaceCard& card)
 
 }  // namespace
 
-int RunCard(CliContext& ctx)
+int runCard(CliContext& ctx)
 {
     QStringList& args = ctx.args;
     int raceIndex = 0;
-    if (!TakeRaceOption(ctx, QStringLiteral("card"), &raceIndex))
+    if (!takeRaceOption(ctx, QStringLiteral("card"), &raceIndex))
         return kUsage;
     QString profileName;
-    const bool hasProfile = TakeOption(args, QStringLiteral("--profile"), &profileName);
-    const bool tsv = TakeFlag(args, QStringLiteral("--tsv"));
+    const bool hasProfile = takeOption(args, QStringLiteral("--profile"), &profileName);
+    const bool tsv = takeFlag(args, QStringLiteral("--tsv"));
     if (!args.isEmpty()) {
         ctx.err << "corvane card: unexpected argument " << args.first() << Qt::endl;
         return kUsage;
@@ -61,30 +61,30 @@ int RunCard(CliContext& ctx)
     CliSession s(ctx);
     if (!s.start())
         return kFailure;
-    if (const int status = CheckDayAndRace(ctx, s, QStringLiteral("card"), raceIndex); status != kOk)
+    if (const int status = checkDayAndRace(ctx, s, QStringLiteral("card"), raceIndex); status != kOk)
         return status;
     const RaceDayStore& store = s.session.store();
-    if (hasProfile && !s.session.ApplyProfile(profileName).applied)
+    if (hasProfile && !s.session.applyProfile(profileName).applied)
         return kFailure;
     const RaceEvaluation* ev = s.session.raceSource().evaluate(raceIndex);
     if (!ev)
         return kFailure;
     const Settings& settings = s.session.settings();
-    const RaceCard card(store, *ev, settings.gKyuyoDays);
+    const RaceCard card(store, *ev, settings.restDays);
 
     if (tsv) {
-        ctx.out << card.TabText();
+        ctx.out << card.tabText();
         ctx.out.flush();
         return kOk;
     }
     const RaceTexts& t = store.race(raceIndex);
-    ctx.out << t.TitleLine1 << '\n' << t.TitleLine2 << '\n';
-    if (!t.ShortComment.trimmed().isEmpty())
-        ctx.out << t.ShortComment.trimmed() << '\n';
-    ctx.out << QString::fromUtf8("勝負度: ") << (ev->Confidence.isEmpty() ? QStringLiteral("-") : ev->Confidence)
+    ctx.out << t.titleLine1 << '\n' << t.titleLine2 << '\n';
+    if (!t.shortComment.trimmed().isEmpty())
+        ctx.out << t.shortComment.trimmed() << '\n';
+    ctx.out << QString::fromUtf8("勝負度: ") << (ev->confidence.isEmpty() ? QStringLiteral("-") : ev->confidence)
             << '\n' << '\n';
     printTable(ctx.out, card);
-    QString bets = ev->Bets.RecommendationText;
+    QString bets = ev->bets.recommendationText;
     bets.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     ctx.out << QString::fromUtf8("\n推奨馬券:") << bets;
     if (!bets.endsWith(u'\n'))

@@ -2,7 +2,7 @@
 
 namespace corvane::cli {
 
-bool TakeOption(QStringList& args, const QString& name, QString* value)
+bool takeOption(QStringList& args, const QString& name, QString* value)
 {
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == name && i + 1 < args.size()) {
@@ -19,7 +19,7 @@ bool TakeOption(QStringList& args, const QString& name, QString* value)
     return false;
 }
 
-bool TakeFlag(QStringList& args, const QString& name)
+bool takeFlag(QStringList& args, const QString& name)
 {
     return args.removeAll(name) > 0;
 }

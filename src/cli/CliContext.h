@@ -18,8 +18,8 @@ struct CliContext {
 };
 
 // Takes "--name VALUE" out of args; returns true when it was there.
-bool TakeOption(QStringList& args, const QString& name, QString* value);
+bool takeOption(QStringList& args, const QString& name, QString* value);
 // Takes a flag "--name" out of args.
-bool TakeFlag(QStringList& args, const QString& name);
+bool takeFlag(QStringList& args, const QString& name);
 
 }  // namespace corvane::cli

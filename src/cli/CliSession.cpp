@@ -31,11 +31,11 @@ CliSession::CliSession(CliContext& ctx)
 {
 }
 
-bool TakeRaceOption(CliContext& ctx, const QString& command, int* raceIndex)
+bool takeRaceOption(CliContext& ctx, const QString& command, int* raceIndex)
 {
     *raceIndex = 0;
     QString text;
-    if (!TakeOption(ctx.args, QStringLiteral("--race"), &text))
+    if (!takeOption(ctx.args, QStringLiteral("--race"), &text))
         return true;
     bool ok = false;
     *raceIndex = text.toInt(&ok);
@@ -44,16 +44,16 @@ bool TakeRaceOption(CliContext& ctx, const QString& command, int* raceIndex)
     return ok;
 }
 
-int CheckDayAndRace(CliContext& ctx, CliSession& s, const QString& command, int raceIndex)
+int checkDayAndRace(CliContext& ctx, CliSession& s, const QString& command, int raceIndex)
 {
     if (!s.session.dayLoaded()) {
         RaceDayStore probe;
-        LoadDayOrExplain(ctx, probe);  // says which file is missing
+        loadDayOrExplain(ctx, probe);  // says which file is missing
         return kFailure;
     }
     const RaceDayStore& store = s.session.store();
     if (!store.isRaceIndexValid(raceIndex)) {
-        ctx.err << "corvane " << command << ": no race " << raceIndex << " (0-" << store.RaceCount - 1 << ")"
+        ctx.err << "corvane " << command << ": no race " << raceIndex << " (0-" << store.raceCount - 1 << ")"
                 << Qt::endl;
         return kUsage;
     }

@@ -37,10 +37,10 @@ struct CliSession {
 
 // Takes "--race N" out of ctx.args (0 when absent). False, with the message on stderr,
 // when N is not a number.
-bool TakeRaceOption(CliContext& ctx, const QString& command, int* raceIndex);
+bool takeRaceOption(CliContext& ctx, const QString& command, int* raceIndex);
 
 // After the session started: whether its day is loaded and holds race raceIndex.
 // kOk, or the exit code after saying why on stderr.
-int CheckDayAndRace(CliContext& ctx, CliSession& s, const QString& command, int raceIndex);
+int checkDayAndRace(CliContext& ctx, CliSession& s, const QString& command, int raceIndex);
 
 }  // namespace corvane::cli

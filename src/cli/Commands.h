@@ -6,12 +6,12 @@
 
 namespace corvane::cli {
 
-bool LoadDayOrExplain(CliContext& ctx, RaceDayStore& store);
+bool loadDayOrExplain(CliContext& ctx, RaceDayStore& store);
 
-int RunRaces(CliContext& ctx);
-int RunOpen(CliContext& ctx);
-int RunLoadFolder(CliContext& ctx);
-int RunExport(CliContext& ctx);
-int RunCard(CliContext& ctx);
+int runRaces(CliContext& ctx);
+int runOpen(CliContext& ctx);
+int runLoadFolder(CliContext& ctx);
+int runExport(CliContext& ctx);
+int runCard(CliContext& ctx);
 
 }  // namespace corvane::cli

@@ -20,21 +20,21 @@ int report(const ExportRequest& req, const BetFileOutcome& outcome)
 
 }  // namespace
 
-int ExportKmi(ExportRequest& req)
+int exportKmi(ExportRequest& req)
 {
-    return report(req, WriteKmiFile(req.source, req.target(QString::fromUtf8(kKmiFileName))));
+    return report(req, writeKmiFile(req.source, req.target(QString::fromUtf8(kKmiFileName))));
 }
 
-int ExportKmiDay(ExportRequest& req)
+int exportKmiDay(ExportRequest& req)
 {
-    if (!AllBetPanelsOpen(req.source.openPanels()))
+    if (!allBetPanelsOpen(req.source.openPanels()))
         return req.fail(QString::fromUtf8(kBulkKmiNeedsAllPanels));
-    return report(req, WriteBulkKmiFile(req.source, req.target(BulkKmiFileName(req.source.store()))));
+    return report(req, writeBulkKmiFile(req.source, req.target(bulkKmiFileName(req.source.store()))));
 }
 
-int ExportIdx(ExportRequest& req)
+int exportIdx(ExportRequest& req)
 {
-    const IdxFileOutcome outcome = WriteIdxFile(req.source, req.target(IdxFileName(req.source.store())));
+    const IdxFileOutcome outcome = writeIdxFile(req.source, req.target(idxFileName(req.source.store())));
     return outcome.ok ? req.written() : req.fail(outcome.error);
 }
 

@@ -10,8 +10,8 @@
 
 namespace corvane::cli {
 
-int ExportKmi(ExportRequest& req);
-int ExportKmiDay(ExportRequest& req);
-int ExportIdx(ExportRequest& req);
+int exportKmi(ExportRequest& req);
+int exportKmiDay(ExportRequest& req);
+int exportIdx(ExportRequest& req);
 
 }  // namespace corvane::cli

@@ -45,20 +45,20 @@ namespace {
 const std::map<QString, ExportFunction>& formats()
 {
     static const std::map<QString, ExportFunction> table = {
-        {QStringLiteral("kmi"), ExportKmi},
-        {QStringLiteral("kmi-day"), ExportKmiDay},
-        {QStringLiteral("idx"), ExportIdx},
-        {QStringLiteral("html"), ExportHtml},
-        {QStringLiteral("html-venues"), ExportHtmlVenues},
-        {QStringLiteral("html-joined"), ExportHtmlJoined},
-        {QStringLiteral("text"), ExportText},
-        {QStringLiteral("text-all"), ExportTextAll},
-        {QStringLiteral("text-bets"), ExportTextBets},
-        {QStringLiteral("maga-pc"), ExportMagaPc},
-        {QStringLiteral("maga-mobile"), ExportMagaMobile},
-        {QStringLiteral("summary"), ExportSummary},
-        {QStringLiteral("mobile"), ExportMobile},
-        {QStringLiteral("manuscript"), ExportManuscript},
+        {QStringLiteral("kmi"), exportKmi},
+        {QStringLiteral("kmi-day"), exportKmiDay},
+        {QStringLiteral("idx"), exportIdx},
+        {QStringLiteral("html"), exportHtml},
+        {QStringLiteral("html-venues"), exportHtmlVenues},
+        {QStringLiteral("html-joined"), exportHtmlJoined},
+        {QStringLiteral("text"), exportText},
+        {QStringLiteral("text-all"), exportTextAll},
+        {QStringLiteral("text-bets"), exportTextBets},
+        {QStringLiteral("maga-pc"), exportMagaPc},
+        {QStringLiteral("maga-mobile"), exportMagaMobile},
+        {QStringLiteral("summary"), exportSummary},
+        {QStringLiteral("mobile"), exportMobile},
+        {QStringLiteral("manuscript"), exportManuscript},
     };
     return table;
 }
@@ -81,16 +81,16 @@ bool parsePanels(const QString& text, OpenBetPanels* panels)
 
 }  // namespace
 
-int RunExport(CliContext& ctx)
+int runExport(CliContext& ctx)
 {
     QStringList& args = ctx.args;
     QString raceText, profileName, panelsText, selectText, out;
-    const bool hasRace = TakeOption(args, QStringLiteral("--race"), &raceText);
-    const bool hasProfile = TakeOption(args, QStringLiteral("--profile"), &profileName);
-    const bool hasPanels = TakeOption(args, QStringLiteral("--panels"), &panelsText);
-    TakeOption(args, QStringLiteral("--select"), &selectText);
-    if (!TakeOption(args, QStringLiteral("-o"), &out))
-        TakeOption(args, QStringLiteral("--output"), &out);
+    const bool hasRace = takeOption(args, QStringLiteral("--race"), &raceText);
+    const bool hasProfile = takeOption(args, QStringLiteral("--profile"), &profileName);
+    const bool hasPanels = takeOption(args, QStringLiteral("--panels"), &panelsText);
+    takeOption(args, QStringLiteral("--select"), &selectText);
+    if (!takeOption(args, QStringLiteral("-o"), &out))
+        takeOption(args, QStringLiteral("--output"), &out);
     if (args.size() != 1 || out.isEmpty()) {
         ctx.err << "corvane export: usage: export FORMAT [--race N] [--profile NAME] [--panels LIST] "
                    "[--select A,B,C] -o PATH"
@@ -136,9 +136,9 @@ int RunExport(CliContext& ctx)
     CliSession s(ctx);
     if (!s.start())
         return kFailure;
-    if (const int status = CheckDayAndRace(ctx, s, QStringLiteral("export"), raceIndex); status != kOk)
+    if (const int status = checkDayAndRace(ctx, s, QStringLiteral("export"), raceIndex); status != kOk)
         return status;
-    if (hasProfile && !s.session.ApplyProfile(profileName).applied)
+    if (hasProfile && !s.session.applyProfile(profileName).applied)
         return kFailure;
     RaceSource& source = s.session.raceSource();
     if (hasPanels)

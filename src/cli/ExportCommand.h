@@ -6,7 +6,7 @@
 //
 // The day of the data folder is read, the profile applied (--profile NAME, "標準" for
 // the standard profile; by default the active profile of the settings), race N (the
-// RaceIndex of `corvane races`, default 0) evaluated as the current race, and the
+// raceIndex of `corvane races`, default 0) evaluated as the current race, and the
 // format's function called. -o PATH is the file to write; when PATH is an existing
 // folder the file gets the name the save dialog would propose (for the per-venue and
 // joined HTML pages PATH is the output folder).
@@ -40,6 +40,6 @@ struct ExportRequest {
 
 using ExportFunction = std::function<int(ExportRequest&)>;
 
-int RunExport(CliContext& ctx);
+int runExport(CliContext& ctx);
 
 }  // namespace corvane::cli

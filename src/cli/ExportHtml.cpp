@@ -22,15 +22,15 @@ int exportBulk(ExportRequest& req, BulkExport run)
 
 }  // namespace
 
-int ExportHtml(ExportRequest& req)
+int exportHtml(ExportRequest& req)
 {
-    const QString path = req.target(HtmlSingleRaceFileName(req.source.store(), req.raceIndex));
-    const WriteResult result = ExportHtmlSingleRace(req.source, path);
+    const QString path = req.target(htmlSingleRaceFileName(req.source.store(), req.raceIndex));
+    const WriteResult result = exportHtmlSingleRace(req.source, path);
     return result.ok ? req.written() : req.fail(result.error);
 }
 
-int ExportHtmlVenues(ExportRequest& req) { return exportBulk(req, &ExportHtmlVenuePages); }
+int exportHtmlVenues(ExportRequest& req) { return exportBulk(req, &exportHtmlVenuePages); }
 
-int ExportHtmlJoined(ExportRequest& req) { return exportBulk(req, &ExportHtmlJoinedPage); }
+int exportHtmlJoined(ExportRequest& req) { return exportBulk(req, &exportHtmlJoinedPage); }
 
 }  // namespace corvane::cli

@@ -12,8 +12,8 @@
 
 namespace corvane::cli {
 
-int ExportHtml(ExportRequest& req);
-int ExportHtmlVenues(ExportRequest& req);
-int ExportHtmlJoined(ExportRequest& req);
+int exportHtml(ExportRequest& req);
+int exportHtmlVenues(ExportRequest& req);
+int exportHtmlJoined(ExportRequest& req);
 
 }  // namespace corvane::cli

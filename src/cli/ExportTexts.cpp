@@ -25,54 +25,54 @@ int reportBulk(const ExportRequest& req, const BulkTextOutcome& outcome)
 
 }  // namespace
 
-int ExportText(ExportRequest& req)
+int exportText(ExportRequest& req)
 {
     const RaceDayStore& store = req.source.store();
-    const QString path = req.target(RaceTextSaveProposal(store, req.source.currentRace()).completedName());
-    const std::optional<WriteResult> write = ExportRaceText(req.source, path);
+    const QString path = req.target(raceTextSaveProposal(store, req.source.currentRace()).completedName());
+    const std::optional<WriteResult> write = exportRaceText(req.source, path);
     if (!write)
         return req.fail(QStringLiteral("race %1 could not be evaluated").arg(req.raceIndex));
     return report(req, *write);
 }
 
-int ExportTextAll(ExportRequest& req)
+int exportTextAll(ExportRequest& req)
 {
-    const QString path = req.target(BulkRaceTextSaveProposal(req.source.store(), true).completedName());
-    return reportBulk(req, ExportBulkRaceText(req.source, path, true));
+    const QString path = req.target(bulkRaceTextSaveProposal(req.source.store(), true).completedName());
+    return reportBulk(req, exportBulkRaceText(req.source, path, true));
 }
 
-int ExportTextBets(ExportRequest& req)
+int exportTextBets(ExportRequest& req)
 {
-    const QString path = req.target(BulkRaceTextSaveProposal(req.source.store(), false).completedName());
-    return reportBulk(req, ExportBulkRaceText(req.source, path, false));
+    const QString path = req.target(bulkRaceTextSaveProposal(req.source.store(), false).completedName());
+    return reportBulk(req, exportBulkRaceText(req.source, path, false));
 }
 
-int ExportMagaPc(ExportRequest& req)
+int exportMagaPc(ExportRequest& req)
 {
-    const QString path = req.target(MailMagazineSaveProposal(req.source.store(), true).completedName());
-    return reportBulk(req, ExportMailMagazineText(req.source, path, true));
+    const QString path = req.target(mailMagazineSaveProposal(req.source.store(), true).completedName());
+    return reportBulk(req, exportMailMagazineText(req.source, path, true));
 }
 
-int ExportMagaMobile(ExportRequest& req)
+int exportMagaMobile(ExportRequest& req)
 {
-    const QString path = req.target(MailMagazineSaveProposal(req.source.store(), false).completedName());
-    return reportBulk(req, ExportMailMagazineText(req.source, path, false));
+    const QString path = req.target(mailMagazineSaveProposal(req.source.store(), false).completedName());
+    return reportBulk(req, exportMailMagazineText(req.source, path, false));
 }
 
-int ExportSummary(ExportRequest& req)
+int exportSummary(ExportRequest& req)
 {
-    const QString path = req.target(DeveloperSummarySaveProposal(req.source.store()).completedName());
-    return reportBulk(req, ExportDeveloperSummary(req.source, path));
+    const QString path = req.target(developerSummarySaveProposal(req.source.store()).completedName());
+    return reportBulk(req, exportDeveloperSummary(req.source, path));
 }
 
-int ExportMobile(ExportRequest& req)
+int exportMobile(ExportRequest& req)
 {
-    const QString path = req.target(MobileWebSaveProposal(req.source.store()).completedName());
-    const MobileWebOutcome outcome = ExportMobileWebText(req.source, path);
+    const QString path = req.target(mobileWebSaveProposal(req.source.store()).completedName());
+    const MobileWebOutcome outcome = exportMobileWebText(req.source, path);
     return report(req, outcome.write);  // written also after a cancel, with the races done
 }
 
-int ExportManuscript(ExportRequest& req)
+int exportManuscript(ExportRequest& req)
 {
     if (req.select.isEmpty())
         return req.nothingToOutput(QStringLiteral("corvane export: no race selected (--select A[,B[,C]])"));
@@ -82,14 +82,14 @@ int ExportManuscript(ExportRequest& req)
     for (qsizetype i = 0; i < req.select.size(); ++i) {
         const int r = req.select.at(i);
         if (!req.source.store().isRaceIndexValid(r))
-            return req.fail(QStringLiteral("--select: no race %1 (0-%2)").arg(r).arg(req.source.store().RaceCount - 1));
+            return req.fail(QStringLiteral("--select: no race %1 (0-%2)").arg(r).arg(req.source.store().raceCount - 1));
         selection[static_cast<std::size_t>(i)] = r;
     }
-    const TemplateLoad load = LoadManuscriptTemplates(req.source.dataFolder());
+    const TemplateLoad load = loadManuscriptTemplates(req.source.dataFolder());
     if (!load.ok)
         return req.fail(load.error);
-    const ManuscriptPages pages = FillManuscript(req.source, load.templates, selection);
-    const ManuscriptWriteResult written = WriteManuscriptPages(req.outPath, pages, req.source.dataFolder());
+    const ManuscriptPages pages = fillManuscript(req.source, load.templates, selection);
+    const ManuscriptWriteResult written = writeManuscriptPages(req.outPath, pages, req.source.dataFolder());
     if (!written.ok)
         return req.fail(written.error);
     return req.written();

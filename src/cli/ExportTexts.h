@@ -15,13 +15,13 @@
 
 namespace corvane::cli {
 
-int ExportText(ExportRequest& req);
-int ExportTextAll(ExportRequest& req);
-int ExportTextBets(ExportRequest& req);
-int ExportMagaPc(ExportRequest& req);
-int ExportMagaMobile(ExportRequest& req);
-int ExportSummary(ExportRequest& req);
-int ExportMobile(ExportRequest& req);
-int ExportManuscript(ExportRequest& req);
+int exportText(ExportRequest& req);
+int exportTextAll(ExportRequest& req);
+int exportTextBets(ExportRequest& req);
+int exportMagaPc(ExportRequest& req);
+int exportMagaMobile(ExportRequest& req);
+int exportSummary(ExportRequest& req);
+int exportMobile(ExportRequest& req);
+int exportManuscript(ExportRequest& req);
 
 }  // namespace corvane::cli

@@ -6,33 +6,33 @@
 
 namespace corvane::cli {
 
-int RunHistory(CliContext& ctx)
+int runHistory(CliContext& ctx)
 {
     if (ctx.args.size() != 1) {
         ctx.err << "corvane history: give exactly one horse code" << Qt::endl;
         return kUsage;
     }
     int horseCode = 0;
-    if (!ParseInt(ctx.args.first(), &horseCode) || horseCode <= 0) {
+    if (!parseInt(ctx.args.first(), &horseCode) || horseCode <= 0) {
         ctx.err << "corvane history: not a horse code: " << ctx.args.first() << Qt::endl;
         return kUsage;
     }
 
     QStringList warnings;
-    const DeploySettings deploy = LoadDeploySettings(&warnings);
+    const DeploySettings deploy = loadDeploySettings(&warnings);
     for (const QString& w : warnings)
         ctx.err << w << Qt::endl;
     IndexDatabase db([&ctx](const QString& m) { ctx.err << m << Qt::endl; });
     IndexDatabase::ConnectOptions options;
     options.createIfMissing = false;
-    if (!db.ConnectIndexDatabase(ctx.dataFolder, deploy, options)) {
+    if (!db.connect(ctx.dataFolder, deploy, options)) {
         ctx.err << "corvane history: " << db.location() << ": " << db.lastError() << Qt::endl;
         return kFailure;
     }
-    const std::optional<QList<StoredRun>> runs = db.RunsBefore(horseCode, 99999999);
+    const std::optional<QList<StoredRun>> runs = db.runsBefore(horseCode, 99999999);
     if (!runs) {
         ctx.err << "corvane history: " << db.lastError() << Qt::endl;
-        db.DisconnectIndexDatabase();
+        db.disconnect();
         return kFailure;
     }
     for (const StoredRun& run : *runs) {
@@ -41,7 +41,7 @@ int RunHistory(CliContext& ctx)
                 << (run.comment.isEmpty() ? "-" : "comment") << '\n';
     }
     ctx.out.flush();
-    const bool closed = db.DisconnectIndexDatabase();
+    const bool closed = db.disconnect();
     if (runs->isEmpty()) {
         ctx.err << "corvane history: no run of horse " << horseCode << " is stored" << Qt::endl;
         return kNothingToOutput;

@@ -9,6 +9,6 @@ namespace corvane::cli {
 // (YYYY/MM/DD), surface, index, the first line of the run summary, and "comment" when
 // a comment on the run is stored ("-" otherwise). Exit 3 when no run is stored; the
 // database is never created by this command.
-int RunHistory(CliContext& ctx);
+int runHistory(CliContext& ctx);
 
 }  // namespace corvane::cli

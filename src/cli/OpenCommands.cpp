@@ -5,7 +5,7 @@
 
 namespace corvane::cli {
 
-int RunOpen(CliContext& ctx)
+int runOpen(CliContext& ctx)
 {
     if (ctx.args.isEmpty()) {
         ctx.err << "corvane open: no archive given" << Qt::endl;
@@ -21,13 +21,13 @@ int RunOpen(CliContext& ctx)
             status = kFailure;
             continue;
         }
-        if (!s.session.OpenArchive(QFileInfo(archive).absoluteFilePath()).ok())
+        if (!s.session.openArchive(QFileInfo(archive).absoluteFilePath()).ok())
             status = kFailure;
     }
     return status;
 }
 
-int RunLoadFolder(CliContext& ctx)
+int runLoadFolder(CliContext& ctx)
 {
     if (ctx.args.size() != 1) {
         ctx.err << "corvane load-folder: give exactly one folder" << Qt::endl;
@@ -42,7 +42,7 @@ int RunLoadFolder(CliContext& ctx)
     if (!s.start())
         return kFailure;
     const int messagesBefore = s.view.messageCount();
-    const int loaded = s.session.BulkLoad(folder.absoluteFilePath());
+    const int loaded = s.session.bulkLoad(folder.absoluteFilePath());
     ctx.err << "corvane load-folder: " << loaded << " archive(s) loaded" << Qt::endl;
     return s.view.messageCount() > messagesBefore ? kFailure : kOk;
 }

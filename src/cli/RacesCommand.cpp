@@ -7,9 +7,9 @@
 namespace corvane::cli {
 
 // Loads the day of the data folder; prints why not on err.
-bool LoadDayOrExplain(CliContext& ctx, RaceDayStore& store)
+bool loadDayOrExplain(CliContext& ctx, RaceDayStore& store)
 {
-    const ReadDayResult r = ReadDay(store, ctx.dataFolder);
+    const ReadDayResult r = readDay(store, ctx.dataFolder);
     if (!r.error.isEmpty()) {
         ctx.err << "corvane: cannot read the race day: " << r.error << Qt::endl;
         return false;
@@ -27,17 +27,17 @@ bool LoadDayOrExplain(CliContext& ctx, RaceDayStore& store)
     return true;
 }
 
-int RunRaces(CliContext& ctx)
+int runRaces(CliContext& ctx)
 {
     if (!ctx.args.isEmpty()) {
         ctx.err << "corvane races: unexpected argument " << ctx.args.first() << Qt::endl;
         return kUsage;
     }
     RaceDayStore store;
-    if (!LoadDayOrExplain(ctx, store))
+    if (!loadDayOrExplain(ctx, store))
         return kFailure;
-    for (int i = 0; i < store.RaceCount; ++i)
-        ctx.out << i << '\t' << store.race(i).MenuCaption << '\n';
+    for (int i = 0; i < store.raceCount; ++i)
+        ctx.out << i << '\t' << store.race(i).menuCaption << '\n';
     ctx.out.flush();
     return kOk;
 }

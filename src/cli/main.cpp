@@ -54,19 +54,19 @@ int main(int argc, char** argv)
     err.setEncoding(QStringConverter::Utf8);
 
     QStringList args = app.arguments().mid(1);
-    if (TakeFlag(args, QStringLiteral("--help")) || args.isEmpty()) {
+    if (takeFlag(args, QStringLiteral("--help")) || args.isEmpty()) {
         out << kUsageText;
         return args.isEmpty() && argc <= 1 ? kUsage : kOk;
     }
-    if (TakeFlag(args, QStringLiteral("--version"))) {
+    if (takeFlag(args, QStringLiteral("--version"))) {
         out << "corvane " << CORVANE_VERSION << Qt::endl;
         return kOk;
     }
     QString dataDirOption;
-    TakeOption(args, QStringLiteral("--data-dir"), &dataDirOption);
+    takeOption(args, QStringLiteral("--data-dir"), &dataDirOption);
     if (!dataDirOption.isEmpty())
         dataDirOption = QDir(dataDirOption).absolutePath();
-    const QString dataDir = corvane::ResolveDataFolder(dataDirOption);
+    const QString dataDir = corvane::resolveDataFolder(dataDirOption);
     if (dataDir.isEmpty()) {
         err << "corvane: no data folder (no home folder; use --data-dir)" << Qt::endl;
         return kFailure;
@@ -77,14 +77,14 @@ int main(int argc, char** argv)
     }
 
     const std::map<QString, std::function<int(CliContext&)>> commands = {
-        {QStringLiteral("races"), RunRaces},
-        {QStringLiteral("open"), RunOpen},
-        {QStringLiteral("load-folder"), RunLoadFolder},
-        {QStringLiteral("export"), RunExport},
-        {QStringLiteral("card"), RunCard},
-        {QStringLiteral("history"), RunHistory},
-        {QStringLiteral("all-index"), RunAllIndex},
-        {QStringLiteral("famous"), RunFamous},
+        {QStringLiteral("races"), runRaces},
+        {QStringLiteral("open"), runOpen},
+        {QStringLiteral("load-folder"), runLoadFolder},
+        {QStringLiteral("export"), runExport},
+        {QStringLiteral("card"), runCard},
+        {QStringLiteral("history"), runHistory},
+        {QStringLiteral("all-index"), runAllIndex},
+        {QStringLiteral("famous"), runFamous},
     };
     const QString name = args.takeFirst();
     const auto command = commands.find(name);

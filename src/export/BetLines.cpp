@@ -59,14 +59,14 @@ void appendThirdPlaceLines(QList<RankTriple>& out, const QList<int>& partners, i
             out.append({f, s, 0});
 }
 
-QString twoDigits(const QString& number)
+QString twoDigitText(const QString& number)
 {
-    return TwoDigits(number);
+    return twoDigits(number);
 }
 
-QString twoDigits(int horseNumber)
+QString twoDigitText(int horseNumber)
 {
-    return TwoDigits(QString::number(horseNumber));
+    return twoDigits(QString::number(horseNumber));
 }
 
 // The pair lists end at their first empty slot.
@@ -76,14 +76,14 @@ void appendPairLines(QStringList& lines, const QString& key, int code, const std
     for (const QString& pair : pairs) {
         if (pair.isEmpty())
             break;
-        lines << key + QString::number(code) + twoDigits(NthField(u'-', pair, 0))
-                     + twoDigits(NthField(u'-', pair, 1)) + QStringLiteral("00");
+        lines << key + QString::number(code) + twoDigitText(nthField(u'-', pair, 0))
+                     + twoDigitText(nthField(u'-', pair, 1)) + QStringLiteral("00");
     }
 }
 
 }  // namespace
 
-QList<RankTriple> TrioFormationRanks(int kind)
+QList<RankTriple> trioFormationRanks(int kind)
 {
     switch (kind) {
     case 0: return combinations(5, true);   // axis r1, partners r2 … r6: 10
@@ -94,7 +94,7 @@ QList<RankTriple> TrioFormationRanks(int kind)
     }
 }
 
-QList<RankTriple> TrifectaFormationRanks(int kind)
+QList<RankTriple> trifectaFormationRanks(int kind)
 {
     QList<RankTriple> out;
     switch (kind) {
@@ -130,79 +130,79 @@ QList<RankTriple> TrifectaFormationRanks(int kind)
     return out;
 }
 
-void BuildBetLines(QStringList& lines, const RaceDayStore& store, const RaceEvaluation& evaluation,
+void buildBetLines(QStringList& lines, const RaceDayStore& store, const RaceEvaluation& evaluation,
                    const OpenBetPanels& openPanels, BetLineAxes& axes)
 {
     axes = BetLineAxes{};
-    const RecommendedBets& bets = evaluation.Bets;
-    if (!bets.hasProposal() || !store.isRaceIndexValid(evaluation.RaceIndex))
+    const RecommendedBets& bets = evaluation.bets;
+    if (!bets.hasProposal() || !store.isRaceIndexValid(evaluation.raceIndex))
         return;
 
-    const QString key = store.header(evaluation.RaceIndex).raceKey();
-    const auto& marks = evaluation.MarkedHorseNumbers;
-    const auto horse = [&marks](int rank) { return twoDigits(marks[static_cast<std::size_t>(rank)]); };
+    const QString key = store.header(evaluation.raceIndex).raceKey();
+    const auto& marks = evaluation.markedHorseNumbers;
+    const auto horse = [&marks](int rank) { return twoDigitText(marks[static_cast<std::size_t>(rank)]); };
     const auto single = [&key](int code, const QString& number) {
-        return key + QString::number(code) + twoDigits(number) + QStringLiteral("0000");
+        return key + QString::number(code) + twoDigitText(number) + QStringLiteral("0000");
     };
 
     if (openPanels[WinPlacePanel]) {
-        if (!bets.WinPick.contains(u',')) {
-            lines << single(WinCode, bets.WinPick);
+        if (!bets.winPick.contains(u',')) {
+            lines << single(WinCode, bets.winPick);
         } else {
-            lines << single(WinCode, NthField(u',', bets.WinPick, 0));
-            lines << single(WinCode, NthField(u',', bets.WinPick, 1));
+            lines << single(WinCode, nthField(u',', bets.winPick, 0));
+            lines << single(WinCode, nthField(u',', bets.winPick, 1));
         }
-        lines << single(PlaceCode, bets.PlacePick);
+        lines << single(PlaceCode, bets.placePick);
     }
     if (openPanels[QuinellaPanel])
-        appendPairLines(lines, key, QuinellaCode, bets.QuinellaPairs);
+        appendPairLines(lines, key, QuinellaCode, bets.quinellaPairs);
     if (openPanels[WidePanel])
-        appendPairLines(lines, key, WideCode, bets.WidePairs);
+        appendPairLines(lines, key, WideCode, bets.widePairs);
     if (openPanels[ExactaPanel])
-        appendPairLines(lines, key, ExactaCode, bets.ExactaPairs);
+        appendPairLines(lines, key, ExactaCode, bets.exactaPairs);
 
-    if (openPanels[TrioPanel] && bets.TrioFormation >= 0 && bets.TrioFormation < kTrioKindCount) {
-        for (const RankTriple& ranks : TrioFormationRanks(bets.TrioFormation)) {
+    if (openPanels[TrioPanel] && bets.trioFormation >= 0 && bets.trioFormation < kTrioKindCount) {
+        for (const RankTriple& ranks : trioFormationRanks(bets.trioFormation)) {
             QStringList horses{horse(ranks[0]), horse(ranks[1]), horse(ranks[2])};
             std::sort(horses.begin(), horses.end());
             lines << key + QString::number(TrioCode) + horses.join(QString());
         }
-        switch (bets.TrioFormation) {
+        switch (bets.trioFormation) {
         case 0:
-        case 1: axes.TrioAxisHorses = {marks[0]}; break;
-        case 2: axes.TrioAxisHorses = {marks[0], marks[1], marks[2]}; break;
-        case 3: axes.TrioAxisHorses = {marks[0], marks[1]}; break;
+        case 1: axes.trioAxisHorses = {marks[0]}; break;
+        case 2: axes.trioAxisHorses = {marks[0], marks[1], marks[2]}; break;
+        case 3: axes.trioAxisHorses = {marks[0], marks[1]}; break;
         }
     }
 
-    if (openPanels[TrifectaPanel] && bets.TrifectaFormation >= 0 && bets.TrifectaFormation < kTrifectaKindCount) {
-        for (const RankTriple& ranks : TrifectaFormationRanks(bets.TrifectaFormation))
+    if (openPanels[TrifectaPanel] && bets.trifectaFormation >= 0 && bets.trifectaFormation < kTrifectaKindCount) {
+        for (const RankTriple& ranks : trifectaFormationRanks(bets.trifectaFormation))
             lines << key + QString::number(TrifectaCode) + horse(ranks[0]) + horse(ranks[1]) + horse(ranks[2]);
-        switch (bets.TrifectaFormation) {
+        switch (bets.trifectaFormation) {
         case 0:
         case 1:
-        case 5: axes.TrifectaAxisSlots = {{marks[0], 1}}; break;
-        case 2: axes.TrifectaAxisSlots = {{marks[0], 1}, {marks[0], 2}, {marks[0], 3}}; break;
+        case 5: axes.trifectaAxisSlots = {{marks[0], 1}}; break;
+        case 2: axes.trifectaAxisSlots = {{marks[0], 1}, {marks[0], 2}, {marks[0], 3}}; break;
         case 3:
-        case 4: axes.TrifectaAxisSlots = {{marks[0], 1}, {marks[0], 2}}; break;
+        case 4: axes.trifectaAxisSlots = {{marks[0], 1}, {marks[0], 2}}; break;
         }
     }
 }
 
-void BuildBetLines(QStringList& lines, RaceSource& source, BetLineAxes& axes)
+void buildBetLines(QStringList& lines, RaceSource& source, BetLineAxes& axes)
 {
     const RaceEvaluation* evaluation = source.currentEvaluation();
     if (!evaluation) {
         axes = BetLineAxes{};
         return;
     }
-    BuildBetLines(lines, source.store(), *evaluation, source.openPanels(), axes);
+    buildBetLines(lines, source.store(), *evaluation, source.openPanels(), axes);
 }
 
-void BuildBetLines(QStringList& lines, RaceSource& source)
+void buildBetLines(QStringList& lines, RaceSource& source)
 {
     BetLineAxes discarded;
-    BuildBetLines(lines, source, discarded);
+    buildBetLines(lines, source, discarded);
 }
 
 }  // namespace corvane

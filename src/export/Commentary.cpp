@@ -127,7 +127,7 @@ QString longComment(const CardRows& rows)
     return p.text();
 }
 
-QString shortComment(const CardRows& rows)
+QString shortCommentOf(const CardRows& rows)
 {
     Pieces p;
     p << kCommentTable << R"(<TR><TD CLASS="font14">)";
@@ -142,15 +142,15 @@ QString shortComment(const CardRows& rows)
 
 }  // namespace
 
-CommentaryTexts CommentaryFragments(const RaceCard& card, bool longForm)
+CommentaryTexts commentaryFragments(const RaceCard& card, bool longForm)
 {
     const CardRows rows(card);
-    return {marksBox(rows), betsBox(rows), longForm ? longComment(rows) : shortComment(rows)};
+    return {marksBox(rows), betsBox(rows), longForm ? longComment(rows) : shortCommentOf(rows)};
 }
 
-QString CommentaryClipboardText(const RaceCard& card, CommentaryButton button)
+QString commentaryClipboardText(const RaceCard& card, CommentaryButton button)
 {
-    const CommentaryTexts f = CommentaryFragments(card, button == CommentaryButton::Left);
+    const CommentaryTexts f = commentaryFragments(card, button == CommentaryButton::Left);
     QString text = u8("★★印\r\n") + f.marksBox + u8("\r\n\r\n") + u8("★★買い目\r\n") + f.betsBox + u8("\r\n\r\n")
                    + u8("★★コメント\r\n");
     if (button != CommentaryButton::Middle)

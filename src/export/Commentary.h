@@ -20,8 +20,8 @@ struct CommentaryTexts {
     QString comment;   // "$gen_c$": the long or the short comment
 };
 
-// CommentaryFragments(long comment) of a race card.
-CommentaryTexts CommentaryFragments(const RaceCard& card, bool longComment);
+// commentaryFragments(long comment) of a race card.
+CommentaryTexts commentaryFragments(const RaceCard& card, bool longComment);
 
 // The mouse button that pressed the short-comment label: the left one copies the long
 // comment, the right one the short comment, the middle one no comment.
@@ -29,6 +29,6 @@ enum class CommentaryButton { Left, Right, Middle };
 
 // The clipboard text: "★★印", the marks box, "★★買い目", the bets box, "★★コメント"
 // and the comment the button asks for.
-QString CommentaryClipboardText(const RaceCard& card, CommentaryButton button);
+QString commentaryClipboardText(const RaceCard& card, CommentaryButton button);
 
 }  // namespace corvane

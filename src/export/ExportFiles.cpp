@@ -8,15 +8,15 @@
 
 namespace corvane {
 
-WriteResult WriteFileBytes(const QString& path, const QByteArray& bytes)
+WriteResult writeFileBytes(const QString& path, const QByteArray& bytes)
 {
     QString reason;
-    if (!WriteWholeFile(path, bytes, &reason))
+    if (!writeWholeFile(path, bytes, &reason))
         return {false, path + QStringLiteral(": ") + reason};
     return {true, QString()};
 }
 
-QString WithCrLf(const QString& text)
+QString withCrLf(const QString& text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 20);
@@ -35,15 +35,15 @@ QString WithCrLf(const QString& text)
     return out;
 }
 
-WriteResult WriteShiftJisText(const QString& path, const QString& text, bool crlf)
+WriteResult writeShiftJisText(const QString& path, const QString& text, bool crlf)
 {
-    const QString content = crlf ? WithCrLf(text) : text;
+    const QString content = crlf ? withCrLf(text) : text;
     const sjis::EncodeResult encoded = sjis::encode(content);
     if (!encoded.ok()) {
         return {false, path + QString::fromUtf8(": Shift_JISで書けない文字があります: 「")
                            + content.mid(encoded.badIndex, 1) + QString::fromUtf8("」")};
     }
-    return WriteFileBytes(path, encoded.bytes);
+    return writeFileBytes(path, encoded.bytes);
 }
 
 }  // namespace corvane

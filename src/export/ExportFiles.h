@@ -14,12 +14,12 @@ struct WriteResult {
 };
 
 // Writes bytes as they are.
-WriteResult WriteFileBytes(const QString& path, const QByteArray& bytes);
+WriteResult writeFileBytes(const QString& path, const QByteArray& bytes);
 // Encodes text to Shift_JIS; with crlf, every line end ("\n" or "\r\n") becomes CR LF.
 // A character Shift_JIS cannot hold is a failure naming it.
-WriteResult WriteShiftJisText(const QString& path, const QString& text, bool crlf = true);
+WriteResult writeShiftJisText(const QString& path, const QString& text, bool crlf = true);
 
 // Text with every line end as CR LF.
-QString WithCrLf(const QString& text);
+QString withCrLf(const QString& text);
 
 }  // namespace corvane

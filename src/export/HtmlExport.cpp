@@ -16,16 +16,16 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
-// Bytes 1-4 of TitleLine2: the venue name (two full-width characters).
+// Bytes 1-4 of titleLine2: the venue name (two full-width characters).
 QString venueNameOf(const RaceTexts& race)
 {
-    return sjis::fieldText(sjis::encodeKnown(race.TitleLine2), 1, 4);
+    return sjis::fieldText(sjis::encodeKnown(race.titleLine2), 1, 4);
 }
 
-// Bytes 5-6 of TitleLine2 as an integer.
+// Bytes 5-6 of titleLine2 as an integer.
 int raceNumberOf(const RaceTexts& race)
 {
-    return ToIntOrZero(sjis::fieldText(sjis::encodeKnown(race.TitleLine2), 5, 2));
+    return toIntOrZero(sjis::fieldText(sjis::encodeKnown(race.titleLine2), 5, 2));
 }
 
 QString groupLetter(int group) { return QString(QChar(u'a' + group)); }
@@ -43,7 +43,7 @@ GroupSections raceSections(RaceSource& source, const QList<VenueGroup>& groups)
         "CELLPADDING=\"0\"><TR><TD ALIGN=\"RIGHT\"><font size=\"2\"><a href=\"#a0\">トップメニュー</a></font></TD>"
         "</TR></TABLE><BR>");
     const int remembered = source.currentRace();
-    const int total = source.store().RaceCount;
+    const int total = source.store().raceCount;
     Progress& progress = source.progress();
     progress.setProgress(0, QString());
 
@@ -63,7 +63,7 @@ GroupSections raceSections(RaceSource& source, const QList<VenueGroup>& groups)
             if (const RaceEvaluation* evaluation = source.evaluate(r)) {
                 const RaceCard card(source.store(), *evaluation, source.restDays());
                 out.sections[g] += QStringLiteral("<a name=\"") + group.anchor(k + 1) + QStringLiteral("\"></a>") + kCrLf
-                                   + HtmlRaceSection(source.store(), *evaluation, source.openPanels(), card)
+                                   + htmlRaceSection(source.store(), *evaluation, source.openPanels(), card)
                                    + backToTop + kCrLf;
             }
             ++done;
@@ -80,7 +80,7 @@ GroupSections raceSections(RaceSource& source, const QList<VenueGroup>& groups)
 
 QString bulkPageTop()
 {
-    return HtmlPageHead(utf8(kHtmlBulkTitle), QStringLiteral("#FFFFFF")) + QStringLiteral("<a name=\"a0\"></a>") + kCrLf;
+    return htmlPageHead(utf8(kHtmlBulkTitle), QStringLiteral("#FFFFFF")) + QStringLiteral("<a name=\"a0\"></a>") + kCrLf;
 }
 
 QString resultBlock(const QString& sections)
@@ -95,7 +95,7 @@ HtmlExportResult writePages(const HtmlBulkPages& built, const QString& folder)
     result.cancelled = built.cancelled;
     for (const HtmlPageFile& page : built.pages) {
         const QString path = QDir(folder).filePath(page.fileName);
-        const WriteResult written = WriteShiftJisText(path, page.text, true);
+        const WriteResult written = writeShiftJisText(path, page.text, true);
         if (!written.ok) {
             result.ok = false;
             result.error = written.error;
@@ -110,40 +110,40 @@ HtmlExportResult writePages(const HtmlBulkPages& built, const QString& folder)
 
 // --- names ---------------------------------------------------------------------------------
 
-QString HtmlDateStem(const RaceTexts& race)
+QString htmlDateStem(const RaceTexts& race)
 {
-    const QString& d = race.RaceDateText;
+    const QString& d = race.raceDateText;
     return d.mid(2, 2) + d.mid(5, 2) + d.mid(8, 2);
 }
 
-QString HtmlSingleRaceFileName(const RaceDayStore& store, int raceIndex)
+QString htmlSingleRaceFileName(const RaceDayStore& store, int raceIndex)
 {
     const RaceTexts& race = store.race(raceIndex);
-    return HtmlDateStem(race) + venueNameOf(race) + QString::number(raceNumberOf(race)) + utf8(kHtmlDefaultExtension);
+    return htmlDateStem(race) + venueNameOf(race) + QString::number(raceNumberOf(race)) + utf8(kHtmlDefaultExtension);
 }
 
-QString HtmlJoinedFileName(const RaceDayStore& store)
+QString htmlJoinedFileName(const RaceDayStore& store)
 {
-    return QStringLiteral("qvp") + HtmlDateStem(store.race(0)) + utf8(kHtmlDefaultExtension);
+    return QStringLiteral("qvp") + htmlDateStem(store.race(0)) + utf8(kHtmlDefaultExtension);
 }
 
-QString HtmlVenueFileName(const RaceDayStore& store, const QString& letter)
+QString htmlVenueFileName(const RaceDayStore& store, const QString& letter)
 {
-    return QStringLiteral("qvp") + HtmlDateStem(store.race(0)) + QStringLiteral("_") + letter
+    return QStringLiteral("qvp") + htmlDateStem(store.race(0)) + QStringLiteral("_") + letter
            + utf8(kHtmlDefaultExtension);
 }
 
-QString CreditLinkAddress(const DeploySettings& deploy) { return deploy.HomePage; }
+QString creditLinkAddress(const DeploySettings& deploy) { return deploy.homePage; }
 
 // --- venue groups ----------------------------------------------------------------------------
 
-QList<VenueGroup> VenueGroups(const RaceDayStore& store)
+QList<VenueGroup> venueGroups(const RaceDayStore& store)
 {
     QList<VenueGroup> groups;
     QString previousDate, previousVenue;
-    for (int r = 0; r < store.RaceCount && r < store.Races.size(); ++r) {
+    for (int r = 0; r < store.raceCount && r < store.races.size(); ++r) {
         const RaceTexts& race = store.race(r);
-        const QString date = race.TitleLine1.left(10);
+        const QString date = race.titleLine1.left(10);
         const QString venue = venueNameOf(race);
         if (r > 0 && date != previousDate)
             break;
@@ -152,25 +152,25 @@ QList<VenueGroup> VenueGroups(const RaceDayStore& store)
                 break;
             groups.append(VenueGroup{groupLetter(static_cast<int>(groups.size())), venue, {}});
         }
-        groups.last().races.append(VenueRace{r, race.ConditionLine});
+        groups.last().races.append(VenueRace{r, race.conditionLine});
         previousDate = date;
         previousVenue = venue;
     }
     return groups;
 }
 
-QString VenueHeaderColour(int group)
+QString venueHeaderColour(int group)
 {
     static const char* const colours[kMaxVenueGroups] = {"#666633", "#660000", "#003366"};
     return group >= 0 && group < kMaxVenueGroups ? QString::fromLatin1(colours[group]) : QString();
 }
 
-QString HtmlVenueIndexTable(const VenueGroup& group, int groupNumber)
+QString htmlVenueIndexTable(const VenueGroup& group, int groupNumber)
 {
     QString table =
         utf8("<table width=\"250\" border=\"0\" cellpadding=\"2\" cellspacing=\"1\" CLASS=\"small\"><tr><td "
              "colspan=\"2\" align=\"center\" bgcolor=\"")
-        + VenueHeaderColour(groupNumber) + utf8("\"><b><font color=\"#FFFFFF\">") + HtmlText(group.venueName)
+        + venueHeaderColour(groupNumber) + utf8("\"><b><font color=\"#FFFFFF\">") + htmlText(group.venueName)
         + utf8("</font></b></td></tr>") + kCrLf;
     table += utf8("<tr><td width=\"20\" height=\"20\" align=\"center\" bgcolor=\"#CCCCCC\"><div "
                   "align=\"center\"><b>Ｒ</b></div></td><td width=\"230\" height=\"20\" align=\"center\" "
@@ -182,7 +182,7 @@ QString HtmlVenueIndexTable(const VenueGroup& group, int groupNumber)
                  + QString::number(k)
                  + utf8("</font></div></td><td width=\"230\" height=\"20\" bgcolor=\"#EEEEEE\"><font "
                         "color=\"#000000\"><a HREF=\"#")
-                 + group.anchor(k) + utf8("\">") + HtmlText(group.races.at(k - 1).conditionLine)
+                 + group.anchor(k) + utf8("\">") + htmlText(group.races.at(k - 1).conditionLine)
                  + utf8("</a></font></td></tr>") + kCrLf;
     }
     table += QStringLiteral("</table>") + kCrLf;
@@ -191,52 +191,52 @@ QString HtmlVenueIndexTable(const VenueGroup& group, int groupNumber)
 
 // --- pages -----------------------------------------------------------------------------------
 
-QString HtmlSingleRacePage(const QString& raceSection, const QString& creditLinkAddress)
+QString htmlSingleRacePage(const QString& raceSection, const QString& creditLinkAddress)
 {
-    QString page = HtmlPageHead(utf8(kHtmlSingleRaceTitle), QStringLiteral("#EEEEEE"));
+    QString page = htmlPageHead(utf8(kHtmlSingleRaceTitle), QStringLiteral("#EEEEEE"));
     page += QStringLiteral("<CENTER>") + kCrLf + QStringLiteral("<BR>") + kCrLf;
     page += raceSection;
     page += QStringLiteral("<BR>") + kCrLf;
     page += QStringLiteral("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"500\" CLASS=\"small\">")
             + kCrLf + QStringLiteral("<TR>") + kCrLf
-            + QStringLiteral("<TD ALIGN=\"CENTER\"><FONT COLOR=\"#666666\"><B><A HREF=\"") + HtmlText(creditLinkAddress)
+            + QStringLiteral("<TD ALIGN=\"CENTER\"><FONT COLOR=\"#666666\"><B><A HREF=\"") + htmlText(creditLinkAddress)
             + QStringLiteral("\">Corvane for WUX Deluxe</A></B></FONT> </TD>") + kCrLf + QStringLiteral("</TR>")
             + kCrLf + QStringLiteral("</TABLE>") + kCrLf;
     page += QStringLiteral("</CENTER>") + kCrLf;
-    page += HtmlPageTail();
+    page += htmlPageTail();
     return page;
 }
 
-std::optional<QString> HtmlSingleRacePage(const RaceSource& source)
+std::optional<QString> htmlSingleRacePage(const RaceSource& source)
 {
-    const QString section = HtmlRaceSection(source);
+    const QString section = htmlRaceSection(source);
     if (section.isEmpty())
         return std::nullopt;
-    return HtmlSingleRacePage(section, CreditLinkAddress(source.deploy()));
+    return htmlSingleRacePage(section, creditLinkAddress(source.deploy()));
 }
 
-HtmlBulkPages BuildHtmlVenuePages(RaceSource& source)
+HtmlBulkPages buildHtmlVenuePages(RaceSource& source)
 {
     HtmlBulkPages built;
     source.clearCancel();
-    const QList<VenueGroup> groups = VenueGroups(source.store());
+    const QList<VenueGroup> groups = venueGroups(source.store());
     if (groups.isEmpty())
         return built;
     const GroupSections sections = raceSections(source, groups);
     built.cancelled = sections.cancelled;
     for (int g = 0; g < groups.size(); ++g) {
-        const QString text = bulkPageTop() + HtmlVenueIndexTable(groups.at(g), g) + resultBlock(sections.sections.at(g))
-                             + HtmlPageTail();
-        built.pages.append(HtmlPageFile{HtmlVenueFileName(source.store(), groups.at(g).letter), text});
+        const QString text = bulkPageTop() + htmlVenueIndexTable(groups.at(g), g) + resultBlock(sections.sections.at(g))
+                             + htmlPageTail();
+        built.pages.append(HtmlPageFile{htmlVenueFileName(source.store(), groups.at(g).letter), text});
     }
     return built;
 }
 
-HtmlBulkPages BuildHtmlJoinedPage(RaceSource& source)
+HtmlBulkPages buildHtmlJoinedPage(RaceSource& source)
 {
     HtmlBulkPages built;
     source.clearCancel();
-    const QList<VenueGroup> groups = VenueGroups(source.store());
+    const QList<VenueGroup> groups = venueGroups(source.store());
     if (groups.isEmpty())
         return built;
     const GroupSections sections = raceSections(source, groups);
@@ -250,35 +250,35 @@ HtmlBulkPages BuildHtmlJoinedPage(RaceSource& source)
         const QString& x = groups.at(g).letter;
         text += QStringLiteral("<td width=\"250\" valign=\"top\">") + kCrLf;
         text += utf8("<!-- テーブル") + x + utf8(" ここから -->") + kCrLf;
-        text += HtmlVenueIndexTable(groups.at(g), g);
+        text += htmlVenueIndexTable(groups.at(g), g);
         text += utf8("<!-- テーブル") + x + utf8(" ここまで -->") + kCrLf;
         text += QStringLiteral("</td>") + kCrLf;
     }
     text += QStringLiteral("</tr></table>") + kCrLf;
     text += resultBlock(sections.sections.join(QString()));
-    text += HtmlPageTail();
-    built.pages.append(HtmlPageFile{HtmlJoinedFileName(source.store()), text});
+    text += htmlPageTail();
+    built.pages.append(HtmlPageFile{htmlJoinedFileName(source.store()), text});
     return built;
 }
 
 // --- writing ---------------------------------------------------------------------------------
 
-WriteResult ExportHtmlSingleRace(const RaceSource& source, const QString& path)
+WriteResult exportHtmlSingleRace(const RaceSource& source, const QString& path)
 {
-    const std::optional<QString> page = HtmlSingleRacePage(source);
+    const std::optional<QString> page = htmlSingleRacePage(source);
     if (!page)
         return WriteResult{false, QString()};
-    return WriteShiftJisText(path, *page, true);
+    return writeShiftJisText(path, *page, true);
 }
 
-HtmlExportResult ExportHtmlVenuePages(RaceSource& source, const QString& folder)
+HtmlExportResult exportHtmlVenuePages(RaceSource& source, const QString& folder)
 {
-    return writePages(BuildHtmlVenuePages(source), folder);
+    return writePages(buildHtmlVenuePages(source), folder);
 }
 
-HtmlExportResult ExportHtmlJoinedPage(RaceSource& source, const QString& folder)
+HtmlExportResult exportHtmlJoinedPage(RaceSource& source, const QString& folder)
 {
-    return writePages(BuildHtmlJoinedPage(source), folder);
+    return writePages(buildHtmlJoinedPage(source), folder);
 }
 
 }  // namespace corvane

@@ -28,17 +28,17 @@ inline constexpr const char kHtmlBulkTitle[] = "Corvane メルマガサービス
 
 // --- names ---------------------------------------------------------------------------------
 
-// YYMMDD of a race's RaceDateText (characters 3-4, 6-7, 9-10).
-QString HtmlDateStem(const RaceTexts& race);
+// YYMMDD of a race's raceDateText (characters 3-4, 6-7, 9-10).
+QString htmlDateStem(const RaceTexts& race);
 // The proposed name of the single-race page: YYMMDD + venue name (bytes 1-4 of
-// TitleLine2) + race number (bytes 5-6 of TitleLine2, no leading zero) + ".html".
-QString HtmlSingleRaceFileName(const RaceDayStore& store, int raceIndex);
+// titleLine2) + race number (bytes 5-6 of titleLine2, no leading zero) + ".html".
+QString htmlSingleRaceFileName(const RaceDayStore& store, int raceIndex);
 // "qvp" + YYMMDD of race 0 + ".html", and the per-venue "qvp" + YYMMDD + "_" + letter + ".html".
-QString HtmlJoinedFileName(const RaceDayStore& store);
-QString HtmlVenueFileName(const RaceDayStore& store, const QString& letter);
+QString htmlJoinedFileName(const RaceDayStore& store);
+QString htmlVenueFileName(const RaceDayStore& store, const QString& letter);
 
 // The address behind the single-race page's credit line: the deployment's home page.
-QString CreditLinkAddress(const DeploySettings& deploy);
+QString creditLinkAddress(const DeploySettings& deploy);
 
 // --- venue groups ----------------------------------------------------------------------------
 
@@ -50,30 +50,30 @@ struct VenueRace {
 // The races of one venue of the first race day, in store order.
 struct VenueGroup {
     QString letter;     // "a", "b", "c"
-    QString venueName;  // bytes 1-4 of TitleLine2
+    QString venueName;  // bytes 1-4 of titleLine2
     QList<VenueRace> races;
     // The anchor of the race at position k (1-based) in the group: letter + k.
     QString anchor(int position) const { return letter + QString::number(position); }
 };
 inline constexpr int kMaxVenueGroups = 3;
 
-// From race 0, races in store order while their date (characters 1-10 of TitleLine1)
+// From race 0, races in store order while their date (characters 1-10 of titleLine1)
 // equals the previous race's; each change of venue opens a new group, and collection
 // stops where a fourth group would open.
-QList<VenueGroup> VenueGroups(const RaceDayStore& store);
+QList<VenueGroup> venueGroups(const RaceDayStore& store);
 // "#666633" (a), "#660000" (b), "#003366" (c).
-QString VenueHeaderColour(int group);
+QString venueHeaderColour(int group);
 // The index table of a group: venue heading, column heads, one linked row per race.
-QString HtmlVenueIndexTable(const VenueGroup& group, int groupNumber);
+QString htmlVenueIndexTable(const VenueGroup& group, int groupNumber);
 
 // --- pages -----------------------------------------------------------------------------------
 
 // The single-race page of the source's current race (its card in horse-number order);
 // nullopt when no race is evaluated.
-std::optional<QString> HtmlSingleRacePage(const RaceSource& source);
-// The single-race page around a race section (HtmlRaceSection, e.g. of the card in the
+std::optional<QString> htmlSingleRacePage(const RaceSource& source);
+// The single-race page around a race section (htmlRaceSection, e.g. of the card in the
 // order the window shows it).
-QString HtmlSingleRacePage(const QString& raceSection, const QString& creditLinkAddress);
+QString htmlSingleRacePage(const QString& raceSection, const QString& creditLinkAddress);
 
 struct HtmlPageFile {
     QString fileName;  // without folder
@@ -86,17 +86,17 @@ struct HtmlBulkPages {
 
 // The bulk pages: each race of the venue groups is evaluated in turn (pending events
 // run and the cancel flag is tested before each; the gauge shows races done of
-// RaceCount), and the remembered race is evaluated again at the end. A cancel stops
+// raceCount), and the remembered race is evaluated again at the end. A cancel stops
 // adding race sections; the pages are made all the same, with the sections made until
 // then (later venues' pages hold only their index table).
-HtmlBulkPages BuildHtmlVenuePages(RaceSource& source);
-HtmlBulkPages BuildHtmlJoinedPage(RaceSource& source);
+HtmlBulkPages buildHtmlVenuePages(RaceSource& source);
+HtmlBulkPages buildHtmlJoinedPage(RaceSource& source);
 
 // --- writing ---------------------------------------------------------------------------------
 
 // Writes the single-race page to path (an existing file is replaced; asking first is
 // the caller's). Fails with an empty error when no race is evaluated.
-WriteResult ExportHtmlSingleRace(const RaceSource& source, const QString& path);
+WriteResult exportHtmlSingleRace(const RaceSource& source, const QString& path);
 
 struct HtmlExportResult {
     bool ok = true;
@@ -106,7 +106,7 @@ struct HtmlExportResult {
 };
 // Build the bulk pages and write them into folder, replacing files of the same names;
 // the pages are written also after a cancel. Writing stops at the first failure.
-HtmlExportResult ExportHtmlVenuePages(RaceSource& source, const QString& folder);
-HtmlExportResult ExportHtmlJoinedPage(RaceSource& source, const QString& folder);
+HtmlExportResult exportHtmlVenuePages(RaceSource& source, const QString& folder);
+HtmlExportResult exportHtmlJoinedPage(RaceSource& source, const QString& folder);
 
 }  // namespace corvane

@@ -31,7 +31,7 @@ QString lines(std::initializer_list<QString> items)
 // A value text of the bet table: escaped, each "," followed by a non-breaking blank.
 QString withCommaBlanks(const QString& text)
 {
-    QString escaped = HtmlText(text);
+    QString escaped = htmlText(text);
     escaped.replace(u',', QStringLiteral(",&nbsp;"));
     return escaped;
 }
@@ -55,21 +55,21 @@ QString pairList(const std::array<QString, N>& slotTexts)
     for (const QString& pair : slotTexts) {
         if (pair.isEmpty())
             break;
-        pairs << HtmlText(pair);
+        pairs << htmlText(pair);
     }
     return pairs.join(utf8("　"));
 }
 
 QString cardCell(const HtmlCellStyle& style, const QString& text, int width)
 {
-    const int n = CellStyleClassOf(style);
+    const int n = cellStyleClassOf(style);
     QString cell = n >= 0 ? QStringLiteral("<TD class='c%1'").arg(n)
                           // A look without a class keeps its colours inline.
-                          : QStringLiteral("<TD style='%1'").arg(CellStyleDeclaration(style).mid(1).chopped(1));
+                          : QStringLiteral("<TD style='%1'").arg(cellStyleDeclaration(style).mid(1).chopped(1));
     if (width > 0)
         cell += QStringLiteral(" WIDTH=\"%1\"").arg(width);
     cell += QStringLiteral(" NOWRAP>");
-    cell += text.isEmpty() ? QStringLiteral("&nbsp;") : HtmlText(text);
+    cell += text.isEmpty() ? QStringLiteral("&nbsp;") : htmlText(text);
     cell += QStringLiteral("</TD>");
     return cell;
 }
@@ -81,7 +81,7 @@ constexpr int kTableColumns = CardColumn::Training + 1;
 
 // --- the cell classes ----------------------------------------------------------------------
 
-const std::array<const char*, kCellStyleClassCount> CellStyleClasses = {
+const std::array<const char*, kCellStyleClassCount> cellStyleClasses = {
     "{background-color: #B9B9B9;color: #ffffff;font-size:9pt;font-family: ＭＳ Ｐゴシック;text-align: center;vertical-align: middle}",
     "{background-color: #FFFFFF;color: #000000;font-size:9pt;font-family: ＭＳ ゴシック;text-align: center;vertical-align: middle}",
     "{background-color: #FFFFFF;color: #000000;font-size:9pt;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
@@ -106,7 +106,7 @@ const std::array<const char*, kCellStyleClassCount> CellStyleClasses = {
     "{background-color: #FFFFFF;color: #FFFFFF;font-size:9pt;font-family: ＭＳ ゴシック;text-align: right;vertical-align: middle}",
 };
 
-QString CellStyleDeclaration(const HtmlCellStyle& style)
+QString cellStyleDeclaration(const HtmlCellStyle& style)
 {
     QString d = QStringLiteral("{background-color: ") + hexColour(style.look.background) + QStringLiteral(";color: ")
                 + hexColour(style.look.text) + QStringLiteral(";font-size:9pt;");
@@ -121,15 +121,15 @@ QString CellStyleDeclaration(const HtmlCellStyle& style)
     return d;
 }
 
-int CellStyleClassOf(const HtmlCellStyle& style)
+int cellStyleClassOf(const HtmlCellStyle& style)
 {
     static const std::array<QString, kCellStyleClassCount> declarations = [] {
         std::array<QString, kCellStyleClassCount> d;
         for (int n = 0; n < kCellStyleClassCount; ++n)
-            d[static_cast<std::size_t>(n)] = utf8(CellStyleClasses[static_cast<std::size_t>(n)]);
+            d[static_cast<std::size_t>(n)] = utf8(cellStyleClasses[static_cast<std::size_t>(n)]);
         return d;
     }();
-    const QString declaration = CellStyleDeclaration(style);
+    const QString declaration = cellStyleDeclaration(style);
     for (int n = 0; n < kCellStyleClassCount; ++n) {
         if (declaration.compare(declarations[static_cast<std::size_t>(n)], Qt::CaseInsensitive) == 0)
             return n;
@@ -137,19 +137,19 @@ int CellStyleClassOf(const HtmlCellStyle& style)
     return -1;
 }
 
-HtmlCellStyle CardHeaderStyle()
+HtmlCellStyle cardHeaderStyle()
 {
-    return HtmlCellStyle{CellLook{RgbColour{0xB9, 0xB9, 0xB9}, cardcolour::White, false}, CellAlignment::Centre, true};
+    return HtmlCellStyle{CellLook{RgbColour{0xB9, 0xB9, 0xB9}, cardcolour::white, false}, CellAlignment::Centre, true};
 }
 
-HtmlCellStyle CardCellStyle(const RaceCardCell& cell)
+HtmlCellStyle cardCellStyle(const RaceCardCell& cell)
 {
     return HtmlCellStyle{cell.screen, cell.alignment, false};
 }
 
 // --- text ----------------------------------------------------------------------------------
 
-QString HtmlText(const QString& text)
+QString htmlText(const QString& text)
 {
     const bool encodable = sjis::encode(text).ok();
     QString out;
@@ -183,13 +183,13 @@ QString HtmlText(const QString& text)
 
 // --- page parts ------------------------------------------------------------------------------
 
-QString HtmlPageHead(const QString& title, const QString& background)
+QString htmlPageHead(const QString& title, const QString& background)
 {
     QString head = lines({
         QStringLiteral("<HTML>"),
         QStringLiteral("<HEAD>"),
         QStringLiteral("<!-- This file was automatically generated by Corvane for WUX Deluxe. -->"),
-        QStringLiteral("<TITLE>") + HtmlText(title) + QStringLiteral("</TITLE>"),
+        QStringLiteral("<TITLE>") + htmlText(title) + QStringLiteral("</TITLE>"),
         QStringLiteral("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=shift_jis\">"),
         QStringLiteral("<STYLE TYPE=\"text/css\">"),
         QStringLiteral("<!--"),
@@ -200,7 +200,7 @@ QString HtmlPageHead(const QString& title, const QString& background)
         QStringLiteral("#result { width: 650px;\tpadding-left: 45px;}"),
     });
     for (int n = 0; n < kCellStyleClassCount; ++n)
-        head += QStringLiteral(".c%1 ").arg(n) + utf8(CellStyleClasses[static_cast<std::size_t>(n)]) + kCrLf;
+        head += QStringLiteral(".c%1 ").arg(n) + utf8(cellStyleClasses[static_cast<std::size_t>(n)]) + kCrLf;
     head += lines({
         QStringLiteral("-->"),
         QStringLiteral("</STYLE>"),
@@ -211,12 +211,12 @@ QString HtmlPageHead(const QString& title, const QString& background)
     return head;
 }
 
-QString HtmlPageTail()
+QString htmlPageTail()
 {
     return lines({QStringLiteral("</BODY>"), QStringLiteral("</HTML>")});
 }
 
-QString HtmlBetRows(const RecommendedBets& bets, const OpenBetPanels& openPanels)
+QString htmlBetRows(const RecommendedBets& bets, const OpenBetPanels& openPanels)
 {
     const QString pickCell = utf8("<TD BGCOLOR=\"#FFFFFF\" WIDTH=\"130\" NOWRAP>");
     const QString blank = utf8("　");
@@ -228,31 +228,31 @@ QString HtmlBetRows(const RecommendedBets& bets, const OpenBetPanels& openPanels
         rows += QStringLiteral("</TR>") + kCrLf;
     };
     if (openPanels[WinPlacePanel]) {
-        group({labelCell("単勝"), pickCell + withCommaBlanks(bets.WinPick) + utf8("</TD>"), labelCell("複勝"),
-               pickCell + withCommaBlanks(bets.PlacePick) + utf8("</TD>")});
+        group({labelCell("単勝"), pickCell + withCommaBlanks(bets.winPick) + utf8("</TD>"), labelCell("複勝"),
+               pickCell + withCommaBlanks(bets.placePick) + utf8("</TD>")});
     }
     if (openPanels[QuinellaPanel])
-        group({labelCell("馬連"), wideCell(pairList(bets.QuinellaPairs))});
+        group({labelCell("馬連"), wideCell(pairList(bets.quinellaPairs))});
     if (openPanels[ExactaPanel])
-        group({labelCell("馬単"), wideCell(pairList(bets.ExactaPairs))});
+        group({labelCell("馬単"), wideCell(pairList(bets.exactaPairs))});
     if (openPanels[WidePanel])
-        group({labelCell("ワイド"), wideCell(pairList(bets.WidePairs))});
+        group({labelCell("ワイド"), wideCell(pairList(bets.widePairs))});
     if (openPanels[TrioPanel])
-        group({labelCell("3連複"), wideCell(HtmlText(bets.TrioLabel) + blank + withCommaBlanks(bets.TrioText))});
+        group({labelCell("3連複"), wideCell(htmlText(bets.trioLabel) + blank + withCommaBlanks(bets.trioText))});
     if (openPanels[TrifectaPanel]) {
         group({labelCell("3連単"),
-               wideCell(withCommaBlanks(bets.TrifectaLabel) + blank + withCommaBlanks(bets.TrifectaText))});
+               wideCell(withCommaBlanks(bets.trifectaLabel) + blank + withCommaBlanks(bets.trifectaText))});
     }
     return rows;
 }
 
-QString HtmlRaceCardTable(const RaceCard& card)
+QString htmlRaceCardTable(const RaceCard& card)
 {
-    const auto widths = ColumnWidths(false);
+    const auto widths = columnWidths(false);
     QString table = QStringLiteral("<TABLE BORDER=\"0\" CELLSPACING=\"1\" CELLPADDING=\"2\" WIDTH=\"100%\">") + kCrLf;
     QString header = QStringLiteral("<TR>");
     for (int col = 0; col < kTableColumns; ++col) {
-        header += cardCell(CardHeaderStyle(), card.headers()[static_cast<std::size_t>(col)],
+        header += cardCell(cardHeaderStyle(), card.headers()[static_cast<std::size_t>(col)],
                            widths[static_cast<std::size_t>(col)]);
     }
     table += header + QStringLiteral("</TR>") + kCrLf;
@@ -261,7 +261,7 @@ QString HtmlRaceCardTable(const RaceCard& card)
         QString line = QStringLiteral("<TR>");
         for (int col = 0; col < kTableColumns; ++col) {
             const RaceCardCell& cell = row.cells[static_cast<std::size_t>(col)];
-            line += cardCell(CardCellStyle(cell), cell.text, 0);
+            line += cardCell(cardCellStyle(cell), cell.text, 0);
         }
         table += line + QStringLiteral("</TR>") + kCrLf;
     }
@@ -269,21 +269,21 @@ QString HtmlRaceCardTable(const RaceCard& card)
     return table;
 }
 
-QString HtmlRaceSection(const RaceTexts& race, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
+QString htmlRaceSection(const RaceTexts& race, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
                         const RaceCard& card)
 {
     QString section = lines({
         utf8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\">"),
         utf8("<TR>"),
         utf8("<TD NOWRAP>"),
-        utf8("<SPAN CLASS=\"small\">") + HtmlText(race.TitleLine1) + utf8("<BR>") + HtmlText(race.TitleLine2)
-            + utf8("  (勝負度：") + HtmlText(evaluation.Confidence) + utf8(")</SPAN><BR><BR>"),
+        utf8("<SPAN CLASS=\"small\">") + htmlText(race.titleLine1) + utf8("<BR>") + htmlText(race.titleLine2)
+            + utf8("  (勝負度：") + htmlText(evaluation.confidence) + utf8(")</SPAN><BR><BR>"),
         utf8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"360\">"),
         utf8("<TR>"),
         utf8("<TD BGCOLOR=\"#999999\"><TABLE CELLPADDING=\"2\" CELLSPACING=\"1\" BORDER=\"0\" WIDTH=\"100%\" "
            "CLASS=\"small\">"),
     });
-    section += HtmlBetRows(evaluation.Bets, openPanels);
+    section += htmlBetRows(evaluation.bets, openPanels);
     section += lines({
         utf8("</TABLE></TD>"),
         utf8("</TR>"),
@@ -293,26 +293,26 @@ QString HtmlRaceSection(const RaceTexts& race, const RaceEvaluation& evaluation,
         utf8("<TR>"),
         utf8("<TD BGCOLOR=\"#999999\">"),
     });
-    section += HtmlRaceCardTable(card);
+    section += htmlRaceCardTable(card);
     section += lines({utf8("</TD>"), utf8("</TR>"), utf8("</TABLE>"), utf8("</TD>"), utf8("</TR>"), utf8("</TABLE>")});
     return section;
 }
 
-QString HtmlRaceSection(const RaceDayStore& store, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
+QString htmlRaceSection(const RaceDayStore& store, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
                         const RaceCard& card)
 {
     RaceEvaluation shown = evaluation;
-    shown.Confidence = RateConfidence(store, evaluation.RaceIndex);
-    return HtmlRaceSection(store.race(evaluation.RaceIndex), shown, openPanels, card);
+    shown.confidence = rateConfidence(store, evaluation.raceIndex);
+    return htmlRaceSection(store.race(evaluation.raceIndex), shown, openPanels, card);
 }
 
-QString HtmlRaceSection(const RaceSource& source)
+QString htmlRaceSection(const RaceSource& source)
 {
     const RaceEvaluation* evaluation = source.currentEvaluation();
-    if (!evaluation || !source.store().isRaceIndexValid(evaluation->RaceIndex))
+    if (!evaluation || !source.store().isRaceIndexValid(evaluation->raceIndex))
         return QString();
     const RaceCard card(source.store(), *evaluation, source.restDays());
-    return HtmlRaceSection(source.store(), *evaluation, source.openPanels(), card);
+    return htmlRaceSection(source.store(), *evaluation, source.openPanels(), card);
 }
 
 }  // namespace corvane

@@ -5,7 +5,7 @@
 // the card's colours through the cell classes). Every line ends with CR LF.
 //
 // Texts that come from the data (titles, race names, horse names, jockeys, ...) are
-// escaped with HtmlText, so no data text can add markup to a page; the program's own
+// escaped with htmlText, so no data text can add markup to a page; the program's own
 // markup (tags, the ",&nbsp;" separators) is written as it is.
 
 #include "analysis/RaceEvaluation.h"
@@ -25,7 +25,7 @@ class RaceSource;
 
 inline constexpr int kCellStyleClassCount = 22;
 // The declarations of the classes c0 … c21, as the page head writes them.
-extern const std::array<const char*, kCellStyleClassCount> CellStyleClasses;
+extern const std::array<const char*, kCellStyleClassCount> cellStyleClasses;
 
 // How a card cell looks, in the terms of the declarations.
 struct HtmlCellStyle {
@@ -37,47 +37,47 @@ struct HtmlCellStyle {
 // The declaration of a look, in the form of the class table:
 // "{background-color: #RRGGBB;color: #RRGGBB;font-size:9pt;[font-weight: bold;]font-family: F;
 //  [text-align: center;|text-align: right;]vertical-align: middle}".
-QString CellStyleDeclaration(const HtmlCellStyle& style);
+QString cellStyleDeclaration(const HtmlCellStyle& style);
 // The class n whose declaration equals the look's (hex digits in any case); −1 when none.
-int CellStyleClassOf(const HtmlCellStyle& style);
+int cellStyleClassOf(const HtmlCellStyle& style);
 
 // The look of the card's header row: white on #B9B9B9 in the header font, centred.
-HtmlCellStyle CardHeaderStyle();
+HtmlCellStyle cardHeaderStyle();
 // The look of a data cell on screen.
-HtmlCellStyle CardCellStyle(const RaceCardCell& cell);
+HtmlCellStyle cardCellStyle(const RaceCardCell& cell);
 
 // --- text ----------------------------------------------------------------------------------
 
 // A data text for HTML: & < > " as entities, and every character Shift_JIS cannot
 // hold as a numeric character reference, so the page can always be written.
-QString HtmlText(const QString& text);
+QString htmlText(const QString& text);
 
 // --- page parts ------------------------------------------------------------------------------
 
 // The head: <HTML>, <HEAD>, the generator comment, the title (escaped), the charset,
 // the style block with the cell classes, and <BODY BGCOLOR="background" ...>.
-QString HtmlPageHead(const QString& title, const QString& background);
+QString htmlPageHead(const QString& title, const QString& background);
 // "</BODY>" and "</HTML>".
-QString HtmlPageTail();
+QString htmlPageTail();
 
 // The rows of the recommended-bet table, one group per open panel in panel order.
-QString HtmlBetRows(const RecommendedBets& bets, const OpenBetPanels& openPanels);
+QString htmlBetRows(const RecommendedBets& bets, const OpenBetPanels& openPanels);
 
 // The race card as a table: the header row and one row per runner in the card's display
 // order, columns "枠" … "調" (the card's layout at start: "展開予想" hidden), each cell
 // with the class of its look. An empty cell holds "&nbsp;".
-QString HtmlRaceCardTable(const RaceCard& card);
+QString htmlRaceCardTable(const RaceCard& card);
 
 // The section of an evaluated race: titles and confidence, the bet table and the card.
-QString HtmlRaceSection(const RaceTexts& race, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
+QString htmlRaceSection(const RaceTexts& race, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
                         const RaceCard& card);
-// The same for race evaluation.RaceIndex of the store, its title line with the race's
-// RateConfidence letter as every text export shows it (also for a race whose data do
+// The same for race evaluation.raceIndex of the store, its title line with the race's
+// rateConfidence letter as every text export shows it (also for a race whose data do
 // not suffice for a proposal, whose evaluation has no confidence).
-QString HtmlRaceSection(const RaceDayStore& store, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
+QString htmlRaceSection(const RaceDayStore& store, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
                         const RaceCard& card);
 // The section of the source's current race with a card in horse-number order; empty
 // when no race is evaluated.
-QString HtmlRaceSection(const RaceSource& source);
+QString htmlRaceSection(const RaceSource& source);
 
 }  // namespace corvane

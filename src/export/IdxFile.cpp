@@ -6,19 +6,19 @@
 
 namespace corvane {
 
-QString IdxFileName(const RaceDayStore& store)
+QString idxFileName(const RaceDayStore& store)
 {
-    return QvwDayFileName(store, QString::fromUtf8(kIdxExtension));
+    return qvwDayFileName(store, QString::fromUtf8(kIdxExtension));
 }
 
-QStringList IdxRaceLines(const RaceDayStore& store, const RaceEvaluation& evaluation, int kyuyoDays)
+QStringList idxRaceLines(const RaceDayStore& store, const RaceEvaluation& evaluation, int restDays)
 {
     QStringList lines;
-    if (!store.isRaceIndexValid(evaluation.RaceIndex))
+    if (!store.isRaceIndexValid(evaluation.raceIndex))
         return lines;
-    const HeaderRecord header = store.header(evaluation.RaceIndex);
+    const HeaderRecord header = store.header(evaluation.raceIndex);
     const QString race = header.venueCode() + u',' + header.text(13, 8) + u',' + header.raceNumber() + u',';
-    const RaceCard card(store, evaluation, kyuyoDays);
+    const RaceCard card(store, evaluation, restDays);
     for (int row = 0; row < card.rowCount(); ++row) {
         const RaceCardRow& r = card.rowAt(row);
         const QString& overall = r.cells[CardColumn::Overall].text;
@@ -28,18 +28,18 @@ QStringList IdxRaceLines(const RaceDayStore& store, const RaceEvaluation& evalua
     return lines;
 }
 
-IdxFileOutcome WriteIdxFile(RaceSource& source, const QString& path)
+IdxFileOutcome writeIdxFile(RaceSource& source, const QString& path)
 {
     QStringList lines{QString::fromUtf8(kIdxIndexName)};
-    const int kyuyoDays = source.restDays();
-    const bool completed = ForEachRace(source, [&](int, const RaceEvaluation& evaluation) {
-        lines += IdxRaceLines(source.store(), evaluation, kyuyoDays);
+    const int restDays = source.restDays();
+    const bool completed = forEachRace(source, [&](int, const RaceEvaluation& evaluation) {
+        lines += idxRaceLines(source.store(), evaluation, restDays);
     });
 
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    const WriteResult written = WriteShiftJisText(path, text, true);
+    const WriteResult written = writeShiftJisText(path, text, true);
     IdxFileOutcome outcome;
     outcome.ok = written.ok;
     outcome.error = written.error;

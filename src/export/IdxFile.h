@@ -24,10 +24,10 @@ inline constexpr const char* kIdxFilter = "外部指数ファイル(*.idx)|*.idx
 inline constexpr const char* kIdxIndexName = "QV指数";  // the first line
 
 // "qvw" + YYMMDD of race 0 + ".idx".
-QString IdxFileName(const RaceDayStore& store);
+QString idxFileName(const RaceDayStore& store);
 
 // The lines of one evaluated race (its race card in display order).
-QStringList IdxRaceLines(const RaceDayStore& store, const RaceEvaluation& evaluation, int kyuyoDays);
+QStringList idxRaceLines(const RaceDayStore& store, const RaceEvaluation& evaluation, int restDays);
 
 struct IdxFileOutcome {
     bool ok = false;
@@ -36,9 +36,9 @@ struct IdxFileOutcome {
     bool cancelled = false;  // the file holds the races evaluated before the cancel
 };
 
-// Walks every race (ForEachRace: cancel flag cleared, gauge, the current race evaluated
+// Walks every race (forEachRace: cancel flag cleared, gauge, the current race evaluated
 // again at the end) and writes the file, also after a cancel. A race whose evaluation
 // stops adds no lines.
-IdxFileOutcome WriteIdxFile(RaceSource& source, const QString& path);
+IdxFileOutcome writeIdxFile(RaceSource& source, const QString& path);
 
 }  // namespace corvane

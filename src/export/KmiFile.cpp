@@ -9,9 +9,9 @@ namespace corvane {
 
 namespace {
 
-BetFileOutcome writeLines(const QString& path, const QStringList& lines)
+BetFileOutcome writeBetLines(const QString& path, const QStringList& lines)
 {
-    const WriteResult written = WriteShiftJisText(path, KmiText(lines), true);
+    const WriteResult written = writeShiftJisText(path, kmiText(lines), true);
     BetFileOutcome outcome;
     if (!written.ok) {
         outcome.status = BetFileOutcome::Status::Failed;
@@ -26,27 +26,27 @@ BetFileOutcome writeLines(const QString& path, const QStringList& lines)
 // The race date as the bulk walk compares it.
 QString raceDate(const RaceDayStore& store, int raceIndex)
 {
-    return store.race(raceIndex).RaceDateText.left(10);
+    return store.race(raceIndex).raceDateText.left(10);
 }
 
 }  // namespace
 
-QString QvwDayFileName(const RaceDayStore& store, const QString& extension)
+QString qvwDayFileName(const RaceDayStore& store, const QString& extension)
 {
     QString yymmdd;
-    if (store.RaceCount > 0 && !store.Races.isEmpty()) {
-        const QString date = store.race(0).RaceDateText;
+    if (store.raceCount > 0 && !store.races.isEmpty()) {
+        const QString date = store.race(0).raceDateText;
         yymmdd = date.mid(2, 2) + date.mid(5, 2) + date.mid(8, 2);
     }
     return QStringLiteral("qvw") + yymmdd + extension;
 }
 
-QString BulkKmiFileName(const RaceDayStore& store)
+QString bulkKmiFileName(const RaceDayStore& store)
 {
-    return QvwDayFileName(store, QString::fromUtf8(kKmiExtension));
+    return qvwDayFileName(store, QString::fromUtf8(kKmiExtension));
 }
 
-QString KmiText(const QStringList& betLines)
+QString kmiText(const QStringList& betLines)
 {
     QString text;
     text.reserve(betLines.size() * (kBetLineLength + 2));
@@ -55,20 +55,20 @@ QString KmiText(const QStringList& betLines)
     return text;
 }
 
-BetFileOutcome WriteKmiFile(RaceSource& source, const QString& path)
+BetFileOutcome writeKmiFile(RaceSource& source, const QString& path)
 {
     QStringList lines;
-    BuildBetLines(lines, source);
+    buildBetLines(lines, source);
     if (lines.isEmpty()) {
         BetFileOutcome outcome;
         outcome.status = BetFileOutcome::Status::NothingToOutput;
         outcome.message = QString::fromUtf8(kKmiNothingToOutput);
         return outcome;
     }
-    return writeLines(path, lines);
+    return writeBetLines(path, lines);
 }
 
-bool AllBetPanelsOpen(const OpenBetPanels& panels)
+bool allBetPanelsOpen(const OpenBetPanels& panels)
 {
     for (bool open : panels)
         if (!open)
@@ -76,10 +76,10 @@ bool AllBetPanelsOpen(const OpenBetPanels& panels)
     return true;
 }
 
-QStringList BulkBetLines(RaceSource& source, bool* cancelled)
+QStringList bulkBetLines(RaceSource& source, bool* cancelled)
 {
     const RaceDayStore& store = source.store();
-    const int count = store.RaceCount;
+    const int count = store.raceCount;
     const int remembered = source.currentRace();
     source.clearCancel();
     Progress& progress = source.progress();
@@ -97,7 +97,7 @@ QStringList BulkBetLines(RaceSource& source, bool* cancelled)
         if (i > 0 && raceDate(store, i) != raceDate(store, i - 1))
             break;  // the next race day: it and everything after it stay out
         if (evaluation)
-            BuildBetLines(lines, source);
+            buildBetLines(lines, source);
         progress.setProgress(static_cast<int>(std::lround((i + 1) * 100.0 / count)), QString());
     }
     if (!stopped)
@@ -110,17 +110,17 @@ QStringList BulkBetLines(RaceSource& source, bool* cancelled)
     return lines;
 }
 
-BetFileOutcome WriteBulkKmiFile(RaceSource& source, const QString& path)
+BetFileOutcome writeBulkKmiFile(RaceSource& source, const QString& path)
 {
-    if (!AllBetPanelsOpen(source.openPanels())) {
+    if (!allBetPanelsOpen(source.openPanels())) {
         BetFileOutcome outcome;
         outcome.status = BetFileOutcome::Status::Refused;
         outcome.message = QString::fromUtf8(kBulkKmiNeedsAllPanels);
         return outcome;
     }
     bool cancelled = false;
-    const QStringList lines = BulkBetLines(source, &cancelled);
-    BetFileOutcome outcome = writeLines(path, lines);
+    const QStringList lines = bulkBetLines(source, &cancelled);
+    BetFileOutcome outcome = writeBetLines(path, lines);
     outcome.cancelled = cancelled;
     return outcome;
 }

@@ -35,12 +35,12 @@ inline constexpr const char* kBulkKmiNeedsAllPanels =
     "買い目の一括出力をするには、すべての買い目を表示した状態にする必要があります。\r\n\r\n処理を中止します。";
 
 // "qvw" + YYMMDD + extension, YYMMDD being characters 3-4, 6-7 and 9-10 of race 0's
-// RaceDateText ("2026/11/29(日)" → "qvw261129.kmi"); "qvw" + extension for an empty day.
-QString QvwDayFileName(const RaceDayStore& store, const QString& extension);
-QString BulkKmiFileName(const RaceDayStore& store);  // QvwDayFileName(store, ".kmi")
+// raceDateText ("2026/11/29(日)" → "qvw261129.kmi"); "qvw" + extension for an empty day.
+QString qvwDayFileName(const RaceDayStore& store, const QString& extension);
+QString bulkKmiFileName(const RaceDayStore& store);  // qvwDayFileName(store, ".kmi")
 
 // The file's content: every line followed by CR LF; empty for no lines.
-QString KmiText(const QStringList& betLines);
+QString kmiText(const QStringList& betLines);
 
 struct BetFileOutcome {
     enum class Status {
@@ -58,22 +58,22 @@ struct BetFileOutcome {
 // The single-race file: the current race's bet lines for the open panels. With no
 // lines (no recommendation, or the panels of its bets closed) nothing is written and
 // the outcome carries kKmiNothingToOutput.
-BetFileOutcome WriteKmiFile(RaceSource& source, const QString& path);
+BetFileOutcome writeKmiFile(RaceSource& source, const QString& path);
 
 // True when the bulk file may be made: every bet-type panel open. Otherwise the caller
 // shows kBulkKmiNeedsAllPanels and stops (before asking for a file).
-bool AllBetPanelsOpen(const OpenBetPanels& panels);
+bool allBetPanelsOpen(const OpenBetPanels& panels);
 
 // The bulk walk: clears the cancel flag, remembers the current race, and for each race
 // in store order lets pending events run, stops on cancel, evaluates the race (which
 // makes it current), stops at the first race whose date (the first ten characters of
-// RaceDateText) differs from the race before it — that race adds nothing — and appends
-// its bet lines; the gauge follows (i + 1) / RaceCount, reaches 100 unless cancelled,
+// raceDateText) differs from the race before it — that race adds nothing — and appends
+// its bet lines; the gauge follows (i + 1) / raceCount, reaches 100 unless cancelled,
 // and the remembered race is evaluated again. A race whose evaluation stops adds nothing.
-QStringList BulkBetLines(RaceSource& source, bool* cancelled = nullptr);
+QStringList bulkBetLines(RaceSource& source, bool* cancelled = nullptr);
 
-// The bulk file: refused unless every panel is open; otherwise BulkBetLines written
+// The bulk file: refused unless every panel is open; otherwise bulkBetLines written
 // whatever its length (an empty list gives an empty file), also after a cancel.
-BetFileOutcome WriteBulkKmiFile(RaceSource& source, const QString& path);
+BetFileOutcome writeBulkKmiFile(RaceSource& source, const QString& path);
 
 }  // namespace corvane

@@ -14,65 +14,65 @@ QString u8(const char* text)
 
 SaveProposal textProposal(const QString& name)
 {
-    return {SafeFileName(name), u8(kTextDefaultExtension), u8(kTextFileFilter)};
+    return {safeFileName(name), u8(kTextDefaultExtension), u8(kTextFileFilter)};
 }
 
 }  // namespace
 
-QString ComposeMailMagazineText(const RaceDayStore& store, const RecommendedBets& bets, int raceIndex,
+QString composeMailMagazineText(const RaceDayStore& store, const RecommendedBets& bets, int raceIndex,
                                 const OpenBetPanels& openPanels, bool pc)
 {
     const RaceTexts& race = store.race(raceIndex);
-    const QString confidence = TextConfidence(store, raceIndex);
+    const QString confidence = textConfidence(store, raceIndex);
     QString line;
     if (pc) {
-        line = race.TitleLine2 + u8(" (勝負度：") + confidence + u8(")")
-               + ComposeRecommendationTextVariant(bets, openPanels, RecommendationForm::Long);
+        line = race.titleLine2 + u8(" (勝負度：") + confidence + u8(")")
+               + composeRecommendationTextVariant(bets, openPanels, RecommendationForm::Long);
     } else {
-        line = sjis::leftBytes(race.TitleLine2, 7) + u8(" 勝負度") + confidence
-               + ComposeRecommendationTextVariant(bets, openPanels, RecommendationForm::Short);
+        line = sjis::leftBytes(race.titleLine2, 7) + u8(" 勝負度") + confidence
+               + composeRecommendationTextVariant(bets, openPanels, RecommendationForm::Short);
     }
     return line + u8(kCrLf);
 }
 
-std::optional<QString> MailMagazineText(RaceSource& source, int raceIndex, bool pc)
+std::optional<QString> mailMagazineText(RaceSource& source, int raceIndex, bool pc)
 {
-    const RaceEvaluation* ev = EvaluationOf(source, raceIndex);
+    const RaceEvaluation* ev = evaluationOf(source, raceIndex);
     if (!ev)
         return std::nullopt;
-    return ComposeMailMagazineText(source.store(), ev->Bets, raceIndex, source.openPanels(), pc);
+    return composeMailMagazineText(source.store(), ev->bets, raceIndex, source.openPanels(), pc);
 }
 
-SaveProposal MailMagazineSaveProposal(const RaceDayStore& store, bool pc)
+SaveProposal mailMagazineSaveProposal(const RaceDayStore& store, bool pc)
 {
-    return textProposal(DateStem(store.race(0)) + (pc ? QStringLiteral("maga_pc") : QStringLiteral("maga_ketai")));
+    return textProposal(dateStem(store.race(0)) + (pc ? QStringLiteral("maga_pc") : QStringLiteral("maga_ketai")));
 }
 
-std::optional<QString> BulkMailMagazineText(RaceSource& source, bool pc)
+std::optional<QString> bulkMailMagazineText(RaceSource& source, bool pc)
 {
-    const std::optional<QStringList> items = CollectBulkItems(source, [&](int r, const RaceEvaluation& ev) {
-        return ComposeMailMagazineText(source.store(), ev.Bets, r, source.openPanels(), pc);
+    const std::optional<QStringList> items = collectBulkItems(source, [&](int r, const RaceEvaluation& ev) {
+        return composeMailMagazineText(source.store(), ev.bets, r, source.openPanels(), pc);
     });
     if (!items)
         return std::nullopt;
-    return JoinItems(*items);
+    return joinItems(*items);
 }
 
-BulkTextOutcome ExportMailMagazineText(RaceSource& source, const QString& path, bool pc)
+BulkTextOutcome exportMailMagazineText(RaceSource& source, const QString& path, bool pc)
 {
-    const std::optional<QString> text = BulkMailMagazineText(source, pc);
+    const std::optional<QString> text = bulkMailMagazineText(source, pc);
     if (!text)
         return {true, {}};
-    return {false, WriteShiftJisText(path, *text)};
+    return {false, writeShiftJisText(path, *text)};
 }
 
 // --- developer summary --------------------------------------------------------------------
 
-QString SummaryQuinellaList(const RecommendedBets& bets, int runnerCount)
+QString summaryQuinellaList(const RecommendedBets& bets, int runnerCount)
 {
     QStringList pairs;
     for (int i = 0; i < 7 && i < kQuinellaSlotCount; ++i) {
-        const QString& pair = bets.QuinellaPairs[static_cast<std::size_t>(i)];
+        const QString& pair = bets.quinellaPairs[static_cast<std::size_t>(i)];
         if (pair.isEmpty())
             break;
         pairs << pair;
@@ -85,12 +85,12 @@ QString SummaryQuinellaList(const RecommendedBets& bets, int runnerCount)
     return list;
 }
 
-QString SummaryRaceLine(const RaceDayStore& store, int raceIndex, const RecommendedBets& bets)
+QString summaryRaceLine(const RaceDayStore& store, int raceIndex, const RecommendedBets& bets)
 {
     const RaceTexts& race = store.race(raceIndex);
-    return QString::number(RaceNumberOfTitle(race)) + u8("R ")
-           + SummaryQuinellaList(bets, ToIntOrZero(race.RunnerCountText)) + u8(" (")
-           + TextConfidence(store, raceIndex) + u8(")");
+    return QString::number(raceNumberOfTitle(race)) + u8("R ")
+           + summaryQuinellaList(bets, toIntOrZero(race.runnerCountText)) + u8(" (")
+           + textConfidence(store, raceIndex) + u8(")");
 }
 
 namespace {
@@ -103,43 +103,43 @@ QString summaryRunnerLine(const RaceCardRow& row)
     for (int col = CardColumn::FirstRun; col < CardColumn::LastRun; ++col)
         line += cell(col) + u' ';
     line += cell(CardColumn::LastRun) + u8(" (") + cell(CardColumn::Overall) + u8(") ") + cell(CardColumn::Mark);
-    return Trimmed(line);
+    return trimmed(line);
 }
 
 }  // namespace
 
-std::optional<QStringList> DeveloperSummaryLines(RaceSource& source)
+std::optional<QStringList> developerSummaryLines(RaceSource& source)
 {
     const DeploySettings& deploy = source.deploy();
     QStringList main;
-    main << u8("From:     QV予想 <") + deploy.SummarySenderAddress + u8(">")
-         << u8("To:       ") + deploy.SummaryRecipientAddress << u8("Bcc:      ")
+    main << u8("From:     QV予想 <") + deploy.summarySenderAddress + u8(">")
+         << u8("To:       ") + deploy.summaryRecipientAddress << u8("Bcc:      ")
          << u8("Subject:  [1/2] 明日の予想") << QString();
     QStringList special;
 
     QString lastVenue;
     QString lastDate;
-    const bool finished = ForEachRace(source, [&](int r, const RaceEvaluation& ev) {
+    const bool finished = forEachRace(source, [&](int r, const RaceEvaluation& ev) {
         const RaceDayStore& store = source.store();
         const RaceTexts& race = store.race(r);
-        const QString venue = VenueOfTitle(race);
-        const QString date = race.TitleLine1.left(10);
+        const QString venue = venueOfTitle(race);
+        const QString date = race.titleLine1.left(10);
         if (venue != lastVenue || date != lastDate) {
             lastVenue = venue;
             lastDate = date;
-            const QString& d = race.RaceDateText;
-            main << venue + u' ' + d.left(4) + u'/' + QString::number(ToIntOrZero(d.mid(5, 2))) + u'/'
-                        + QString::number(ToIntOrZero(d.mid(8, 2))) + d.mid(10, 4);
+            const QString& d = race.raceDateText;
+            main << venue + u' ' + d.left(4) + u'/' + QString::number(toIntOrZero(d.mid(5, 2))) + u'/'
+                        + QString::number(toIntOrZero(d.mid(8, 2))) + d.mid(10, 4);
         }
-        const RecommendedBets& bets = ev.Bets;
-        if (bets.WinPick == u8(kNoBet))
+        const RecommendedBets& bets = ev.bets;
+        if (bets.winPick == u8(kNoBet))
             return;
-        main << SummaryRaceLine(store, r, bets);
-        if (!race.ShortRaceName.isEmpty()) {
-            special << sjis::leftBytes(race.TitleLine2, 7) + u' ' + race.ShortRaceName;
-            if (bets.TrifectaLabel != u8(kNoBet))
-                special << u8("3連単：") + bets.TrifectaLabel + u' ' + bets.TrifectaText;
-            const RaceCard card = CardOf(source, ev);
+        main << summaryRaceLine(store, r, bets);
+        if (!race.shortRaceName.isEmpty()) {
+            special << sjis::leftBytes(race.titleLine2, 7) + u' ' + race.shortRaceName;
+            if (bets.trifectaLabel != u8(kNoBet))
+                special << u8("3連単：") + bets.trifectaLabel + u' ' + bets.trifectaText;
+            const RaceCard card = cardOf(source, ev);
             for (int i = 0; i < card.rowCount(); ++i)
                 special << summaryRunnerLine(card.rowAt(i));
             special << QString();
@@ -149,22 +149,22 @@ std::optional<QStringList> DeveloperSummaryLines(RaceSource& source)
         return std::nullopt;
 
     main << u8("---以下特別レースのみ指数&3連単買い目掲載---");
-    main << JoinItems(special);  // the block as one item: its lines, each ended, then the item's own end
+    main << joinItems(special);  // the block as one item: its lines, each ended, then the item's own end
     main << u8("--//");
     return main;
 }
 
-SaveProposal DeveloperSummarySaveProposal(const RaceDayStore& store)
+SaveProposal developerSummarySaveProposal(const RaceDayStore& store)
 {
-    return textProposal(DateStem(store.race(0)) + QStringLiteral("k"));
+    return textProposal(dateStem(store.race(0)) + QStringLiteral("k"));
 }
 
-BulkTextOutcome ExportDeveloperSummary(RaceSource& source, const QString& path)
+BulkTextOutcome exportDeveloperSummary(RaceSource& source, const QString& path)
 {
-    const std::optional<QStringList> lines = DeveloperSummaryLines(source);
+    const std::optional<QStringList> lines = developerSummaryLines(source);
     if (!lines)
         return {true, {}};
-    return {false, WriteShiftJisText(path, JoinItems(*lines))};
+    return {false, writeShiftJisText(path, joinItems(*lines))};
 }
 
 }  // namespace corvane

@@ -13,34 +13,34 @@
 
 namespace corvane {
 
-// MailMagazineText(race, PC flag) of an evaluated race, ended by CR LF.
-//   PC:     TitleLine2 + " (勝負度：" + confidence + ")" + the long variant of the
+// mailMagazineText(race, PC flag) of an evaluated race, ended by CR LF.
+//   PC:     titleLine2 + " (勝負度：" + confidence + ")" + the long variant of the
 //           recommendation text;
-//   mobile: the first 7 bytes of TitleLine2 (venue, race number, "R") + " 勝負度" +
+//   mobile: the first 7 bytes of titleLine2 (venue, race number, "R") + " 勝負度" +
 //           confidence + the short variant.
-QString ComposeMailMagazineText(const RaceDayStore& store, const RecommendedBets& bets, int raceIndex,
+QString composeMailMagazineText(const RaceDayStore& store, const RecommendedBets& bets, int raceIndex,
                                 const OpenBetPanels& openPanels, bool pc);
 // The same for race r, evaluated first unless it is the current one; nullopt when
 // the evaluation stopped.
-std::optional<QString> MailMagazineText(RaceSource& source, int raceIndex, bool pc);
+std::optional<QString> mailMagazineText(RaceSource& source, int raceIndex, bool pc);
 
 // "●メルマガ(PC)" / "●メルマガ(携帯)": YYMMDD + "maga_pc" or "maga_ketai" (+ ".txt").
-SaveProposal MailMagazineSaveProposal(const RaceDayStore& store, bool pc);
+SaveProposal mailMagazineSaveProposal(const RaceDayStore& store, bool pc);
 // Every loaded race's line, each followed by an empty line; nullopt when cancelled.
-std::optional<QString> BulkMailMagazineText(RaceSource& source, bool pc);
+std::optional<QString> bulkMailMagazineText(RaceSource& source, bool pc);
 // A cancelled run writes nothing.
-BulkTextOutcome ExportMailMagazineText(RaceSource& source, const QString& path, bool pc);
+BulkTextOutcome exportMailMagazineText(RaceSource& source, const QString& path, bool pc);
 
 // --- developer summary ------------------------------------------------------------------
 
 // The race line's quinella list: the first seven quinella pairs (to the first empty
 // slot); in fields of 9 or more runners "a-b" joined by " ", in smaller fields each
 // pair's two numbers run together, every pair preceded by " ".
-QString SummaryQuinellaList(const RecommendedBets& bets, int runnerCount);
+QString summaryQuinellaList(const RecommendedBets& bets, int runnerCount);
 
-// The race line of a race with a proposal: the race number (bytes 5-6 of TitleLine2
+// The race line of a race with a proposal: the race number (bytes 5-6 of titleLine2
 // as an integer) + "R " + the quinella list + " (" + confidence + ")".
-QString SummaryRaceLine(const RaceDayStore& store, int raceIndex, const RecommendedBets& bets);
+QString summaryRaceLine(const RaceDayStore& store, int raceIndex, const RecommendedBets& bets);
 
 // The summary of every loaded race as its lines (without line ends):
 //   the mail header (From, To, Bcc, Subject, an empty line);
@@ -50,10 +50,10 @@ QString SummaryRaceLine(const RaceDayStore& store, int raceIndex, const Recommen
 //   (their 3連単 and one line per runner, each race followed by an empty line) as one
 //   item ending with a line end, and "--//".
 // nullopt when cancelled.
-std::optional<QStringList> DeveloperSummaryLines(RaceSource& source);
+std::optional<QStringList> developerSummaryLines(RaceSource& source);
 // "●簡易買い目出力/開発者用(&K)...": YYMMDD of race 0 + "k" (+ ".txt").
-SaveProposal DeveloperSummarySaveProposal(const RaceDayStore& store);
+SaveProposal developerSummarySaveProposal(const RaceDayStore& store);
 // Writes the summary, each line ended by CR LF; a cancelled run writes nothing.
-BulkTextOutcome ExportDeveloperSummary(RaceSource& source, const QString& path);
+BulkTextOutcome exportDeveloperSummary(RaceSource& source, const QString& path);
 
 }  // namespace corvane

@@ -26,10 +26,10 @@ QString placeholder(const char* name)
 
 }  // namespace
 
-TemplateLoad LoadManuscriptTemplates(const QString& dataFolder)
+TemplateLoad loadManuscriptTemplates(const QString& dataFolder)
 {
     TemplateLoad load;
-    const QString folder = WithTrailingSlash(dataFolder) + QLatin1String(kManuscriptTemplateFolder);
+    const QString folder = withTrailingSlash(dataFolder) + QLatin1String(kManuscriptTemplateFolder);
     for (int page = 0; page < kManuscriptPageCount; ++page) {
         QFile file(folder + pageName(page));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -42,17 +42,17 @@ TemplateLoad LoadManuscriptTemplates(const QString& dataFolder)
     return load;
 }
 
-QList<ManuscriptRaceRow> ManuscriptRaceList(const RaceDayStore& store)
+QList<ManuscriptRaceRow> manuscriptRaceList(const RaceDayStore& store)
 {
     QList<ManuscriptRaceRow> rows;
-    for (int r = 0; r < store.RaceCount; ++r) {
-        const RaceCaptionText parts = RaceCaptionParts(RaceCaptionInputOf(store, r));
+    for (int r = 0; r < store.raceCount; ++r) {
+        const RaceCaptionText parts = raceCaptionParts(raceCaptionInputOf(store, r));
         rows.append({r + 1, parts.title, parts.place});
     }
     return rows;
 }
 
-bool HasSelection(const ManuscriptSelection& selection)
+bool hasSelection(const ManuscriptSelection& selection)
 {
     for (int r : selection) {
         if (r >= 0)
@@ -61,7 +61,7 @@ bool HasSelection(const ManuscriptSelection& selection)
     return false;
 }
 
-QString ReplacePlaceholders(const QString& templateText, const QList<std::pair<QString, QString>>& replacements)
+QString replacePlaceholders(const QString& templateText, const QList<std::pair<QString, QString>>& replacements)
 {
     QString out;
     out.reserve(templateText.size());
@@ -84,12 +84,12 @@ QString ReplacePlaceholders(const QString& templateText, const QList<std::pair<Q
     return out;
 }
 
-ManuscriptPages FillManuscript(RaceSource& source, const ManuscriptTemplates& templates,
+ManuscriptPages fillManuscript(RaceSource& source, const ManuscriptTemplates& templates,
                                const ManuscriptSelection& selection)
 {
     ManuscriptPages pages;
     pages.texts = templates;
-    if (!HasSelection(selection))
+    if (!hasSelection(selection))
         return pages;
 
     // The fragments into the page of each marked race.
@@ -100,11 +100,11 @@ ManuscriptPages FillManuscript(RaceSource& source, const ManuscriptTemplates& te
         const RaceEvaluation* ev = source.evaluate(r);
         if (!ev)
             continue;
-        RaceCard card = CardOf(source, *ev);
+        RaceCard card = cardOf(source, *ev);
         card.sortByHeader(CardColumn::Overall);
-        const CommentaryTexts f = CommentaryFragments(card, mark == 0);
+        const CommentaryTexts f = commentaryFragments(card, mark == 0);
         const std::size_t page = static_cast<std::size_t>(mark + 1);
-        pages.texts[page] = ReplacePlaceholders(pages.texts[page], {{placeholder("gen_a"), f.marksBox},
+        pages.texts[page] = replacePlaceholders(pages.texts[page], {{placeholder("gen_a"), f.marksBox},
                                                                     {placeholder("gen_b"), f.betsBox},
                                                                     {placeholder("gen_c"), f.comment}});
         pages.filled[page] = true;
@@ -117,24 +117,24 @@ ManuscriptPages FillManuscript(RaceSource& source, const ManuscriptTemplates& te
         const int r = selection[static_cast<std::size_t>(mark)];
         if (!source.store().isRaceIndexValid(r))
             continue;
-        const RaceCaptionText parts = RaceCaptionParts(RaceCaptionInputOf(source.store(), r));
+        const RaceCaptionText parts = raceCaptionParts(raceCaptionInputOf(source.store(), r));
         const QByteArray n = QByteArray::number(mark + 1);
         captions.append({placeholder(("title" + n + "_a").constData()), parts.title});
         captions.append({placeholder(("title" + n + "_b").constData()), parts.place});
     }
     for (QString& text : pages.texts)
-        text = ReplacePlaceholders(text, captions);
+        text = replacePlaceholders(text, captions);
     return pages;
 }
 
-QString ManuscriptOutputFolderOf(const DeploySettings& deploy, const QString& dataFolder)
+QString manuscriptOutputFolderOf(const DeploySettings& deploy, const QString& dataFolder)
 {
-    if (!deploy.ManuscriptOutputFolder.trimmed().isEmpty())
-        return WithTrailingSlash(deploy.ManuscriptOutputFolder.trimmed());
-    return WithTrailingSlash(dataFolder) + QLatin1String(kDefaultManuscriptOutputFolder);
+    if (!deploy.manuscriptOutputFolder.trimmed().isEmpty())
+        return withTrailingSlash(deploy.manuscriptOutputFolder.trimmed());
+    return withTrailingSlash(dataFolder) + QLatin1String(kDefaultManuscriptOutputFolder);
 }
 
-ManuscriptWriteResult WriteManuscriptPages(const QString& folder, const ManuscriptPages& pages,
+ManuscriptWriteResult writeManuscriptPages(const QString& folder, const ManuscriptPages& pages,
                                            const QString& dataFolder)
 {
     ManuscriptWriteResult result;
@@ -143,7 +143,7 @@ ManuscriptWriteResult WriteManuscriptPages(const QString& folder, const Manuscri
         result.error = dir.absolutePath() + QString::fromUtf8(": フォルダを作成できません");
         return result;
     }
-    const QString templates = QFileInfo(WithTrailingSlash(dataFolder) + QLatin1String(kManuscriptTemplateFolder))
+    const QString templates = QFileInfo(withTrailingSlash(dataFolder) + QLatin1String(kManuscriptTemplateFolder))
                                   .canonicalFilePath();
     if (!templates.isEmpty() && QFileInfo(dir.absolutePath()).canonicalFilePath() == templates) {
         result.error = dir.absolutePath() + QString::fromUtf8(": テンプレートのフォルダには保存できません");
@@ -158,7 +158,7 @@ ManuscriptWriteResult WriteManuscriptPages(const QString& folder, const Manuscri
             result.error = path + QString::fromUtf8(": 通常のファイルではないため保存できません");
             return result;
         }
-        const WriteResult w = WriteShiftJisText(path, pages.texts[static_cast<std::size_t>(page)]);
+        const WriteResult w = writeShiftJisText(path, pages.texts[static_cast<std::size_t>(page)]);
         if (!w.ok) {
             result.error = w.error;
             return result;

@@ -38,25 +38,25 @@ struct TemplateLoad {
 };
 // Reads DataFolder + "Genko/" + each page name, in order; loading stops at the first
 // file that cannot be read.
-TemplateLoad LoadManuscriptTemplates(const QString& dataFolder);
+TemplateLoad loadManuscriptTemplates(const QString& dataFolder);
 
 // The manuscript window's race list: one row per loaded race.
 struct ManuscriptRaceRow {
     int number = 0;       // running number, 1 …
-    QString nameCaption;  // RaceCaptionParts: the title part
+    QString nameCaption;  // raceCaptionParts: the title part
     QString placeCaption; // the place part
 };
-QList<ManuscriptRaceRow> ManuscriptRaceList(const RaceDayStore& store);
+QList<ManuscriptRaceRow> manuscriptRaceList(const RaceDayStore& store);
 
-// The races the user marked: selected[0] is the RaceIndex marked "1", [1] "2", [2] "3";
+// The races the user marked: selected[0] is the raceIndex marked "1", [1] "2", [2] "3";
 // −1 for a mark no race has.
 using ManuscriptSelection = std::array<int, 3>;
 inline constexpr ManuscriptSelection kNoManuscriptSelection{-1, -1, -1};
-bool HasSelection(const ManuscriptSelection& selection);
+bool hasSelection(const ManuscriptSelection& selection);
 
 // Replaces each placeholder of a template in one pass: the texts put in are not
 // searched again, so a placeholder inside a race's text stays text.
-QString ReplacePlaceholders(const QString& templateText, const QList<std::pair<QString, QString>>& replacements);
+QString replacePlaceholders(const QString& templateText, const QList<std::pair<QString, QString>>& replacements);
 
 // The filled pages: which were filled, their texts.
 struct ManuscriptPages {
@@ -69,21 +69,21 @@ struct ManuscriptPages {
 // captions of the marked races into "$titleN_a$" / "$titleN_b$" of every template. A
 // race whose evaluation stopped leaves its page unfilled. Nothing is filled without a
 // selection.
-ManuscriptPages FillManuscript(RaceSource& source, const ManuscriptTemplates& templates,
+ManuscriptPages fillManuscript(RaceSource& source, const ManuscriptTemplates& templates,
                                const ManuscriptSelection& selection);
 
-// The output folder: the deployment's ManuscriptOutputFolder, or DataFolder +
+// The output folder: the deployment's manuscriptOutputFolder, or DataFolder +
 // "Genko/Output/" when it names none (with a trailing '/').
-QString ManuscriptOutputFolderOf(const DeploySettings& deploy, const QString& dataFolder);
+QString manuscriptOutputFolderOf(const DeploySettings& deploy, const QString& dataFolder);
 
 struct ManuscriptWriteResult {
     bool ok = false;
     QString error;        // the first failure; pages before it are written
-    QStringList written;  // the pages written, in page order (to open with ManuscriptEditor)
+    QStringList written;  // the pages written, in page order (to open with manuscriptEditor)
 };
 // Saves the filled pages under their names into folder (created when missing). The
 // template folder itself is refused: the pages would replace the templates.
-ManuscriptWriteResult WriteManuscriptPages(const QString& folder, const ManuscriptPages& pages,
+ManuscriptWriteResult writeManuscriptPages(const QString& folder, const ManuscriptPages& pages,
                                            const QString& dataFolder);
 
 }  // namespace corvane

@@ -10,18 +10,18 @@
 
 namespace corvane {
 
-// MobileBetText of a race's proposal for the open panels: the no-proposal text when
-// WinPick is "なし", else per open panel its lines (馬連 and 馬単 four pairs a line).
-QString MobileBetText(const RecommendedBets& bets, const OpenBetPanels& openPanels);
+// mobileBetText of a race's proposal for the open panels: the no-proposal text when
+// winPick is "なし", else per open panel its lines (馬連 and 馬単 four pairs a line).
+QString mobileBetText(const RecommendedBets& bets, const OpenBetPanels& openPanels);
 
-// MobileRaceBlock of an evaluated race and its card (display order): appends the
+// mobileRaceBlock of an evaluated race and its card (display order): appends the
 // race's block to items, or nothing when no runner was ranked (◎ is 0).
-void MobileRaceBlock(const RaceDayStore& store, const RaceEvaluation& evaluation, const RaceCard& card,
+void mobileRaceBlock(const RaceDayStore& store, const RaceEvaluation& evaluation, const RaceCard& card,
                      const OpenBetPanels& openPanels, QStringList& items);
 
 inline constexpr const char kMobileTextFilter[] = "テキストファイル(*.txt)|*.txt";
 // "qv_ktai" + YYMMDD of race 0 + ".idx" (default extension ".txt").
-SaveProposal MobileWebSaveProposal(const RaceDayStore& store);
+SaveProposal mobileWebSaveProposal(const RaceDayStore& store);
 
 // The outcome of the mobile web text: written also after a cancel, with the races done
 // until then.
@@ -32,7 +32,7 @@ struct MobileWebOutcome {
 
 // The blocks of every loaded race but the jump races ("障") and the races nobody was
 // ranked in, each followed by CR LF; cancelled tells whether the walk stopped early.
-QString MobileWebText(RaceSource& source, bool* cancelled = nullptr);
-MobileWebOutcome ExportMobileWebText(RaceSource& source, const QString& path);
+QString mobileWebText(RaceSource& source, bool* cancelled = nullptr);
+MobileWebOutcome exportMobileWebText(RaceSource& source, const QString& path);
 
 }  // namespace corvane

@@ -4,10 +4,10 @@
 
 namespace corvane {
 
-bool ForEachRace(RaceSource& source, const std::function<void(int, const RaceEvaluation&)>& perRace)
+bool forEachRace(RaceSource& source, const std::function<void(int, const RaceEvaluation&)>& perRace)
 {
     const int remembered = source.currentRace();
-    const int count = source.store().RaceCount;
+    const int count = source.store().raceCount;
     source.clearCancel();
     Progress& progress = source.progress();
     progress.setProgress(0, QString());

@@ -44,6 +44,6 @@ public:
 // evaluation; a race whose evaluation stopped is skipped), advances the gauge, lets
 // pending events run and stops when cancel is requested; at the end the remembered
 // race is evaluated again. Returns false when it was cancelled.
-bool ForEachRace(RaceSource& source, const std::function<void(int raceIndex, const RaceEvaluation&)>& perRace);
+bool forEachRace(RaceSource& source, const std::function<void(int raceIndex, const RaceEvaluation&)>& perRace);
 
 }  // namespace corvane

@@ -18,8 +18,8 @@ const RaceEvaluation* StoreRaceSource::evaluate(int raceIndex)
     evaluation_.reset();
     lastRace_ = raceIndex;
     try {
-        RaceEvaluation ev = EvaluateRace(store_, raceIndex, profile_, today_.value_or(Today()), sources_);
-        ev.Bets.RecommendationText = ComposeRecommendationText(ev.Bets, openPanels());
+        RaceEvaluation ev = evaluateRace(store_, raceIndex, profile_, today_.value_or(today()), sources_);
+        ev.bets.recommendationText = composeRecommendationText(ev.bets, openPanels());
         evaluation_ = std::move(ev);
     } catch (const ConversionError& e) {
         showMessage(e.message());
@@ -31,7 +31,7 @@ const RaceEvaluation* StoreRaceSource::evaluate(int raceIndex)
 
 OpenBetPanels StoreRaceSource::openPanels() const
 {
-    return panels_.value_or(OpenBetPanelsOf(frameIsOpen()));
+    return panels_.value_or(openBetPanelsOf(frameIsOpen()));
 }
 
 void StoreRaceSource::showMessage(const QString& message)

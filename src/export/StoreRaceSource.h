@@ -1,5 +1,5 @@
 #pragma once
-// A RaceSource over a store and a profile: evaluates races with EvaluateRace and
+// A RaceSource over a store and a profile: evaluates races with evaluateRace and
 // composes the recommendation text for the open panels. The session builds on it;
 // tests and tools use it directly.
 
@@ -21,7 +21,7 @@ public:
     // Panels; by default from frameIsOpen() (every panel open).
     void setOpenPanels(std::optional<OpenBetPanels> panels) { panels_ = panels; }
     void setRestDays(int days) { restDays_ = days; }
-    void setBachuSources(BachuSources sources) { sources_ = std::move(sources); }
+    void setPastPerformanceSources(PastPerformanceSources sources) { sources_ = std::move(sources); }
     void setMessageSink(std::function<void(const QString&)> sink) { sink_ = std::move(sink); }
     // Today's date for the evaluation; by default the program's clock.
     void setToday(std::optional<QDate> today) { today_ = today; }
@@ -30,7 +30,7 @@ public:
     QString dataFolder() const override { return dataFolder_; }
     int restDays() const override { return restDays_; }
     const DeploySettings& deploy() const override { return deploy_; }
-    int currentRace() const override { return evaluation_ ? evaluation_->RaceIndex : lastRace_; }
+    int currentRace() const override { return evaluation_ ? evaluation_->raceIndex : lastRace_; }
     const RaceEvaluation* currentEvaluation() const override { return evaluation_ ? &*evaluation_ : nullptr; }
     const RaceEvaluation* evaluate(int raceIndex) override;
     OpenBetPanels openPanels() const override;
@@ -54,7 +54,7 @@ private:
     Progress& progress_;
     CustomProfile profile_;
     std::optional<OpenBetPanels> panels_;
-    BachuSources sources_;
+    PastPerformanceSources sources_;
     std::function<void(const QString&)> sink_;
     std::optional<QDate> today_;
     std::optional<RaceEvaluation> evaluation_;

@@ -20,10 +20,10 @@ const QString& cellText(const RaceCardRow& row, int column)
 }
 
 // The rows of the card the table shows: rows 1 … n in display order, n the race's
-// RunnerCountText as an integer (never more than the card has).
+// runnerCountText as an integer (never more than the card has).
 int tableRowCount(const RaceDayStore& store, int raceIndex, const RaceCard& card)
 {
-    const int n = ToIntOrZero(store.race(raceIndex).RunnerCountText);
+    const int n = toIntOrZero(store.race(raceIndex).runnerCountText);
     return qBound(0, n, card.rowCount());
 }
 
@@ -36,7 +36,7 @@ QString SaveProposal::completedName() const
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + defaultExtension : fileName;
 }
 
-QString MidBytes(const QString& text, int pos, int len)
+QString midBytes(const QString& text, int pos, int len)
 {
     const int from = pos - 1;
     const int to = from + len;
@@ -60,28 +60,28 @@ QString MidBytes(const QString& text, int pos, int len)
     return out;
 }
 
-QString DateStem(const RaceTexts& race)
+QString dateStem(const RaceTexts& race)
 {
-    const QString& d = race.RaceDateText;
+    const QString& d = race.raceDateText;
     return d.mid(2, 2) + d.mid(5, 2) + d.mid(8, 2);
 }
 
-QString VenueOfTitle(const RaceTexts& race)
+QString venueOfTitle(const RaceTexts& race)
 {
-    return MidBytes(race.TitleLine2, 1, 4);
+    return midBytes(race.titleLine2, 1, 4);
 }
 
-int RaceNumberOfTitle(const RaceTexts& race)
+int raceNumberOfTitle(const RaceTexts& race)
 {
-    return ToIntOrZero(MidBytes(race.TitleLine2, 5, 2));
+    return toIntOrZero(midBytes(race.titleLine2, 5, 2));
 }
 
-QString TextConfidence(const RaceDayStore& store, int raceIndex)
+QString textConfidence(const RaceDayStore& store, int raceIndex)
 {
-    return RateConfidence(store, raceIndex);
+    return rateConfidence(store, raceIndex);
 }
 
-QString SafeFileName(const QString& name)
+QString safeFileName(const QString& name)
 {
     QString out;
     out.reserve(name.size());
@@ -93,96 +93,96 @@ QString SafeFileName(const QString& name)
     return dotsOnly ? QStringLiteral("_") : out;
 }
 
-const RaceEvaluation* EvaluationOf(RaceSource& source, int raceIndex)
+const RaceEvaluation* evaluationOf(RaceSource& source, int raceIndex)
 {
     const RaceEvaluation* current = source.currentEvaluation();
-    if (current && source.currentRace() == raceIndex && current->RaceIndex == raceIndex)
+    if (current && source.currentRace() == raceIndex && current->raceIndex == raceIndex)
         return current;
     return source.evaluate(raceIndex);
 }
 
-RaceCard CardOf(const RaceSource& source, const RaceEvaluation& evaluation)
+RaceCard cardOf(const RaceSource& source, const RaceEvaluation& evaluation)
 {
     return RaceCard(source.store(), evaluation, source.restDays());
 }
 
-// --- RaceText -----------------------------------------------------------------------------
+// --- raceText -----------------------------------------------------------------------------
 
-QString RaceTableLine(const RaceCardRow& row)
+QString raceTableLine(const RaceCardRow& row)
 {
-    QString line = PadLeft(cellText(row, CardColumn::HorseNumber), 2) + u' ' + PadRight(cellText(row, CardColumn::Name), 18)
-                   + u' ' + cellText(row, CardColumn::Weight) + u' ' + PadRight(cellText(row, CardColumn::Jockey), 6)
+    QString line = padLeft(cellText(row, CardColumn::HorseNumber), 2) + u' ' + padRight(cellText(row, CardColumn::Name), 18)
+                   + u' ' + cellText(row, CardColumn::Weight) + u' ' + padRight(cellText(row, CardColumn::Jockey), 6)
                    + u' ';
     for (int col = CardColumn::FirstRun; col <= CardColumn::LastRun; ++col)
-        line += PadLeft(cellText(row, col), 4) + u' ';
-    line += PadLeft(cellText(row, CardColumn::Overall), 6) + u' ' + PadRight(cellText(row, CardColumn::Mark), 2);
+        line += padLeft(cellText(row, col), 4) + u' ';
+    line += padLeft(cellText(row, CardColumn::Overall), 6) + u' ' + padRight(cellText(row, CardColumn::Mark), 2);
     return line;
 }
 
-QString ComposeRaceText(const RaceDayStore& store, const RaceEvaluation& evaluation, const RaceCard& card,
+QString composeRaceText(const RaceDayStore& store, const RaceEvaluation& evaluation, const RaceCard& card,
                         const OpenBetPanels& openPanels, bool withTable)
 {
-    const int r = evaluation.RaceIndex;
+    const int r = evaluation.raceIndex;
     const RaceTexts& race = store.race(r);
     const QString crlf = u8(kCrLf);
     QStringList lines;
-    lines << race.TitleLine1 + crlf + race.TitleLine2 + u8(" (勝負度：") + TextConfidence(store, r) + u8(")") + crlf
-                 + ComposeRecommendationText(evaluation.Bets, openPanels);
+    lines << race.titleLine1 + crlf + race.titleLine2 + u8(" (勝負度：") + textConfidence(store, r) + u8(")") + crlf
+                 + composeRecommendationText(evaluation.bets, openPanels);
     if (withTable) {
         lines << u8(kRaceTableHeading);
         const int n = tableRowCount(store, r, card);
         for (int i = 0; i < n; ++i)
-            lines << RaceTableLine(card.rowAt(i));
+            lines << raceTableLine(card.rowAt(i));
     }
     return lines.join(crlf) + crlf;
 }
 
-std::optional<QString> RaceText(RaceSource& source, int raceIndex, bool withTable, const RaceCard* shownCard)
+std::optional<QString> raceText(RaceSource& source, int raceIndex, bool withTable, const RaceCard* shownCard)
 {
-    const RaceEvaluation* ev = EvaluationOf(source, raceIndex);
+    const RaceEvaluation* ev = evaluationOf(source, raceIndex);
     if (!ev)
         return std::nullopt;
     if (shownCard && shownCard->raceIndex() == raceIndex && !shownCard->isEmpty())
-        return ComposeRaceText(source.store(), *ev, *shownCard, source.openPanels(), withTable);
-    return ComposeRaceText(source.store(), *ev, CardOf(source, *ev), source.openPanels(), withTable);
+        return composeRaceText(source.store(), *ev, *shownCard, source.openPanels(), withTable);
+    return composeRaceText(source.store(), *ev, cardOf(source, *ev), source.openPanels(), withTable);
 }
 
 // --- files --------------------------------------------------------------------------------
 
-SaveProposal RaceTextSaveProposal(const RaceDayStore& store, int raceIndex)
+SaveProposal raceTextSaveProposal(const RaceDayStore& store, int raceIndex)
 {
     const RaceTexts& race = store.race(raceIndex);
-    const QString name = DateStem(race) + VenueOfTitle(race) + QString::number(RaceNumberOfTitle(race));
-    return {SafeFileName(name), u8(kTextDefaultExtension), u8(kTextFileFilter)};
+    const QString name = dateStem(race) + venueOfTitle(race) + QString::number(raceNumberOfTitle(race));
+    return {safeFileName(name), u8(kTextDefaultExtension), u8(kTextFileFilter)};
 }
 
-SaveProposal BulkRaceTextSaveProposal(const RaceDayStore& store, bool withTables)
+SaveProposal bulkRaceTextSaveProposal(const RaceDayStore& store, bool withTables)
 {
-    const QString name = DateStem(store.race(0)) + (withTables ? QString() : QStringLiteral("s"));
-    return {SafeFileName(name), u8(kTextDefaultExtension), u8(kTextFileFilter)};
+    const QString name = dateStem(store.race(0)) + (withTables ? QString() : QStringLiteral("s"));
+    return {safeFileName(name), u8(kTextDefaultExtension), u8(kTextFileFilter)};
 }
 
-std::optional<WriteResult> ExportRaceText(RaceSource& source, const QString& path, const RaceCard* shownCard)
+std::optional<WriteResult> exportRaceText(RaceSource& source, const QString& path, const RaceCard* shownCard)
 {
     if (!source.store().isRaceIndexValid(source.currentRace()))
         return std::nullopt;
-    const std::optional<QString> text = RaceText(source, source.currentRace(), true, shownCard);
+    const std::optional<QString> text = raceText(source, source.currentRace(), true, shownCard);
     if (!text)
         return std::nullopt;
-    return WriteShiftJisText(path, *text);
+    return writeShiftJisText(path, *text);
 }
 
-std::optional<QStringList> CollectBulkItems(RaceSource& source,
+std::optional<QStringList> collectBulkItems(RaceSource& source,
                                             const std::function<QString(int, const RaceEvaluation&)>& item)
 {
     QStringList items;
-    const bool finished = ForEachRace(source, [&](int r, const RaceEvaluation& ev) { items << item(r, ev); });
+    const bool finished = forEachRace(source, [&](int r, const RaceEvaluation& ev) { items << item(r, ev); });
     if (!finished)
         return std::nullopt;
     return items;
 }
 
-QString JoinItems(const QStringList& items)
+QString joinItems(const QStringList& items)
 {
     QString out;
     for (const QString& item : items)
@@ -190,36 +190,36 @@ QString JoinItems(const QStringList& items)
     return out;
 }
 
-std::optional<QString> BulkRaceText(RaceSource& source, bool withTables)
+std::optional<QString> bulkRaceText(RaceSource& source, bool withTables)
 {
-    const std::optional<QStringList> items = CollectBulkItems(source, [&](int, const RaceEvaluation& ev) {
-        return ComposeRaceText(source.store(), ev, CardOf(source, ev), source.openPanels(), withTables);
+    const std::optional<QStringList> items = collectBulkItems(source, [&](int, const RaceEvaluation& ev) {
+        return composeRaceText(source.store(), ev, cardOf(source, ev), source.openPanels(), withTables);
     });
     if (!items)
         return std::nullopt;
-    return JoinItems(*items);
+    return joinItems(*items);
 }
 
-BulkTextOutcome ExportBulkRaceText(RaceSource& source, const QString& path, bool withTables)
+BulkTextOutcome exportBulkRaceText(RaceSource& source, const QString& path, bool withTables)
 {
-    const std::optional<QString> text = BulkRaceText(source, withTables);
+    const std::optional<QString> text = bulkRaceText(source, withTables);
     if (!text)
         return {true, {}};
-    return {false, WriteShiftJisText(path, *text)};
+    return {false, writeShiftJisText(path, *text)};
 }
 
 // --- printing -----------------------------------------------------------------------------
 
-RaceCardPrintout PrintoutOf(const RaceDayStore& store, const RaceEvaluation& evaluation, const RaceCard& card,
+RaceCardPrintout printoutOf(const RaceDayStore& store, const RaceEvaluation& evaluation, const RaceCard& card,
                             const OpenBetPanels& openPanels)
 {
-    const int r = evaluation.RaceIndex;
+    const int r = evaluation.raceIndex;
     const RaceTexts& race = store.race(r);
     const QString crlf = u8(kCrLf);
     RaceCardPrintout p;
     p.jobName = u8(kPrintJobName);
-    p.title = race.TitleLine1 + crlf + race.TitleLine2 + u8(" (勝負度：") + TextConfidence(store, r) + u8(")") + crlf
-              + ComposeRecommendationText(evaluation.Bets, openPanels) + crlf;
+    p.title = race.titleLine1 + crlf + race.titleLine2 + u8(" (勝負度：") + textConfidence(store, r) + u8(")") + crlf
+              + composeRecommendationText(evaluation.bets, openPanels) + crlf;
     p.firstColumn = 0;
     p.lastColumn = kRaceCardColumnCount - 2;
     p.firstRow = 0;

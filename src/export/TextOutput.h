@@ -45,30 +45,30 @@ inline constexpr const char kCrLf[] = "\r\n";
 
 // Bytes [pos, pos + len) of a text (1-based, Shift_JIS bytes): the characters lying
 // wholly inside; a double-byte character cut by either end is left out.
-QString MidBytes(const QString& text, int pos, int len);
+QString midBytes(const QString& text, int pos, int len);
 
-// "YYMMDD" of a race: characters 3-4, 6-7 and 9-10 of its RaceDateText.
-QString DateStem(const RaceTexts& race);
-// The venue of a race: bytes 1-4 of TitleLine2.
-QString VenueOfTitle(const RaceTexts& race);
-// The race number of a race: bytes 5-6 of TitleLine2 as an integer (0 when not one).
-int RaceNumberOfTitle(const RaceTexts& race);
-// The confidence the texts print: RateConfidence of the race ("A", "B", "C"), which
+// "YYMMDD" of a race: characters 3-4, 6-7 and 9-10 of its raceDateText.
+QString dateStem(const RaceTexts& race);
+// The venue of a race: bytes 1-4 of titleLine2.
+QString venueOfTitle(const RaceTexts& race);
+// The race number of a race: bytes 5-6 of titleLine2 as an integer (0 when not one).
+int raceNumberOfTitle(const RaceTexts& race);
+// The confidence the texts print: rateConfidence of the race ("A", "B", "C"), which
 // needs the header facts only and so is there also for a race without a proposal.
-QString TextConfidence(const RaceDayStore& store, int raceIndex);
+QString textConfidence(const RaceDayStore& store, int raceIndex);
 
 // A proposed file name made safe to join to a folder: path separators and control
 // characters become "_", and a name of dots only becomes "_".
-QString SafeFileName(const QString& name);
+QString safeFileName(const QString& name);
 
 // The evaluation of race r: the current one when r is current, else r evaluated now
 // (which makes it current); nullptr when the evaluation stopped.
-const RaceEvaluation* EvaluationOf(RaceSource& source, int raceIndex);
+const RaceEvaluation* evaluationOf(RaceSource& source, int raceIndex);
 
 // The race card of an evaluated race, rows in horse-number order.
-RaceCard CardOf(const RaceSource& source, const RaceEvaluation& evaluation);
+RaceCard cardOf(const RaceSource& source, const RaceEvaluation& evaluation);
 
-// --- RaceText -------------------------------------------------------------------------
+// --- raceText -------------------------------------------------------------------------
 
 // The heading of the runner table.
 inline constexpr const char kRaceTableHeading[] =
@@ -77,33 +77,33 @@ inline constexpr const char kRaceTableHeading[] =
 // One runner line of the table from a race card row: 馬 right-aligned in 2, 馬名
 // left-aligned in 18, 斤量 as it is, 騎手 left-aligned in 6, the five run indices
 // right-aligned in 4, 総合 right-aligned in 6, 印 left-aligned in 2, separated by blanks.
-QString RaceTableLine(const RaceCardRow& row);
+QString raceTableLine(const RaceCardRow& row);
 
 // The race text of an evaluated race from its card (rows in the card's display
-// order, as many as the race's RunnerCountText says): TitleLine1, TitleLine2 with
+// order, as many as the race's runnerCountText says): titleLine1, titleLine2 with
 // " (勝負度：" + confidence + ")", the recommendation text (long form for the open
 // panels), with the table its heading and runner lines; every line ended by CR LF.
-QString ComposeRaceText(const RaceDayStore& store, const RaceEvaluation& evaluation, const RaceCard& card,
+QString composeRaceText(const RaceDayStore& store, const RaceEvaluation& evaluation, const RaceCard& card,
                         const OpenBetPanels& openPanels, bool withTable);
 
-// RaceText(race, with table): the race is evaluated first unless it is the current
+// raceText(race, with table): the race is evaluated first unless it is the current
 // one. shownCard, when given and of that race, is the card as the window shows it
 // (its order is the user's); otherwise the card of the evaluation (horse-number
 // order). nullopt when the evaluation stopped (its message has been shown).
-std::optional<QString> RaceText(RaceSource& source, int raceIndex, bool withTable,
+std::optional<QString> raceText(RaceSource& source, int raceIndex, bool withTable,
                                 const RaceCard* shownCard = nullptr);
 
 // --- files ------------------------------------------------------------------------------
 
 // "テキスト形式で出力(&T)...": YYMMDD + venue + race number (no leading zero) of the
 // current race, e.g. "261129東京11" (+ ".txt").
-SaveProposal RaceTextSaveProposal(const RaceDayStore& store, int raceIndex);
+SaveProposal raceTextSaveProposal(const RaceDayStore& store, int raceIndex);
 // The bulk files: YYMMDD of race 0, with "s" appended for the file without tables.
-SaveProposal BulkRaceTextSaveProposal(const RaceDayStore& store, bool withTables);
+SaveProposal bulkRaceTextSaveProposal(const RaceDayStore& store, bool withTables);
 
-// Writes RaceText of the current race with table. nullopt (nothing written) when there
+// Writes raceText of the current race with table. nullopt (nothing written) when there
 // is no current race or its evaluation stopped (its message has been shown).
-std::optional<WriteResult> ExportRaceText(RaceSource& source, const QString& path, const RaceCard* shownCard = nullptr);
+std::optional<WriteResult> exportRaceText(RaceSource& source, const QString& path, const RaceCard* shownCard = nullptr);
 
 // The outcome of a bulk text command.
 struct BulkTextOutcome {
@@ -112,19 +112,19 @@ struct BulkTextOutcome {
     bool written() const { return !cancelled && write.ok; }
 };
 
-// The items of a bulk run through ForEachRace: every loaded race, whatever its date.
+// The items of a bulk run through forEachRace: every loaded race, whatever its date.
 // nullopt when the run was cancelled.
-std::optional<QStringList> CollectBulkItems(RaceSource& source,
+std::optional<QStringList> collectBulkItems(RaceSource& source,
                                             const std::function<QString(int, const RaceEvaluation&)>& item);
 // The items written one after the other, each followed by CR LF.
-QString JoinItems(const QStringList& items);
+QString joinItems(const QStringList& items);
 
 // The race texts of every loaded race (with or without tables), each followed by an
 // empty line; nullopt when cancelled.
-std::optional<QString> BulkRaceText(RaceSource& source, bool withTables);
+std::optional<QString> bulkRaceText(RaceSource& source, bool withTables);
 // "テキスト形式で一括出力/買い目+指数(&A)..." (with tables) and "…買い目のみ(&S)..."
 // (without): a cancelled run writes nothing.
-BulkTextOutcome ExportBulkRaceText(RaceSource& source, const QString& path, bool withTables);
+BulkTextOutcome exportBulkRaceText(RaceSource& source, const QString& path, bool withTables);
 
 // --- printing ---------------------------------------------------------------------------
 
@@ -134,17 +134,17 @@ BulkTextOutcome ExportBulkRaceText(RaceSource& source, const QString& path, bool
 // print looks (RaceCardCell::print).
 struct RaceCardPrintout {
     QString jobName;   // "Corvane"
-    QString title;     // TitleLine1 CR LF TitleLine2 (勝負度：X) CR LF RecommendationText CR LF
+    QString title;     // titleLine1 CR LF titleLine2 (勝負度：X) CR LF recommendationText CR LF
     int firstColumn = 0;
     int lastColumn = 0;  // the last-but-one column
     int firstRow = 0;    // the header row
     int lastRow = 0;     // the last runner row
 };
 inline constexpr const char kPrintJobName[] = "Corvane";
-RaceCardPrintout PrintoutOf(const RaceDayStore& store, const RaceEvaluation& evaluation, const RaceCard& card,
+RaceCardPrintout printoutOf(const RaceDayStore& store, const RaceEvaluation& evaluation, const RaceCard& card,
                             const OpenBetPanels& openPanels);
 // The chosen printer's orientation decides the page's: portrait stays portrait,
 // anything else prints landscape.
-inline bool PrintLandscape(bool printerIsPortrait) { return !printerIsPortrait; }
+inline bool printLandscape(bool printerIsPortrait) { return !printerIsPortrait; }
 
 }  // namespace corvane

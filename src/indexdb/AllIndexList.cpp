@@ -27,9 +27,9 @@ QByteArray summaryLine(const QString& summary, int n)
 
 }  // namespace
 
-// --- TDBBachu ------------------------------------------------------------------------------
+// --- AllIndexRuns ------------------------------------------------------------------------------
 
-void TDBBachu::append(const StoredRun& run)
+void AllIndexRuns::append(const StoredRun& run)
 {
     dates.append(run.date);
     surfaces.append(run.surface);
@@ -38,7 +38,7 @@ void TDBBachu::append(const StoredRun& run)
     comments.append(run.comment);
 }
 
-void TDBBachu::clear()
+void AllIndexRuns::clear()
 {
     dates.clear();
     surfaces.clear();
@@ -49,7 +49,7 @@ void TDBBachu::clear()
 
 // --- pieces ---------------------------------------------------------------------------------
 
-int RaceDateLimit(const QString& raceDateText)
+int raceDateLimit(const QString& raceDateText)
 {
     const QString digits = raceDateText.mid(0, 4) + raceDateText.mid(5, 2) + raceDateText.mid(8, 2);
     if (digits.size() != 8)
@@ -61,44 +61,44 @@ int RaceDateLimit(const QString& raceDateText)
     return digits.toInt();
 }
 
-AllIndexRace AllIndexRaceOf(const RaceDayStore& store, int raceIndex)
+AllIndexRace allIndexRaceOf(const RaceDayStore& store, int raceIndex)
 {
     AllIndexRace race;
-    if (!store.isRaceIndexValid(raceIndex) || raceIndex >= store.Races.size())
+    if (!store.isRaceIndexValid(raceIndex) || raceIndex >= store.races.size())
         return race;
     const RaceTexts& t = store.race(raceIndex);
     race.raceIndex = raceIndex;
-    race.classText = t.ClassText;
-    race.threshold = ClassThreshold(t.ClassText);
-    race.surfaceText = t.SurfaceText;
-    race.course = sjis::fieldText(sjis::encodeKnown(t.TitleLine2), 1, 4) + t.SurfaceText;
-    race.distance = ToIntOrZero(Trimmed(t.DistanceText));
-    race.raceDate = RaceDateOf(t.RaceDateText);
-    race.dateLimit = RaceDateLimit(t.RaceDateText);
+    race.classText = t.classText;
+    race.threshold = classThreshold(t.classText);
+    race.surfaceText = t.surfaceText;
+    race.course = sjis::fieldText(sjis::encodeKnown(t.titleLine2), 1, 4) + t.surfaceText;
+    race.distance = toIntOrZero(trimmed(t.distanceText));
+    race.raceDate = raceDateOf(t.raceDateText);
+    race.dateLimit = raceDateLimit(t.raceDateText);
     return race;
 }
 
-QString RunCourse(const QString& summary)
+QString runCourse(const QString& summary)
 {
     return sjis::fieldText(summaryLine(summary, 0), 1, 4) + sjis::fieldText(summaryLine(summary, 1), 1, 2);
 }
 
-std::optional<int> RunDistance(const QString& summary)
+std::optional<int> runDistance(const QString& summary)
 {
     int distance = 0;
-    if (!ParseInt(sjis::fieldText(summaryLine(summary, 1), 3, 4), &distance))
+    if (!parseInt(sjis::fieldText(summaryLine(summary, 1), 3, 4), &distance))
         return std::nullopt;
     return distance;
 }
 
-QString StoredRunHint(const QString& summary, const QString& comment)
+QString storedRunHint(const QString& summary, const QString& comment)
 {
     if (comment.isEmpty())
         return summary;
     return summary + crlf() + QString(30, u'-') + crlf() + comment;
 }
 
-IndexGridSizes IndexGridResize(int windowWidth, int gridRows, int columns, int minimumExtra, int narrowExtra)
+IndexGridSizes indexGridResize(int windowWidth, int gridRows, int columns, int minimumExtra, int narrowExtra)
 {
     IndexGridSizes sizes;
     sizes.leftGridHeight = kRowHeight * gridRows + 2;
@@ -114,20 +114,20 @@ IndexGridSizes IndexGridResize(int windowWidth, int gridRows, int columns, int m
 
 // --- the list -------------------------------------------------------------------------------
 
-QStringList AllIndexList::NameHeaders()
+QStringList AllIndexList::nameHeaders()
 {
     return {QStringLiteral("枠"), QStringLiteral("馬"), QStringLiteral("馬　　名")};
 }
 
 QString AllIndexList::indexHeader(int column) const
 {
-    return QString::number(IndexColumns - column) + QStringLiteral("前");
+    return QString::number(indexColumns - column) + QStringLiteral("前");
 }
 
 QStringList AllIndexList::indexHeaders() const
 {
     QStringList headers;
-    for (int c = 0; c < IndexColumns; ++c)
+    for (int c = 0; c < indexColumns; ++c)
         headers << indexHeader(c);
     return headers;
 }
@@ -152,11 +152,11 @@ QString AllIndexList::nameCell(int row, int column) const
 CellLook AllIndexList::nameLook(int row, int column) const
 {
     if (column == 0 && row >= 0 && row < runners.size())
-        return BracketLook(runners.at(row).bracket);
+        return bracketLook(runners.at(row).bracket);
     return CellLook{};
 }
 
-CellAlignment AllIndexList::NameAlignment(int column)
+CellAlignment AllIndexList::nameAlignment(int column)
 {
     switch (column) {
     case 0:
@@ -170,10 +170,10 @@ CellAlignment AllIndexList::NameAlignment(int column)
 
 int AllIndexList::runAt(int row, int column) const
 {
-    if (row < 0 || row >= runners.size() || column < 0 || column >= IndexColumns)
+    if (row < 0 || row >= runners.size() || column < 0 || column >= indexColumns)
         return -1;
-    const int run = IndexColumns - column - 1;
-    return run < std::min(IndexColumns, runners.at(row).runs.count()) ? run : -1;
+    const int run = indexColumns - column - 1;
+    return run < std::min(indexColumns, runners.at(row).runs.count()) ? run : -1;
 }
 
 AllIndexCell AllIndexList::cell(int row, int column, const AllIndexFilters& filters) const
@@ -182,32 +182,32 @@ AllIndexCell AllIndexList::cell(int row, int column, const AllIndexFilters& filt
     const int k = runAt(row, column);
     if (k < 0)
         return c;  // grey, no text
-    const TDBBachu& runs = runners.at(row).runs;
+    const AllIndexRuns& runs = runners.at(row).runs;
     c.run = k;
     c.text = runs.indexTexts.at(k);
     if (c.text.isEmpty())
         return c;  // an empty cell, though it stands for a run
 
-    const int v = ToIntOrZero(c.text);
-    c.background = RunIndexBackground(v, race.threshold);  // white below the class threshold
+    const int v = toIntOrZero(c.text);
+    c.background = runIndexBackground(v, race.threshold);  // white below the class threshold
 
     const QString& summary = runs.summaries.at(k);
     if (summary.isEmpty())
-        c.textColour = cardcolour::White;
+        c.textColour = cardcolour::white;
     else if (runs.surfaces.at(k) != race.surfaceText)
-        c.textColour = cardcolour::Grey;
+        c.textColour = cardcolour::grey;
 
-    if (filters.sameCourse && RunCourse(summary) != race.course)
-        c.background = indexcolour::EmptyCell;
+    if (filters.sameCourse && runCourse(summary) != race.course)
+        c.background = indexcolour::emptyCell;
     if (filters.nearDistance) {
-        const std::optional<int> distance = RunDistance(summary);
+        const std::optional<int> distance = runDistance(summary);
         if (distance && std::abs(race.distance - *distance) > filters.distanceRange)
-            c.background = indexcolour::EmptyCell;
+            c.background = indexcolour::emptyCell;
     }
 
     // The run shown right of this one (the next newer), or today's race for the newest.
     const QDate next = k == 0 ? race.raceDate : runs.dates.at(k - 1);
-    c.rightBorder = IsLongRest(runs.dates.at(k), next, kyuyoDays);
+    c.rightBorder = isLongRest(runs.dates.at(k), next, restDays);
     return c;
 }
 
@@ -216,16 +216,16 @@ QString AllIndexList::hint(int row, int column) const
     const int k = runAt(row, column);
     if (k < 0)
         return QString();
-    const TDBBachu& runs = runners.at(row).runs;
-    return StoredRunHint(runs.summaries.at(k), runs.comments.at(k));
+    const AllIndexRuns& runs = runners.at(row).runs;
+    return storedRunHint(runs.summaries.at(k), runs.comments.at(k));
 }
 
-QString AllIndexList::TabText() const
+QString AllIndexList::tabText() const
 {
     QString text;
     for (const AllIndexRunner& r : runners) {
         QStringList cells{QString::number(r.horseNumber), r.name};
-        const int shown = std::min(IndexColumns, r.runs.count());
+        const int shown = std::min(indexColumns, r.runs.count());
         for (int k = 0; k < shown; ++k)
             cells << r.runs.indexTexts.at(k);
         text += cells.join(u'\t') + u'\n';
@@ -238,7 +238,7 @@ std::optional<IndexWindowSize> AllIndexList::shownWindowSize(bool dbResize, int 
     if (!dbResize)
         return std::nullopt;
     const int gridHeight = kRowHeight * rowCount() + 19;
-    const int gridWidth = kColumnWidth * IndexColumns;
+    const int gridWidth = kColumnWidth * indexColumns;
     IndexWindowSize size;
     if (dbWidth < gridWidth + 167) {
         size.height = gridHeight + 106;
@@ -252,28 +252,28 @@ std::optional<IndexWindowSize> AllIndexList::shownWindowSize(bool dbResize, int 
 
 IndexGridSizes AllIndexList::gridSizes(int windowWidth) const
 {
-    return IndexGridResize(windowWidth, rowCount() + 1, IndexColumns, 166, 166);
+    return indexGridResize(windowWidth, rowCount() + 1, indexColumns, 166, 166);
 }
 
-// --- ShowAllIndices -------------------------------------------------------------------------
+// --- showAllIndices -------------------------------------------------------------------------
 
-AllIndexList ShowAllIndices(const RaceDayStore& store, const RaceEvaluation& evaluation,
+AllIndexList showAllIndices(const RaceDayStore& store, const RaceEvaluation& evaluation,
                             const StoredRunsQuery& query, const AllIndexLimits& limits, Progress& progress,
                             const std::function<void(const QString&)>& showMessage)
 {
     AllIndexList list;
-    list.kyuyoDays = limits.restDays;
-    const int raceIndex = evaluation.RaceIndex;
+    list.restDays = limits.restDays;
+    const int raceIndex = evaluation.raceIndex;
     if (!store.isRaceIndexValid(raceIndex))
         return list;
     list.caption = QString::fromUtf8(kAllIndexCaptionPrefix)
-                   + RaceCaptionParts(RaceCaptionInputOf(store, raceIndex)).title
+                   + raceCaptionParts(raceCaptionInputOf(store, raceIndex)).title
                    + QString::fromUtf8(kAllIndexCaptionSuffix);
-    list.race = AllIndexRaceOf(store, raceIndex);
+    list.race = allIndexRaceOf(store, raceIndex);
 
-    list.runners.reserve(evaluation.Bachu.size());
-    for (qsizetype k = 0; k < evaluation.Bachu.size(); ++k) {
-        const TBachu& row = evaluation.Bachu.at(k);
+    list.runners.reserve(evaluation.pastPerformance.size());
+    for (qsizetype k = 0; k < evaluation.pastPerformance.size(); ++k) {
+        const PastPerformanceRow& row = evaluation.pastPerformance.at(k);
         AllIndexRunner runner;
         runner.bracket = row.bracket > 0 ? QString::number(row.bracket) : QString();
         runner.horseNumber = static_cast<int>(k) + 1;
@@ -298,18 +298,18 @@ AllIndexList ShowAllIndices(const RaceDayStore& store, const RaceEvaluation& eva
             columns = std::max(columns, runner.runs.count());
         }
     }
-    list.IndexColumns = std::max(0, std::min(columns, limits.maxColumns));
+    list.indexColumns = std::max(0, std::min(columns, limits.maxColumns));
     return list;
 }
 
-AllIndexList ShowAllIndices(const RaceDayStore& store, const RaceEvaluation& evaluation, IndexDatabase& database,
+AllIndexList showAllIndices(const RaceDayStore& store, const RaceEvaluation& evaluation, IndexDatabase& database,
                             const AllIndexLimits& limits, Progress& progress,
                             const std::function<void(const QString&)>& showMessage)
 {
     StoredRunsQuery query;
-    if (database.DatabaseConnected())
-        query = [&database](int horseCode, int limit) { return database.RunsBefore(horseCode, limit); };
-    return ShowAllIndices(store, evaluation, query, limits, progress, showMessage);
+    if (database.isConnected())
+        query = [&database](int horseCode, int limit) { return database.runsBefore(horseCode, limit); };
+    return showAllIndices(store, evaluation, query, limits, progress, showMessage);
 }
 
 }  // namespace corvane

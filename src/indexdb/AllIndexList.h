@@ -6,8 +6,8 @@
 // and the sizes. Drawing is the window's business.
 //
 // Grid columns of the run grid (grdQV) run from 0 (leftmost, the oldest run shown,
-// headed IndexColumns + "前") to IndexColumns − 1 (rightmost, the newest run, "1前").
-// A runner with fewer runs than IndexColumns has empty cells on the left.
+// headed indexColumns + "前") to indexColumns − 1 (rightmost, the newest run, "1前").
+// A runner with fewer runs than indexColumns has empty cells on the left.
 
 #include "analysis/RaceEvaluation.h"
 #include "analysis/PastPerformance.h"
@@ -48,12 +48,12 @@ inline constexpr int kDistanceRangeDefault = 200;
 
 // Colours of the index grids (red, green, blue) besides those of the race card.
 namespace indexcolour {
-inline constexpr RgbColour EmptyCell{0xDD, 0xDD, 0xDD};  // a cell without a run, and a filtered run
+inline constexpr RgbColour emptyCell{0xDD, 0xDD, 0xDD};  // a cell without a run, and a filtered run
 }
 
 // One runner of the all-index list: five parallel lists, one element per stored run,
 // newest first.
-struct TDBBachu {
+struct AllIndexRuns {
     QList<QDate> dates;     // from YMD
     QStringList surfaces;   // DASHIBA
     QStringList indexTexts; // SHISU
@@ -75,13 +75,13 @@ struct AllIndexFilters {
 // Today's race as the cells compare against it.
 struct AllIndexRace {
     int raceIndex = -1;
-    QString classText;    // ClassText: the colour bands
-    int threshold = 60;   // ClassThreshold(classText)
-    QString surfaceText;  // SurfaceText: the font of a run
-    QString course;       // the first four bytes of TitleLine2 (the venue) + SurfaceText
-    int distance = 0;     // DistanceText
-    QDate raceDate;       // from RaceDateText: the rest marker of the newest run
-    int dateLimit = 0;    // RaceDateText as YYYYMMDD: only runs before it are listed
+    QString classText;    // classText: the colour bands
+    int threshold = 60;   // classThreshold(classText)
+    QString surfaceText;  // surfaceText: the font of a run
+    QString course;       // the first four bytes of titleLine2 (the venue) + surfaceText
+    int distance = 0;     // distanceText
+    QDate raceDate;       // from raceDateText: the rest marker of the newest run
+    int dateLimit = 0;    // raceDateText as YYYYMMDD: only runs before it are listed
 };
 
 // One row of the left grid (grdBamei) and the runs of its horse.
@@ -90,15 +90,15 @@ struct AllIndexRunner {
     int horseNumber = 0;  // 1 … n
     QString name;
     int horseCode = 0;
-    TDBBachu runs;
+    AllIndexRuns runs;
 };
 
 // A cell of the run grid.
 struct AllIndexCell {
     QString text;               // the run's SHISU; empty for a cell without a run
     int run = -1;               // the run shown: 0 = the newest; −1 none
-    RgbColour background = indexcolour::EmptyCell;
-    RgbColour textColour = cardcolour::Black;
+    RgbColour background = indexcolour::emptyCell;
+    RgbColour textColour = cardcolour::black;
     bool rightBorder = false;   // a black line one pixel wide on the right edge (a long rest follows)
 };
 
@@ -117,20 +117,20 @@ class AllIndexList {
 public:
     AllIndexList() = default;
 
-    QString caption;      // "全指数一覧 - [" + title part of RaceCaption + "]"
-    int IndexColumns = 0; // columns of the run grid: the most runs of a runner, at most gDBMax
+    QString caption;      // "全指数一覧 - [" + title part of raceCaption + "]"
+    int indexColumns = 0; // columns of the run grid: the most runs of a runner, at most allIndexRuns
     AllIndexRace race;
-    int kyuyoDays = 75;   // gKyuyoDays: the rest marker
+    int restDays = 75;   // restDays: the rest marker
     QList<AllIndexRunner> runners;  // horse-number order
     int failedQueries = 0;          // runners whose runs could not be read
 
     int rowCount() const { return static_cast<int>(runners.size()); }
     // The run grid is hidden when no runner has a stored run.
-    bool indexGridShown() const { return IndexColumns > 0; }
+    bool indexGridShown() const { return indexColumns > 0; }
 
     // Header of the left grid: "枠", "馬", "馬　　名".
-    static QStringList NameHeaders();
-    // Header of run-grid column c: (IndexColumns − c) + "前".
+    static QStringList nameHeaders();
+    // Header of run-grid column c: (indexColumns − c) + "前".
     QString indexHeader(int column) const;
     QStringList indexHeaders() const;
 
@@ -138,7 +138,7 @@ public:
     // column takes the bracket colours, the others black on white.
     QString nameCell(int row, int column) const;
     CellLook nameLook(int row, int column) const;
-    static CellAlignment NameAlignment(int column);  // data rows; the header row is centred
+    static CellAlignment nameAlignment(int column);  // data rows; the header row is centred
 
     // The run of run-grid column c of a row: its index in the runner's lists (0 = the
     // newest), or −1 when the cell is empty.
@@ -152,10 +152,10 @@ public:
 
     // The list as text: one line per runner, "\n"-ended, TAB-separated: horse number,
     // name, then the SHISU of the runs shown, newest first.
-    QString TabText() const;
+    QString tabText() const;
 
-    // The sizes when the window is shown (ShowAllIndices, step 5): nullopt when the
-    // window keeps its size (gDBResize off).
+    // The sizes when the window is shown (showAllIndices, step 5): nullopt when the
+    // window keeps its size (autoResize off).
     std::optional<IndexWindowSize> shownWindowSize(bool dbResize, int dbWidth) const;
     // The resize rule, run when shown and on every resize of the window.
     IndexGridSizes gridSizes(int windowWidth) const;
@@ -172,40 +172,40 @@ struct AllIndexLimits {
 // when the query failed.
 using StoredRunsQuery = std::function<std::optional<QList<StoredRun>>(int horseCode, int yyyymmddLimit)>;
 
-// The all-index list of the evaluated race (evaluation.RaceIndex of store): the runners
+// The all-index list of the evaluated race (evaluation.raceIndex of store): the runners
 // of its past-performance rows, each with the runs query gives for its horse code below
 // the race date, letting pending events run before each runner. query empty: the
 // database is not connected and no runner has runs. A failing query shows
-// "DataSet Error..." and leaves that runner empty. IndexColumns is the largest row
+// "DataSet Error..." and leaves that runner empty. indexColumns is the largest row
 // count, at most limits.maxColumns.
-AllIndexList ShowAllIndices(const RaceDayStore& store, const RaceEvaluation& evaluation,
+AllIndexList showAllIndices(const RaceDayStore& store, const RaceEvaluation& evaluation,
                             const StoredRunsQuery& query, const AllIndexLimits& limits, Progress& progress,
                             const std::function<void(const QString&)>& showMessage = {});
-// The same over the index database (its RunsBefore while it is connected).
-AllIndexList ShowAllIndices(const RaceDayStore& store, const RaceEvaluation& evaluation, IndexDatabase& database,
+// The same over the index database (its runsBefore while it is connected).
+AllIndexList showAllIndices(const RaceDayStore& store, const RaceEvaluation& evaluation, IndexDatabase& database,
                             const AllIndexLimits& limits, Progress& progress,
                             const std::function<void(const QString&)>& showMessage = {});
 
 // Today's race of the store as the cells compare against it.
-AllIndexRace AllIndexRaceOf(const RaceDayStore& store, int raceIndex);
-// RaceDateText ("YYYY/MM/DD…") as YYYYMMDD; 0 when it holds no date.
-int RaceDateLimit(const QString& raceDateText);
+AllIndexRace allIndexRaceOf(const RaceDayStore& store, int raceIndex);
+// raceDateText ("YYYY/MM/DD…") as YYYYMMDD; 0 when it holds no date.
+int raceDateLimit(const QString& raceDateText);
 
 // The course of a stored run: the first four bytes of the first line of its HASHIRA
 // (the venue) followed by the first two bytes of its second line (the surface).
-QString RunCourse(const QString& summary);
+QString runCourse(const QString& summary);
 // The distance of a stored run: bytes 3-6 of the second line of its HASHIRA; nullopt
 // when they are not a number.
-std::optional<int> RunDistance(const QString& summary);
+std::optional<int> runDistance(const QString& summary);
 
 // The hint of a stored run: the summary and, when there is a comment, CR LF, thirty
 // "-", CR LF and the comment.
-QString StoredRunHint(const QString& summary, const QString& comment);
+QString storedRunHint(const QString& summary, const QString& comment);
 
 // The resize rule shared with the famous-horse window: the left grid 17 × rows + 2
 // high; the run grid 37 × columns wide and as high when the window is at least
 // 37 × columns + minimumExtra wide, otherwise window width − narrowExtra wide and 17
 // pixels higher (room for its scroll bar).
-IndexGridSizes IndexGridResize(int windowWidth, int gridRows, int columns, int minimumExtra, int narrowExtra);
+IndexGridSizes indexGridResize(int windowWidth, int gridRows, int columns, int minimumExtra, int narrowExtra);
 
 }  // namespace corvane

@@ -15,7 +15,7 @@ using firebird::Location;
 using firebird::Status;
 using firebird::Transaction;
 
-QStringList SchemaStatements(const QString& schemaText)
+QStringList schemaStatements(const QString& schemaText)
 {
     QStringList kept;
     for (const QString& line : schemaText.split(QLatin1Char('\n'))) {
@@ -38,7 +38,7 @@ Status readSchema(const QString& path, QStringList* statements)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::failure(path + QStringLiteral(": ") + file.errorString());
-    *statements = SchemaStatements(QString::fromUtf8(file.readAll()));
+    *statements = schemaStatements(QString::fromUtf8(file.readAll()));
     if (statements->isEmpty())
         return Status::failure(path + QStringLiteral(": no statements"));
     return {};
@@ -111,7 +111,7 @@ Status createOnServer(Connection& connection, const Location& location, const Cr
 
 }  // namespace
 
-Status OpenDatabase(Connection& connection, const Location& location, const Credentials& credentials,
+Status openDatabase(Connection& connection, const Location& location, const Credentials& credentials,
                     const OpenDatabaseOptions& options)
 {
     if (connection.isAttached())

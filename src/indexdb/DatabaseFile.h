@@ -20,7 +20,7 @@ inline constexpr const char* kFamousSchemaFile = "meiba-schema.sql";
 
 // The statements of a schema text: split at ';', lines starting with "--" dropped,
 // blank statements dropped.
-QStringList SchemaStatements(const QString& schemaText);
+QStringList schemaStatements(const QString& schemaText);
 
 struct OpenDatabaseOptions {
     QString schemaFile;           // used only when the database is missing
@@ -29,7 +29,7 @@ struct OpenDatabaseOptions {
 
 // Attaches connection to the database at location; creates it first when it is
 // missing and options allow. On failure the connection is left detached.
-firebird::Status OpenDatabase(firebird::Connection& connection, const firebird::Location& location,
+firebird::Status openDatabase(firebird::Connection& connection, const firebird::Location& location,
                               const firebird::Credentials& credentials, const OpenDatabaseOptions& options);
 
 }  // namespace corvane

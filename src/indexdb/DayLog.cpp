@@ -7,7 +7,7 @@
 
 namespace corvane {
 
-LogAppend AppendLogLine(const QString& text, const QString& path, QString* error)
+LogAppend appendLogLine(const QString& text, const QString& path, QString* error)
 {
     const sjis::EncodeResult encoded = sjis::encode(text);
     if (!encoded.ok()) {

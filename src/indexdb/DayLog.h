@@ -2,7 +2,7 @@
 // The day logs below DataFolder + "Data/": "DATE.QVDB" lists the race days stored in
 // the index database (one date YYYY/MM/DD a line), "COMMENT.QVDB" the comment archives
 // stored (one file name a line). Shift_JIS, CR LF after every line. A day or archive
-// counts as stored once its line is there; ArchiveLoading's LineExists asks.
+// counts as stored once its line is there; ArchiveLoading's lineExists asks.
 
 #include <QString>
 
@@ -21,6 +21,6 @@ enum class LogAppend {
 // Creates the file when it does not exist; unless it is read-only (its owner's write
 // permission is off, or it cannot be written by this user), appends text and CR LF.
 // The line is written in one piece or not at all.
-LogAppend AppendLogLine(const QString& text, const QString& path, QString* error = nullptr);
+LogAppend appendLogLine(const QString& text, const QString& path, QString* error = nullptr);
 
 }  // namespace corvane

@@ -62,7 +62,7 @@ int baseOfRaceName(const QString& raceName)
 
 // The lines of a file as the text list of the program reads them: broken at CR LF, LF
 // or CR; a line end at the end of the file makes no extra line.
-QList<QByteArray> splitLines(const QByteArray& bytes)
+QList<QByteArray> splitFileLines(const QByteArray& bytes)
 {
     QList<QByteArray> lines;
     qsizetype start = 0;
@@ -82,7 +82,7 @@ QList<QByteArray> splitLines(const QByteArray& bytes)
 
 bool isBlankLine(const QByteArray& line)
 {
-    return Trimmed(sjis::decode(line)).isEmpty();
+    return trimmed(sjis::decode(line)).isEmpty();
 }
 
 int percentOf(int done, int total)
@@ -92,7 +92,7 @@ int percentOf(int done, int total)
 
 }  // namespace
 
-const QStringList& FamousHorseNames()
+const QStringList& famousHorseNames()
 {
     static const QStringList names = {
         QStringLiteral("ディープインパクト"), QStringLiteral("シンボリクリスエス"), QStringLiteral("キングカメハメハ"),
@@ -106,18 +106,18 @@ const QStringList& FamousHorseNames()
 
 // --- one line ---------------------------------------------------------------------------------
 
-int FamousRunIndex(const QByteArray& line, bool* jumpRace)
+int famousRunIndex(const QByteArray& line, bool* jumpRace)
 {
     if (jumpRace)
         *jumpRace = false;
-    const int p = ToIntOrMinusOne(ToHalfWidth(text(line, 35, 2)));
-    const int r = ToIntOrMinusOne(text(line, 26, 2));
-    const int t = ToIntOrMinusOne(text(line, 69, 3) + text(line, 73, 1));
-    const int c3 = ToIntOrMinusOne(text(line, 85, 2));
-    const int c4 = ToIntOrMinusOne(text(line, 88, 2));
-    const int d = ToIntOrMinusOne(text(line, 65, 4));
+    const int p = toIntOrMinusOne(toHalfWidth(text(line, 35, 2)));
+    const int r = toIntOrMinusOne(text(line, 26, 2));
+    const int t = toIntOrMinusOne(text(line, 69, 3) + text(line, 73, 1));
+    const int c3 = toIntOrMinusOne(text(line, 85, 2));
+    const int c4 = toIntOrMinusOne(text(line, 88, 2));
+    const int d = toIntOrMinusOne(text(line, 65, 4));
     if (p == -1 || r == -1 || t == -1 || c3 == -1 || c4 == -1)
-        return NoIndex;
+        return noIndex;
 
     int index = baseOfRaceName(text(line, 13, 12)) + r - p - t - c3 - c4 - 10 * d;
     const QString surface = text(line, 52, 2);
@@ -126,53 +126,53 @@ int FamousRunIndex(const QByteArray& line, bool* jumpRace)
     } else if (surface == QStringLiteral("障")) {
         if (jumpRace)
             *jumpRace = true;
-        return NoIndex;
+        return noIndex;
     }
     if (text(line, 9, 2) == QStringLiteral("新") && text(line, 54, 4) == QLatin1String("1000"))
         index += c4 - 40;
     return index;
 }
 
-QString FamousIndexText(int index)
+QString famousIndexText(int index)
 {
-    return index == NoIndex ? QStringLiteral("*") : QString::number(index);
+    return index == noIndex ? QStringLiteral("*") : QString::number(index);
 }
 
-QString FamousRunSummary(const QByteArray& line)
+QString famousRunSummary(const QByteArray& line)
 {
     const QString blank = QStringLiteral(" ");
 
-    QString position = ToHalfWidth(text(line, 35, 2)) + QStringLiteral("着");
+    QString position = toHalfWidth(text(line, 35, 2)) + QStringLiteral("着");
     if (position == QStringLiteral("中着"))
         position = QStringLiteral("中止");
-    const QString line1 = VenueFromInitial(text(line, 8, 4)) + text(line, 1, 2) + u'.' + text(line, 3, 2) + u'.'
-                          + text(line, 5, 2) + blank + Trimmed(withoutFullWidthBlanks(text(line, 13, 12))) + blank
-                          + Trimmed(text(line, 26, 2)) + QStringLiteral("頭") + blank + position;
+    const QString line1 = venueFromInitial(text(line, 8, 4)) + text(line, 1, 2) + u'.' + text(line, 3, 2) + u'.'
+                          + text(line, 5, 2) + blank + trimmed(withoutFullWidthBlanks(text(line, 13, 12))) + blank
+                          + trimmed(text(line, 26, 2)) + QStringLiteral("頭") + blank + position;
 
-    const QString time = unlessNone(Trimmed(text(line, 60, 2)) + u'.' + text(line, 62, 2) + u'.' + text(line, 64, 1),
+    const QString time = unlessNone(trimmed(text(line, 60, 2)) + u'.' + text(line, 62, 2) + u'.' + text(line, 64, 1),
                                     QStringLiteral("-.--.-"));
     // Weight carried in tenths; a field that is not a number gives −1 tenths, shown as
     // nothing.
-    const int weightTenths = ToIntOrMinusOne(text(line, 48, 4));
-    const QString weight = weightTenths < 0 ? QString() : FormatOneDecimalNoLead(weightTenths / 10.0);
+    const int weightTenths = toIntOrMinusOne(text(line, 48, 4));
+    const QString weight = weightTenths < 0 ? QString() : formatOneDecimalNoLead(weightTenths / 10.0);
     const QString line2 = text(line, 52, 8) + blank + time + blank + withoutFullWidthBlanks(text(line, 40, 6))
                           + blank + weight;
 
     const QString last600 = text(line, 69, 5);
-    const QString line3 = (Trimmed(last600) == QLatin1String("----") ? QString() : last600) + blank
+    const QString line3 = (trimmed(last600) == QLatin1String("----") ? QString() : last600) + blank
                           + text(line, 79, 11);
 
     const QString difference = text(line, 65, 4);
-    const QString line4 = (Trimmed(difference) == QLatin1String("----") ? QString() : difference) + blank
+    const QString line4 = (trimmed(difference) == QLatin1String("----") ? QString() : difference) + blank
                           + unlessNone(text(line, 75, 3) + u'k', QStringLiteral("---k")) + blank
-                          + unlessNone(NormalizedInt(text(line, 29, 2)) + QStringLiteral("ｹﾞ"), QStringLiteral("0ｹﾞ"))
+                          + unlessNone(normalizedInt(text(line, 29, 2)) + QStringLiteral("ｹﾞ"), QStringLiteral("0ｹﾞ"))
                           + blank
-                          + unlessNone(NormalizedInt(text(line, 32, 2)) + QStringLiteral("人"), QStringLiteral("0人"));
+                          + unlessNone(normalizedInt(text(line, 32, 2)) + QStringLiteral("人"), QStringLiteral("0人"));
 
-    return QStringList{Trimmed(line1), Trimmed(line2), Trimmed(line3), Trimmed(line4)}.join(QStringLiteral("\r\n"));
+    return QStringList{trimmed(line1), trimmed(line2), trimmed(line3), trimmed(line4)}.join(QStringLiteral("\r\n"));
 }
 
-QString FamousLineProblem(const QByteArray& line)
+QString famousLineProblem(const QByteArray& line)
 {
     if (sjis::decode(line).contains(QChar(QChar::ReplacementCharacter)))
         return QStringLiteral("Shift_JISの文字でないバイトがあります");
@@ -191,7 +191,7 @@ QString FamousLineProblem(const QByteArray& line)
 
 // --- the database -----------------------------------------------------------------------------
 
-struct FamousDatabase::Session {
+struct FamousHorses::Session {
     firebird::Connection connection;
     Statement insert;
     Statement select;
@@ -209,24 +209,24 @@ struct FamousDatabase::Session {
     }
 };
 
-FamousDatabase::FamousDatabase() = default;
+FamousHorses::FamousHorses() = default;
 
-FamousDatabase::~FamousDatabase()
+FamousHorses::~FamousHorses()
 {
     disconnect();
 }
 
-bool FamousDatabase::connect(const QString& dataFolder, const DeploySettings& deploy, const ConnectOptions& options)
+bool FamousHorses::connect(const QString& dataFolder, const DeploySettings& deploy, const ConnectOptions& options)
 {
     disconnect();
-    location_ = firebird::Location::FromSetting(deploy.FamousDatabaseLocation,
+    location_ = firebird::Location::fromSetting(deploy.famousDatabaseLocation,
                                                 dataFolder + QLatin1String(kFamousDatabaseFile));
     OpenDatabaseOptions open;
-    open.schemaFile = options.schemaFile.isEmpty() ? SharedFilePath(QLatin1String(kFamousSchemaFile))
+    open.schemaFile = options.schemaFile.isEmpty() ? sharedFilePath(QLatin1String(kFamousSchemaFile))
                                                    : options.schemaFile;
     open.createIfMissing = options.createIfMissing;
     auto session = std::make_unique<Session>();
-    const Status s = OpenDatabase(session->connection, location_, {deploy.DatabaseUser, deploy.DatabasePassword}, open);
+    const Status s = openDatabase(session->connection, location_, {deploy.databaseUser, deploy.databasePassword}, open);
     if (!s.ok) {
         lastError_ = s.message;
         return false;
@@ -236,7 +236,7 @@ bool FamousDatabase::connect(const QString& dataFolder, const DeploySettings& de
     return true;
 }
 
-bool FamousDatabase::disconnect()
+bool FamousHorses::disconnect()
 {
     if (!session_)
         return true;
@@ -249,12 +249,12 @@ bool FamousDatabase::disconnect()
     return s.ok;
 }
 
-bool FamousDatabase::isConnected() const
+bool FamousHorses::isConnected() const
 {
     return session_ != nullptr;
 }
 
-FamousDatabase::Insert FamousDatabase::insertRun(const QString& horseName, int num, const QString& indexText,
+FamousHorses::Insert FamousHorses::insertRun(const QString& horseName, int num, const QString& indexText,
                                                  const QString& summary)
 {
     if (!session_)
@@ -276,7 +276,7 @@ FamousDatabase::Insert FamousDatabase::insertRun(const QString& horseName, int n
                                                                                   : Insert::Failed;
 }
 
-std::optional<TMeibaBachu> FamousDatabase::runsOf(const QString& horseName)
+std::optional<FamousHorse> FamousHorses::runsOf(const QString& horseName)
 {
     if (!session_)
         return std::nullopt;
@@ -293,7 +293,7 @@ std::optional<TMeibaBachu> FamousDatabase::runsOf(const QString& horseName)
         lastError_ = s.message;
         return std::nullopt;
     }
-    TMeibaBachu horse;
+    FamousHorse horse;
     horse.name = horseName;
     for (const firebird::Row& row : rows) {
         horse.indexTexts << (row.value(0).isValid() ? row.value(0).toString() : QString());
@@ -304,29 +304,29 @@ std::optional<TMeibaBachu> FamousDatabase::runsOf(const QString& horseName)
 
 // --- the list ---------------------------------------------------------------------------------
 
-QString FamousList::NameHeader()
+QString FamousList::nameHeader()
 {
     return QStringLiteral("馬　　名");
 }
 
 QString FamousList::indexHeader(int column) const
 {
-    return QString::number(FamousColumns - column) + QStringLiteral("前");
+    return QString::number(famousColumns - column) + QStringLiteral("前");
 }
 
 QStringList FamousList::indexHeaders() const
 {
     QStringList headers;
-    for (int c = 0; c < FamousColumns; ++c)
+    for (int c = 0; c < famousColumns; ++c)
         headers << indexHeader(c);
     return headers;
 }
 
 int FamousList::runAt(int row, int column) const
 {
-    if (row < 0 || row >= horses.size() || column < 0 || column >= FamousColumns)
+    if (row < 0 || row >= horses.size() || column < 0 || column >= famousColumns)
         return -1;
-    const int run = FamousColumns - column - 1;
+    const int run = famousColumns - column - 1;
     return run < horses.at(row).count() ? run : -1;
 }
 
@@ -338,13 +338,13 @@ FamousCell FamousList::cell(int row, int column) const
         return c;
     c.run = k;
     c.text = horses.at(row).indexTexts.at(k);
-    const int v = ToIntOrZero(c.text);
+    const int v = toIntOrZero(c.text);
     if (v >= 140)
-        c.background = cardcolour::LightRed;
+        c.background = cardcolour::lightRed;
     else if (v >= 130)
-        c.background = cardcolour::LightYellow;
+        c.background = cardcolour::lightYellow;
     else if (v >= 120)
-        c.background = cardcolour::LightCyan;
+        c.background = cardcolour::lightCyan;
     return c;
 }
 
@@ -354,10 +354,10 @@ QString FamousList::hint(int row, int column) const
     return k < 0 ? QString() : horses.at(row).summaries.at(k);
 }
 
-QString FamousList::TabText() const
+QString FamousList::tabText() const
 {
     QString text;
-    for (const TMeibaBachu& horse : horses)
+    for (const FamousHorse& horse : horses)
         text += (QStringList{horse.name} + horse.indexTexts).join(u'\t') + u'\n';
     return text;
 }
@@ -366,7 +366,7 @@ std::optional<IndexWindowSize> FamousList::shownWindowSize(bool dbResize, int db
 {
     if (!dbResize)
         return std::nullopt;
-    const int gridWidth = kColumnWidth * FamousColumns;
+    const int gridWidth = kColumnWidth * famousColumns;
     if (dbWidth < gridWidth + 126)
         return IndexWindowSize{dbWidth, kFamousGridHeight + 66};
     return IndexWindowSize{gridWidth + 126, kFamousGridHeight + 49};
@@ -374,35 +374,35 @@ std::optional<IndexWindowSize> FamousList::shownWindowSize(bool dbResize, int db
 
 IndexGridSizes FamousList::gridSizes(int windowWidth) const
 {
-    return IndexGridResize(windowWidth, rowCount() + 1, FamousColumns, 207, 125);
+    return indexGridResize(windowWidth, rowCount() + 1, famousColumns, 207, 125);
 }
 
-FamousList ShowFamousHorses(const QString& dataFolder, const DeploySettings& deploy,
-                            const FamousMessageSink& showMessage, const FamousDatabase::ConnectOptions& options)
+FamousList showFamousHorses(const QString& dataFolder, const DeploySettings& deploy,
+                            const FamousMessageSink& showMessage, const FamousHorses::ConnectOptions& options)
 {
     const auto show = [&](const char* message) {
         if (showMessage)
             showMessage(QString::fromUtf8(message));
     };
     FamousList list;
-    for (const QString& name : FamousHorseNames())
-        list.horses.append(TMeibaBachu{name, {}, {}});
+    for (const QString& name : famousHorseNames())
+        list.horses.append(FamousHorse{name, {}, {}});
 
-    FamousDatabase db;
+    FamousHorses db;
     if (!db.connect(dataFolder, deploy, options)) {
         show(kConnectFailedMessage);
         return list;
     }
     list.connected = true;
-    for (TMeibaBachu& horse : list.horses) {
-        const std::optional<TMeibaBachu> runs = db.runsOf(horse.name);
+    for (FamousHorse& horse : list.horses) {
+        const std::optional<FamousHorse> runs = db.runsOf(horse.name);
         if (!runs) {
             ++list.failedQueries;
             show(kDataSetErrorMessage);
             continue;
         }
         horse = *runs;
-        list.FamousColumns = std::max(list.FamousColumns, horse.count());
+        list.famousColumns = std::max(list.famousColumns, horse.count());
     }
     if (!db.disconnect())
         show(kDisconnectFailedMessage);
@@ -411,9 +411,9 @@ FamousList ShowFamousHorses(const QString& dataFolder, const DeploySettings& dep
 
 // --- the import -------------------------------------------------------------------------------
 
-FamousImportResult ImportFamousFile(const QString& path, const QString& dataFolder, const DeploySettings& deploy,
+FamousImportResult importFamousFile(const QString& path, const QString& dataFolder, const DeploySettings& deploy,
                                     Progress& progress, const FamousMessageSink& showMessage,
-                                    const FamousDatabase::ConnectOptions& options)
+                                    const FamousHorses::ConnectOptions& options)
 {
     const auto show = [&](const QString& message) {
         if (showMessage)
@@ -423,7 +423,7 @@ FamousImportResult ImportFamousFile(const QString& path, const QString& dataFold
     const QFileInfo info(path);
     result.horseName = info.completeBaseName();
 
-    FamousDatabase db;
+    FamousHorses db;
     if (!db.connect(dataFolder, deploy, options)) {
         show(QString::fromUtf8(kFamousConnectFailedMessage));
         return result;
@@ -438,7 +438,7 @@ FamousImportResult ImportFamousFile(const QString& path, const QString& dataFold
         db.disconnect();
         return result;
     }
-    const QList<QByteArray> lines = splitLines(file.readAll());
+    const QList<QByteArray> lines = splitFileLines(file.readAll());
     file.close();
     result.fileRead = true;
     result.lines = static_cast<int>(lines.size());
@@ -450,25 +450,25 @@ FamousImportResult ImportFamousFile(const QString& path, const QString& dataFold
         progress.processEvents();
         const QByteArray& line = lines.at(i);
         if (!isBlankLine(line)) {
-            const QString problem = FamousLineProblem(line);
+            const QString problem = famousLineProblem(line);
             if (!problem.isEmpty()) {
                 result.badLines.append(i + 1);
                 refused << QStringLiteral("%1行目：%2").arg(i + 1).arg(problem);
             } else {
                 bool jump = false;
-                const int index = FamousRunIndex(line, &jump);
+                const int index = famousRunIndex(line, &jump);
                 if (jump) {
                     ++result.jumpRaces;
                     show(QString::fromUtf8(kJumpRaceMessage));
                 }
-                switch (db.insertRun(result.horseName, i + 1, FamousIndexText(index), FamousRunSummary(line))) {
-                case FamousDatabase::Insert::Stored:
+                switch (db.insertRun(result.horseName, i + 1, famousIndexText(index), famousRunSummary(line))) {
+                case FamousHorses::Insert::Stored:
                     ++result.stored;
                     break;
-                case FamousDatabase::Insert::AlreadyStored:
+                case FamousHorses::Insert::AlreadyStored:
                     ++result.alreadyStored;
                     break;
-                case FamousDatabase::Insert::Failed:
+                case FamousHorses::Insert::Failed:
                     ++result.failed;
                     break;
                 }

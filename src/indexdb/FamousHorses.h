@@ -1,10 +1,10 @@
 #pragma once
-// Famous horses (the window TfrmMeiba, "過去有名馬指数一覧"): the index careers of thirteen
+// Famous horses (the window FamousHorsesWindow, "過去有名馬指数一覧"): the index careers of thirteen
 // famous horses, kept in the famous-horse database MEIBA.FDB, as data — and the import
 // that fills it from one text file per horse.
 //
 // The famous-horse database is DataFolder + "Data/MEIBA.FDB" (or the deployment
-// setting FamousDatabaseLocation), created from share/corvane-prime/meiba-schema.sql
+// setting famousDatabaseLocation), created from share/corvane-prime/meiba-schema.sql
 // when it is missing. It is connected only while an operation runs.
 //
 // A famous-horse file: Shift_JIS, one run per line, the most recent run first, named
@@ -48,14 +48,14 @@ inline constexpr const char* kJumpRaceMessage = "障害レース";
 
 inline constexpr int kFamousHorseCount = 13;
 // The famous horses in their row order.
-const QStringList& FamousHorseNames();
+const QStringList& famousHorseNames();
 
 // A line must reach the fourth corner's position (bytes 88-89).
 inline constexpr int kFamousLineMinimumBytes = 89;
 
 // One famous horse: its name and two parallel lists ordered by NUM (the most recent
 // run first).
-struct TMeibaBachu {
+struct FamousHorse {
     QString name;
     QStringList indexTexts;  // SHISU
     QStringList summaries;   // HASHIRA
@@ -65,23 +65,23 @@ struct TMeibaBachu {
 // --- one line of a famous-horse file -------------------------------------------------------
 
 // The famous-run index of a line: b + r − p − t − c3 − c4 − 10 × d (whole numbers, each
-// read by ToIntOrMinusOne), with p the finishing position made half-width, r the
+// read by toIntOrMinusOne), with p the finishing position made half-width, r the
 // runners, t the last 600 m in tenths (bytes 69-71 and 73), c3 and c4 the third and
 // fourth corner, d the time difference, and b from the class in the race name: G1 460,
-// G2 455, G3 455, "500" 435, "未勝利" and "新馬" 430, otherwise (open) 450. NoIndex when
-// p, r, t, c3 or c4 is −1. Dirt adds 15; a jump race has NoIndex (*jumpRace set);
+// G2 455, G3 455, "500" 435, "未勝利" and "新馬" 430, otherwise (open) 450. noIndex when
+// p, r, t, c3 or c4 is −1. Dirt adds 15; a jump race has noIndex (*jumpRace set);
 // Niigata's 1000 m adds c4 − 40.
-int FamousRunIndex(const QByteArray& line, bool* jumpRace = nullptr);
-// SHISU of a famous run: the index in decimal, "*" for NoIndex.
-QString FamousIndexText(int index);
+int famousRunIndex(const QByteArray& line, bool* jumpRace = nullptr);
+// SHISU of a famous run: the index in decimal, "*" for noIndex.
+QString famousIndexText(int index);
 // The famous-run summary: four trimmed lines joined by CR LF — venue, date, race name,
 // runners and position; surface and distance, time, jockey, weight; last 600 m and
 // the passing positions; time difference, body weight, horse number, popularity.
-QString FamousRunSummary(const QByteArray& line);
+QString famousRunSummary(const QByteArray& line);
 // Why a non-blank line cannot be imported (our own texts), or empty when it can: a
 // line shorter than the layout, bytes that are no Shift_JIS text, a date that is none,
 // a surface other than 芝, ダ, 障.
-QString FamousLineProblem(const QByteArray& line);
+QString famousLineProblem(const QByteArray& line);
 
 // --- the famous-horse database --------------------------------------------------------------
 
@@ -90,16 +90,16 @@ struct FamousConnectOptions {
     bool createIfMissing = true;  // false: a missing database is a failed connection
 };
 
-class FamousDatabase {
+class FamousHorses {
 public:
-    FamousDatabase();
-    ~FamousDatabase();  // disconnects quietly
-    FamousDatabase(const FamousDatabase&) = delete;
-    FamousDatabase& operator=(const FamousDatabase&) = delete;
+    FamousHorses();
+    ~FamousHorses();  // disconnects quietly
+    FamousHorses(const FamousHorses&) = delete;
+    FamousHorses& operator=(const FamousHorses&) = delete;
 
     using ConnectOptions = FamousConnectOptions;
     // Connects the database of dataFolder (with its trailing '/') or of
-    // deploy.FamousDatabaseLocation, as the deployment's database user. Shows nothing;
+    // deploy.famousDatabaseLocation, as the deployment's database user. Shows nothing;
     // the callers word their messages.
     bool connect(const QString& dataFolder, const DeploySettings& deploy, const FamousConnectOptions& options = {});
     bool disconnect();
@@ -111,7 +111,7 @@ public:
     // Inserts one row in its own transaction.
     Insert insertRun(const QString& horseName, int num, const QString& indexText, const QString& summary);
     // SHISU and HASHIRA of the horse's rows ordered by NUM; nullopt when the query failed.
-    std::optional<TMeibaBachu> runsOf(const QString& horseName);
+    std::optional<FamousHorse> runsOf(const QString& horseName);
 
 private:
     struct Session;
@@ -125,20 +125,20 @@ private:
 struct FamousCell {
     QString text;   // SHISU; empty for a cell without a run
     int run = -1;   // the row shown: 0 = the most recent (NUM order); −1 none
-    RgbColour background = cardcolour::White;
+    RgbColour background = cardcolour::white;
 };
 
 class FamousList {
 public:
-    int FamousColumns = 0;      // the most runs of a horse
-    QList<TMeibaBachu> horses;  // the 13, in list order
+    int famousColumns = 0;      // the most runs of a horse
+    QList<FamousHorse> horses;  // the 13, in list order
     bool connected = false;     // false: the connection failed and no runs were read
     int failedQueries = 0;
 
     int rowCount() const { return static_cast<int>(horses.size()); }
-    bool indexGridShown() const { return FamousColumns > 0; }
-    static QString NameHeader();  // "馬　　名"
-    QString indexHeader(int column) const;  // (FamousColumns − column) + "前"
+    bool indexGridShown() const { return famousColumns > 0; }
+    static QString nameHeader();  // "馬　　名"
+    QString indexHeader(int column) const;  // (famousColumns − column) + "前"
     QStringList indexHeaders() const;
 
     int runAt(int row, int column) const;
@@ -148,10 +148,10 @@ public:
 
     // One line per horse, "\n"-ended, TAB-separated: name, then SHISU in NUM order
     // (the most recent first).
-    QString TabText() const;
+    QString tabText() const;
 
     // Both grids are 240 pixels high when shown; nullopt when the window keeps its size
-    // (gDBResize off: the resize rule alone).
+    // (autoResize off: the resize rule alone).
     std::optional<IndexWindowSize> shownWindowSize(bool dbResize, int dbWidth) const;
     IndexGridSizes gridSizes(int windowWidth) const;
 };
@@ -162,7 +162,7 @@ using FamousMessageSink = std::function<void(const QString&)>;
 // rows; "データベースの接続に失敗しました。" and only the names when it does not. A failing
 // query shows "DataSet Error..." and leaves that horse empty; a failing disconnect shows
 // "データベースの終了に失敗しました。".
-FamousList ShowFamousHorses(const QString& dataFolder, const DeploySettings& deploy, const FamousMessageSink& showMessage,
+FamousList showFamousHorses(const QString& dataFolder, const DeploySettings& deploy, const FamousMessageSink& showMessage,
                             const FamousConnectOptions& options = {});
 
 struct FamousImportResult {
@@ -173,7 +173,7 @@ struct FamousImportResult {
     int stored = 0;
     int alreadyStored = 0;    // a row of this name and line number was there: kept as it was
     int failed = 0;           // inserts that failed otherwise
-    QList<int> badLines;      // line numbers (from 1) refused by FamousLineProblem
+    QList<int> badLines;      // line numbers (from 1) refused by famousLineProblem
     int jumpRaces = 0;        // lines stored with "*" as jump races
 
     bool ok() const { return connected && fileRead && badLines.isEmpty() && failed == 0; }
@@ -181,12 +181,12 @@ struct FamousImportResult {
 
 // Imports one famous-horse file: every non-blank line i (from 0) whose layout holds
 // becomes the row BAMEI = the file's base name, NUM = i + 1 (blank lines keep their
-// numbers), SHISU = FamousIndexText(FamousRunIndex), HASHIRA = FamousRunSummary, each in
+// numbers), SHISU = famousIndexText(famousRunIndex), HASHIRA = famousRunSummary, each in
 // its own transaction. A jump race shows "障害レース". Rows stored before are kept.
 // Refused lines are named in one message; the other lines are stored. The gauge runs
 // over the lines and is reset at the end. A failed connection shows
 // "名馬用データベースの接続に失敗しました。" and nothing is read.
-FamousImportResult ImportFamousFile(const QString& path, const QString& dataFolder, const DeploySettings& deploy,
+FamousImportResult importFamousFile(const QString& path, const QString& dataFolder, const DeploySettings& deploy,
                                     Progress& progress, const FamousMessageSink& showMessage,
                                     const FamousConnectOptions& options = {});
 

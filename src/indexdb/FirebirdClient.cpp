@@ -159,7 +159,7 @@ Status Status::failure(const QString& message)
     return s;
 }
 
-Location Location::FromSetting(const QString& setting, const QString& defaultFile)
+Location Location::fromSetting(const QString& setting, const QString& defaultFile)
 {
     const QString trimmed = setting.trimmed();
     if (trimmed.isEmpty())
@@ -169,7 +169,7 @@ Location Location::FromSetting(const QString& setting, const QString& defaultFil
     return {trimmed, true};
 }
 
-QString PrepareEmbeddedEngine()
+QString prepareEmbeddedEngine()
 {
     static std::once_flag once;
     static QString folder;
@@ -237,7 +237,7 @@ Status Connection::attach(const Location& location, const Credentials& credentia
     if (unusableLocalPath(location, &problem))
         return problem;
     if (!location.server)
-        PrepareEmbeddedEngine();
+        prepareEmbeddedEngine();
     ensureUtf8CharacterType();
     ParameterBlock dpb;
     if (!fillAttachmentParameters(dpb, location, credentials, &problem))
@@ -260,7 +260,7 @@ Status Connection::create(const Location& location, const Credentials& credentia
     if (unusableLocalPath(location, &problem))
         return problem;
     if (!location.server)
-        PrepareEmbeddedEngine();
+        prepareEmbeddedEngine();
     ensureUtf8CharacterType();
     ParameterBlock dpb;
     if (!fillAttachmentParameters(dpb, location, credentials, &problem))

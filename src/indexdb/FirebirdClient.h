@@ -48,7 +48,7 @@ struct Location {
     // A setting that starts with '/' names a local file; any other non-empty setting
     // names a server location ("host:path", "host/port:path"). An empty setting means
     // the local file defaultFile.
-    static Location FromSetting(const QString& setting, const QString& defaultFile);
+    static Location fromSetting(const QString& setting, const QString& defaultFile);
     QString display() const { return name; }
 };
 
@@ -65,7 +65,7 @@ struct Credentials {
 // FIREBIRD_LOCK set by the user is kept.
 // The engine opens a database file exclusively, so two processes never share one
 // file, whatever their lock folders. Returns the lock folder in use.
-QString PrepareEmbeddedEngine();
+QString prepareEmbeddedEngine();
 
 class Transaction;
 

@@ -42,7 +42,7 @@ QDate dateOf(int ymd)
 std::optional<int> wholeNumber(const QString& text)
 {
     int value = 0;
-    if (!ParseInt(Trimmed(text), &value))
+    if (!parseInt(trimmed(text), &value))
         return std::nullopt;
     return value;
 }
@@ -90,19 +90,19 @@ struct IndexDatabase::Session {
     }
 };
 
-QList<IndexRow> IndexRowsOf(const QList<TBachu>& rows, const RaceDayStore& store, int raceIndex)
+QList<IndexRow> indexRowsOf(const QList<PastPerformanceRow>& rows, const RaceDayStore& store, int raceIndex)
 {
     QList<IndexRow> out;
     const int first = store.isRaceIndexValid(raceIndex) ? store.firstRunner(raceIndex) : -1;
     for (qsizetype k = 0; k < rows.size(); ++k) {
-        const TBachu& row = rows.at(k);
+        const PastPerformanceRow& row = rows.at(k);
         if (row.horseCode <= 0)
             continue;
         const HorseRecord horse = store.horse(first < 0 ? -1 : first + static_cast<int>(k));
         // The horse line tells whether a run's date is given; rows that do not match
         // the store's line are taken as they are.
         const bool lineMatches = !horse.line().isEmpty() && horse.number(1, 7) == row.horseCode;
-        for (int run = 1; run <= kBachuRunCount; ++run) {
+        for (int run = 1; run <= kPastRunCount; ++run) {
             const std::size_t slot = static_cast<std::size_t>(run - 1);
             if (!row.isRunPresent(static_cast<int>(slot)))
                 continue;
@@ -117,9 +117,9 @@ QList<IndexRow> IndexRowsOf(const QList<TBachu>& rows, const RaceDayStore& store
     return out;
 }
 
-QString StoredCommentText(const CommentRecord& line)
+QString storedCommentText(const CommentRecord& line)
 {
-    const QString text = CommentHintText(Trimmed(line.raceComment()), Trimmed(line.nextRaceMemo()));
+    const QString text = commentHintText(trimmed(line.raceComment()), trimmed(line.nextRaceMemo()));
     if (sjis::width(text) > kStoredCommentMaxBytes)
         return sjis::leftBytes(text, kStoredCommentMaxBytes);
     return text;
@@ -145,26 +145,26 @@ void IndexDatabase::fail(const QString& message, const Status& status)
         showMessage_(message);
 }
 
-bool IndexDatabase::ConnectIndexDatabase(const QString& dataFolder, const DeploySettings& deploy)
+bool IndexDatabase::connect(const QString& dataFolder, const DeploySettings& deploy)
 {
-    return ConnectIndexDatabase(dataFolder, deploy, ConnectOptions());
+    return connect(dataFolder, deploy, ConnectOptions());
 }
 
-bool IndexDatabase::ConnectIndexDatabase(const QString& dataFolder, const DeploySettings& deploy,
+bool IndexDatabase::connect(const QString& dataFolder, const DeploySettings& deploy,
                                          const ConnectOptions& options)
 {
     if (connected_)
-        DisconnectIndexDatabase();
+        disconnect();
     dataFolder_ = dataFolder;
-    location_ = firebird::Location::FromSetting(deploy.IndexDatabaseLocation,
+    location_ = firebird::Location::fromSetting(deploy.indexDatabaseLocation,
                                                 dataFolder + QLatin1String(kIndexDatabaseFile));
     OpenDatabaseOptions open;
-    open.schemaFile = options.schemaFile.isEmpty() ? SharedFilePath(QLatin1String(kIndexSchemaFile))
+    open.schemaFile = options.schemaFile.isEmpty() ? sharedFilePath(QLatin1String(kIndexSchemaFile))
                                                    : options.schemaFile;
     open.createIfMissing = options.createIfMissing;
     auto session = std::make_unique<Session>();
-    const Status s = OpenDatabase(session->connection, location_,
-                                  {deploy.DatabaseUser, deploy.DatabasePassword}, open);
+    const Status s = openDatabase(session->connection, location_,
+                                  {deploy.databaseUser, deploy.databasePassword}, open);
     if (!s.ok) {
         connected_ = false;
         fail(QString::fromUtf8(kConnectFailedMessage), s);
@@ -176,7 +176,7 @@ bool IndexDatabase::ConnectIndexDatabase(const QString& dataFolder, const Deploy
     return true;
 }
 
-bool IndexDatabase::DisconnectIndexDatabase()
+bool IndexDatabase::disconnect()
 {
     if (!connected_ || !session_)
         return true;
@@ -208,7 +208,7 @@ Transaction* IndexDatabase::readTransaction()
 
 // --- inserts ------------------------------------------------------------------------------
 
-int IndexDatabase::InsertRuns(const QList<IndexRow>& rows, int* refused)
+int IndexDatabase::insertRuns(const QList<IndexRow>& rows, int* refused)
 {
     if (refused)
         *refused = 0;
@@ -245,7 +245,7 @@ int IndexDatabase::InsertRuns(const QList<IndexRow>& rows, int* refused)
     return inserted;
 }
 
-bool IndexDatabase::InsertComment(int horseCode, int ymd, const QString& comment)
+bool IndexDatabase::insertComment(int horseCode, int ymd, const QString& comment)
 {
     if (!connected_ || !session_)
         return false;
@@ -264,28 +264,28 @@ bool IndexDatabase::InsertComment(int horseCode, int ymd, const QString& comment
 
 // --- the store loops ------------------------------------------------------------------
 
-StoreResult IndexDatabase::StoreDayIndices(const RaceDayStore& store, const StoreCallbacks& callbacks,
+StoreResult IndexDatabase::storeDayIndices(const RaceDayStore& store, const StoreCallbacks& callbacks,
                                            Progress& progress)
 {
     StoreResult result;
-    if (!connected_ || store.RaceCount <= 0 || store.Races.isEmpty())
+    if (!connected_ || store.raceCount <= 0 || store.races.isEmpty())
         return result;
     result.ran = true;
-    const int remembered = store.CurrentRace;
+    const int remembered = store.currentRace;
     const QString progressText = QString::fromUtf8(kBulkProgressText);
     progress.setProgress(0, progressText);
 
-    for (int r = 0; r < store.RaceCount && r < store.Races.size(); ++r) {
+    for (int r = 0; r < store.raceCount && r < store.races.size(); ++r) {
         progress.processEvents();
         if (progress.cancelRequested()) {
             result.cancelled = true;
             break;
         }
-        const std::optional<QList<TBachu>> rows = callbacks.showRace ? callbacks.showRace(r) : std::nullopt;
+        const std::optional<QList<PastPerformanceRow>> rows = callbacks.showRace ? callbacks.showRace(r) : std::nullopt;
         if (r == 0) {
             // The day counts as stored from here on, before its first row goes in.
             QString error;
-            result.logged = AppendLogLine(store.race(0).RaceDateText.left(10),
+            result.logged = appendLogLine(store.race(0).raceDateText.left(10),
                                           dataFolder_ + QLatin1String(kDayLogFile), &error)
                             == LogAppend::Appended;
             if (!error.isEmpty())
@@ -293,12 +293,12 @@ StoreResult IndexDatabase::StoreDayIndices(const RaceDayStore& store, const Stor
         }
         if (rows) {
             int refused = 0;
-            const int inserted = InsertRuns(IndexRowsOf(*rows, store, r), &refused);
+            const int inserted = insertRuns(indexRowsOf(*rows, store, r), &refused);
             result.inserted += std::max(inserted, 0);
             result.refused += refused;
         }
         ++result.itemsDone;
-        progress.setProgress(percentOf(r + 1, store.RaceCount), progressText);
+        progress.setProgress(percentOf(r + 1, store.raceCount), progressText);
     }
 
     if (!result.cancelled)
@@ -309,14 +309,14 @@ StoreResult IndexDatabase::StoreDayIndices(const RaceDayStore& store, const Stor
     return result;
 }
 
-StoreResult IndexDatabase::StoreComments(const RaceDayStore& store, const QString& archiveName,
+StoreResult IndexDatabase::storeComments(const RaceDayStore& store, const QString& archiveName,
                                          const StoreCallbacks& callbacks, Progress& progress)
 {
     StoreResult result;
     if (!connected_ || !session_)
         return result;
     result.ran = true;
-    const int remembered = store.CurrentRace;
+    const int remembered = store.currentRace;
     const QString progressText = QString::fromUtf8(kBulkProgressText);
     progress.setProgress(0, progressText);
 
@@ -341,18 +341,18 @@ StoreResult IndexDatabase::StoreComments(const RaceDayStore& store, const QStrin
         pending = 0;
     };
 
-    const int count = static_cast<int>(store.CommentLines.size());
+    const int count = static_cast<int>(store.commentLines.size());
     for (int i = 0; i < count; ++i) {
         progress.processEvents();
         if (progress.cancelRequested()) {
             result.cancelled = true;
             break;
         }
-        const CommentRecord line(store.CommentLines.at(i));
-        const QString text = StoredCommentText(line);
+        const CommentRecord line(store.commentLines.at(i));
+        const QString text = storedCommentText(line);
         if (i == 0) {
             QString error;
-            result.logged = AppendLogLine(archiveName, dataFolder_ + QLatin1String(kCommentLogFile), &error)
+            result.logged = appendLogLine(archiveName, dataFolder_ + QLatin1String(kCommentLogFile), &error)
                             == LogAppend::Appended;
             if (!error.isEmpty())
                 lastError_ = error;
@@ -383,7 +383,7 @@ StoreResult IndexDatabase::StoreComments(const RaceDayStore& store, const QStrin
 
 // --- reading ----------------------------------------------------------------------------
 
-std::optional<QStringList> IndexDatabase::StoredComments(int horseCode, int ymd)
+std::optional<QStringList> IndexDatabase::storedComments(int horseCode, int ymd)
 {
     Transaction* reads = readTransaction();
     if (!reads)
@@ -407,10 +407,10 @@ StoredCommentLookup IndexDatabase::commentLookup()
 {
     if (!connected_)
         return {};
-    return [this](int horseCode, int ymd) { return StoredComments(horseCode, ymd); };
+    return [this](int horseCode, int ymd) { return storedComments(horseCode, ymd); };
 }
 
-std::optional<QList<StoredRun>> IndexDatabase::RunsBefore(int horseCode, int yyyymmddLimit)
+std::optional<QList<StoredRun>> IndexDatabase::runsBefore(int horseCode, int yyyymmddLimit)
 {
     Transaction* reads = readTransaction();
     if (!reads)

@@ -5,7 +5,7 @@
 // which days and comment archives have been stored.
 //
 // The database is DataFolder + "Data/QV.FDB", opened by the embedded Firebird engine,
-// or the server location of the deployment setting IndexDatabaseLocation; it is
+// or the server location of the deployment setting indexDatabaseLocation; it is
 // created from share/corvane-prime/qv-schema.sql when it is missing. It stays
 // connected from the start of the session to its stop.
 //
@@ -72,19 +72,19 @@ struct StoredRun {
 // date field is blank has only today's date standing in and is not stored). Rows of
 // a horse code that is not positive are left out. raceIndex places the rows' horse
 // lines in the store.
-QList<IndexRow> IndexRowsOf(const QList<TBachu>& rows, const RaceDayStore& store, int raceIndex);
+QList<IndexRow> indexRowsOf(const QList<PastPerformanceRow>& rows, const RaceDayStore& store, int raceIndex);
 
 // The stored comment of a comment line: "【コメント】" CR LF, the wrapped comment,
 // CR LF, "【次走へのメモ】" CR LF, the wrapped memo (an empty one reads "なし"); a text of
 // 1000 Shift_JIS bytes or more is cut to its first 999, never splitting a character.
-QString StoredCommentText(const CommentRecord& line);
+QString storedCommentText(const CommentRecord& line);
 
 // What the store loops ask of their owner.
 struct StoreCallbacks {
     // Shows race r (evaluates it, which makes it the current race) and gives one row per
     // runner in horse-number order with the run index texts written; nullopt when the
     // race cannot be evaluated (its runs are then not stored).
-    std::function<std::optional<QList<TBachu>>(int raceIndex)> showRace;
+    std::function<std::optional<QList<PastPerformanceRow>>(int raceIndex)> showRace;
     // At the end: shows the remembered race again and restores the windows.
     std::function<void(int raceIndex)> showRememberedRace;
 };
@@ -113,52 +113,52 @@ public:
     };
 
     // Connects the database of dataFolder (with its trailing '/') or the server
-    // location of deploy.IndexDatabaseLocation, as deploy.DatabaseUser with
-    // deploy.DatabasePassword, character set UTF8. On failure shows
-    // "データベースの接続に失敗しました。" and DatabaseConnected() is false.
-    bool ConnectIndexDatabase(const QString& dataFolder, const DeploySettings& deploy);
-    bool ConnectIndexDatabase(const QString& dataFolder, const DeploySettings& deploy,
+    // location of deploy.indexDatabaseLocation, as deploy.databaseUser with
+    // deploy.databasePassword, character set UTF8. On failure shows
+    // "データベースの接続に失敗しました。" and isConnected() is false.
+    bool connect(const QString& dataFolder, const DeploySettings& deploy);
+    bool connect(const QString& dataFolder, const DeploySettings& deploy,
                               const ConnectOptions& options);
     // Closes the open statements and the connection; on failure shows
     // "データベースの終了に失敗しました。". Does nothing when not connected.
-    bool DisconnectIndexDatabase();
-    bool DatabaseConnected() const { return connected_; }
+    bool disconnect();
+    bool isConnected() const { return connected_; }
     // The client library's words for the last failure (connect, disconnect, a query).
     const QString& lastError() const { return lastError_; }
     // The database in use: its file path or server location.
     QString location() const { return location_.name; }
 
-    // Stores the indices of every runner of the loaded day: for r = 0 … RaceCount − 1,
+    // Stores the indices of every runner of the loaded day: for r = 0 … raceCount − 1,
     // polling the cancel flag and letting events run first, shows race r, appends race
-    // 0's date (the first ten characters of its RaceDateText) to "DATE.QVDB" before the
-    // first insert, inserts the race's runs and moves the gauge to (r + 1) / RaceCount.
-    // Then shows the remembered race (CurrentRace at the start) again. The caller clears
+    // 0's date (the first ten characters of its raceDateText) to "DATE.QVDB" before the
+    // first insert, inserts the race's runs and moves the gauge to (r + 1) / raceCount.
+    // Then shows the remembered race (currentRace at the start) again. The caller clears
     // its cancel flag first. When the database is not connected nothing is stored and
     // nothing logged, so the day is stored at a later load.
-    StoreResult StoreDayIndices(const RaceDayStore& store, const StoreCallbacks& callbacks, Progress& progress);
+    StoreResult storeDayIndices(const RaceDayStore& store, const StoreCallbacks& callbacks, Progress& progress);
 
-    // Stores the day's CommentLines as comments (StoredCommentText), in file order,
+    // Stores the day's commentLines as comments (storedCommentText), in file order,
     // appending archiveName to "COMMENT.QVDB" before the first insert; the gauge counts
     // the lines. Then shows the remembered race again. Not connected: nothing happens.
-    StoreResult StoreComments(const RaceDayStore& store, const QString& archiveName,
+    StoreResult storeComments(const RaceDayStore& store, const QString& archiveName,
                               const StoreCallbacks& callbacks, Progress& progress);
 
     // The COMMENT of every QV_COMMENT row of the horse and date; nullopt when the query
     // failed (or the database is not connected). Matches StoredCommentLookup.
-    std::optional<QStringList> StoredComments(int horseCode, int yyyymmdd);
-    // StoredComments bound to this database, for the evaluation's past-performance rows;
+    std::optional<QStringList> storedComments(int horseCode, int yyyymmdd);
+    // storedComments bound to this database, for the evaluation's past-performance rows;
     // empty (no function) while not connected, so the rows read the comment file.
     StoredCommentLookup commentLookup();
 
     // All QV_MAIN rows of the horse whose YMD is below yyyymmddLimit, each with its
     // comment, newest first; nullopt when the query failed or not connected.
-    std::optional<QList<StoredRun>> RunsBefore(int horseCode, int yyyymmddLimit);
+    std::optional<QList<StoredRun>> runsBefore(int horseCode, int yyyymmddLimit);
 
     // Inserts runs in one transaction, each on its own; returns the number stored
     // (refused ones are counted in *refused). -1 when no transaction could be had.
-    int InsertRuns(const QList<IndexRow>& rows, int* refused = nullptr);
+    int insertRuns(const QList<IndexRow>& rows, int* refused = nullptr);
     // Inserts one comment (as given; the caller cuts it). False when refused.
-    bool InsertComment(int horseCode, int yyyymmdd, const QString& comment);
+    bool insertComment(int horseCode, int yyyymmdd, const QString& comment);
 
 private:
     struct Session;

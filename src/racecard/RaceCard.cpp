@@ -14,9 +14,9 @@
 namespace corvane {
 namespace {
 
-const TBachu& noBachu()
+const PastPerformanceRow& noPastPerformanceRow()
 {
-    static const TBachu row;
+    static const PastPerformanceRow row;
     return row;
 }
 
@@ -40,7 +40,7 @@ QList<int> stableOrder(const QList<int>& order, const std::function<long long(co
 
 // --- columns ----------------------------------------------------------------------------
 
-std::array<int, kRaceCardColumnCount> ColumnWidths(bool developmentShown)
+std::array<int, kRaceCardColumnCount> columnWidths(bool developmentShown)
 {
     std::array<int, kRaceCardColumnCount> w = {20, 21, 117, 33, 43, 37, 37, 37, 37, 37, 43, 21, 21, 21, 21, 21, 0};
     if (developmentShown) {
@@ -51,7 +51,7 @@ std::array<int, kRaceCardColumnCount> ColumnWidths(bool developmentShown)
     return w;
 }
 
-CellAlignment ColumnAlignment(int column)
+CellAlignment columnAlignment(int column)
 {
     switch (column) {
     case CardColumn::Bracket:
@@ -72,25 +72,25 @@ CellAlignment ColumnAlignment(int column)
 
 // --- colours ----------------------------------------------------------------------------
 
-CellLook BracketLook(const QString& bracket)
+CellLook bracketLook(const QString& bracket)
 {
     using namespace cardcolour;
     static const std::array<CellLook, 8> looks = {{
-        {White, Black, false},   // 1 black on white
-        {Black, White, false},   // 2 white on black
-        {Red, White, false},     // 3 white on red
-        {Blue, White, false},    // 4 white on blue
-        {Yellow, Black, false},  // 5 black on yellow
-        {Green, White, false},   // 6 white on green
-        {Orange, Black, false},  // 7 black on orange
-        {Pink, Black, false},    // 8 black on pink
+        {white, black, false},   // 1 black on white
+        {black, white, false},   // 2 white on black
+        {red, white, false},     // 3 white on red
+        {blue, white, false},    // 4 white on blue
+        {yellow, black, false},  // 5 black on yellow
+        {green, white, false},   // 6 white on green
+        {orange, black, false},  // 7 black on orange
+        {pink, black, false},    // 8 black on pink
     }};
     if (bracket.size() == 1 && bracket.front() >= u'1' && bracket.front() <= u'8')
         return looks[static_cast<std::size_t>(bracket.front().unicode() - u'1')];
     return CellLook{};
 }
 
-int ClassThreshold(const QString& classText)
+int classThreshold(const QString& classText)
 {
     struct Entry {
         const char16_t* classText;
@@ -108,18 +108,18 @@ int ClassThreshold(const QString& classText)
     return 60;
 }
 
-RgbColour RunIndexBackground(int x, int threshold)
+RgbColour runIndexBackground(int x, int threshold)
 {
     if (x >= threshold + 20)
-        return cardcolour::LightRed;
+        return cardcolour::lightRed;
     if (x >= threshold + 10)
-        return cardcolour::LightYellow;
+        return cardcolour::lightYellow;
     if (x >= threshold)
-        return cardcolour::LightCyan;
-    return cardcolour::White;
+        return cardcolour::lightCyan;
+    return cardcolour::white;
 }
 
-int ServiceMarkSortWeight(const QString& mark)
+int serviceMarkSortWeight(const QString& mark)
 {
     static const std::pair<QString, int> weights[] = {
         {QStringLiteral("◎"), 10}, {QStringLiteral("○"), 9}, {QStringLiteral("▲"), 8},
@@ -132,14 +132,14 @@ int ServiceMarkSortWeight(const QString& mark)
     return 0;
 }
 
-bool IsLongRest(const QDate& run, const QDate& next, int kyuyoDays)
+bool isLongRest(const QDate& run, const QDate& next, int restDays)
 {
-    return run.isValid() && next.isValid() && next.toJulianDay() - run.toJulianDay() >= kyuyoDays;  // run.daysTo(next)
+    return run.isValid() && next.isValid() && next.toJulianDay() - run.toJulianDay() >= restDays;  // run.daysTo(next)
 }
 
 // --- hints and pages ------------------------------------------------------------------
 
-QString RunCellHint(const TBachu& row, int run)
+QString runCellHint(const PastPerformanceRow& row, int run)
 {
     const std::size_t i = static_cast<std::size_t>(run - 1);
     const QString& comment = row.runComment[i];
@@ -148,41 +148,41 @@ QString RunCellHint(const TBachu& row, int run)
     return row.runSummary[i] + QStringLiteral("\r\n------------------------------\r\n") + comment;
 }
 
-QString RaceResultsPagePath(const RaceDayStore& store, int raceIndex)
+QString raceResultsPagePath(const RaceDayStore& store, int raceIndex)
 {
     const RaceTexts& t = store.race(raceIndex);
-    return QStringLiteral("race/") + t.RaceDateText.left(4) + StandardVenueCode(store.header(raceIndex).venueCode())
-           + t.MeetingDayCode + t.RaceNumberText + u'/';
+    return QStringLiteral("race/") + t.raceDateText.left(4) + standardVenueCode(store.header(raceIndex).venueCode())
+           + t.meetingDayCode + t.raceNumberText + u'/';
 }
 
 // --- the card -------------------------------------------------------------------------
 
-RaceCard::RaceCard(const RaceDayStore& store, const RaceEvaluation& evaluation, int kyuyoDays)
+RaceCard::RaceCard(const RaceDayStore& store, const RaceEvaluation& evaluation, int restDays)
 {
-    if (!store.isRaceIndexValid(evaluation.RaceIndex) || evaluation.RaceIndex >= store.Races.size())
+    if (!store.isRaceIndexValid(evaluation.raceIndex) || evaluation.raceIndex >= store.races.size())
         return;
-    raceIndex_ = evaluation.RaceIndex;
-    runners_ = evaluation.Runners;
-    bachu_ = evaluation.Bachu;
+    raceIndex_ = evaluation.raceIndex;
+    runners_ = evaluation.runners;
+    pastPerformance_ = evaluation.pastPerformance;
     const RaceTexts& race = store.race(raceIndex_);
     headers_ = {
         QStringLiteral("枠"),   QStringLiteral("馬"),   QStringLiteral("馬　　名"), QStringLiteral("斤量"),
         QStringLiteral("騎手"), QStringLiteral("5前"),  QStringLiteral("4前"),     QStringLiteral("3前"),
         QStringLiteral("2前"),  QStringLiteral("1前"),  QStringLiteral("総合"),    QStringLiteral("印"),
-        QStringLiteral("ブ"),   race.MarkColumnLabel, QStringLiteral("レ"),      QStringLiteral("調"),
+        QStringLiteral("ブ"),   race.markColumnLabel, QStringLiteral("レ"),      QStringLiteral("調"),
         QStringLiteral("展開予想"),
     };
 
     const int n = static_cast<int>(runners_.size());
     const int first = store.firstRunner(raceIndex_);
-    entryLines_ = store.EntryLines.mid(first, n);
-    const int threshold = ClassThreshold(race.ClassText);
-    const int topHorse = evaluation.MarkedHorseNumbers[0];
+    entryLines_ = store.entryLines.mid(first, n);
+    const int threshold = classThreshold(race.classText);
+    const int topHorse = evaluation.markedHorseNumbers[0];
 
     static const std::array<CellAlignment, kRaceCardColumnCount> alignments = [] {
         std::array<CellAlignment, kRaceCardColumnCount> a{};
         for (int col = 0; col < kRaceCardColumnCount; ++col)
-            a[static_cast<std::size_t>(col)] = ColumnAlignment(col);
+            a[static_cast<std::size_t>(col)] = columnAlignment(col);
         return a;
     }();
 
@@ -190,59 +190,59 @@ RaceCard::RaceCard(const RaceDayStore& store, const RaceEvaluation& evaluation, 
     order_.reserve(n);
     for (int k = 0; k < n; ++k) {
         const RunnerEvaluation& r = runners_.at(k);
-        const TBachu& b = k < bachu_.size() ? bachu_.at(k) : noBachu();
+        const PastPerformanceRow& b = k < pastPerformance_.size() ? pastPerformance_.at(k) : noPastPerformanceRow();
         RaceCardRow& row = rows_[k];
-        row.horseNumber = r.HorseNumber;
-        order_.append(r.HorseNumber);
+        row.horseNumber = r.horseNumber;
+        order_.append(r.horseNumber);
         auto& c = row.cells;
         for (int col = 0; col < kRaceCardColumnCount; ++col)
             c[static_cast<std::size_t>(col)].alignment = alignments[static_cast<std::size_t>(col)];
 
-        c[CardColumn::Bracket].text = r.Bracket;
-        c[CardColumn::Bracket].screen = BracketLook(r.Bracket);
-        c[CardColumn::HorseNumber].text = IntegerText(r.HorseNumber);
-        c[CardColumn::Name].text = r.Name;
-        c[CardColumn::Weight].text = r.WeightCarried;
-        c[CardColumn::Jockey].text = r.Jockey;
+        c[CardColumn::Bracket].text = r.bracket;
+        c[CardColumn::Bracket].screen = bracketLook(r.bracket);
+        c[CardColumn::HorseNumber].text = integerText(r.horseNumber);
+        c[CardColumn::Name].text = r.name;
+        c[CardColumn::Weight].text = r.weightCarried;
+        c[CardColumn::Jockey].text = r.jockey;
 
         for (int s = 0; s < kRunSlotCount; ++s) {
-            const RunSlot& slot = r.Slots[static_cast<std::size_t>(s)];
+            const RunSlot& slot = r.runSlots[static_cast<std::size_t>(s)];
             const std::size_t run = static_cast<std::size_t>(slot.run - 1);
             RaceCardCell& cell = c[static_cast<std::size_t>(CardColumn::FirstRun + s)];
-            cell.text = b.indexText[run].isEmpty() ? RunIndexText(slot.runIndex) : b.indexText[run];
+            cell.text = b.indexText[run].isEmpty() ? runIndexText(slot.runIndex) : b.indexText[run];
             // The value of the cell's text: "*" counts as 0.
-            cell.screen.background = RunIndexBackground(slot.runIndex == NoIndex ? 0 : slot.runIndex, threshold);
+            cell.screen.background = runIndexBackground(slot.runIndex == noIndex ? 0 : slot.runIndex, threshold);
             if (b.runSummary[run].isEmpty())
-                cell.screen.text = cardcolour::White;
-            else if (b.surface[run] != race.SurfaceText)
-                cell.screen.text = cardcolour::Grey;
+                cell.screen.text = cardcolour::white;
+            else if (b.surface[run] != race.surfaceText)
+                cell.screen.text = cardcolour::grey;
             // The run and the next one: the run after it, or today's race after "1前".
             const QDate next = run == 0 ? b.raceDate : b.runDate[run - 1];
-            cell.rightBorder = IsLongRest(b.runDate[run], next, kyuyoDays);
-            cell.print = CellLook{cell.screen.background, cardcolour::Black, false};
+            cell.rightBorder = isLongRest(b.runDate[run], next, restDays);
+            cell.print = CellLook{cell.screen.background, cardcolour::black, false};
         }
 
         RaceCardCell& overall = c[CardColumn::Overall];
         overall.text = r.overallIndexShown();
         overall.screen.bold = true;
-        overall.screen.text = topHorse != 0 && r.HorseNumber == topHorse ? cardcolour::Red : cardcolour::Green;
+        overall.screen.text = topHorse != 0 && r.horseNumber == topHorse ? cardcolour::red : cardcolour::green;
 
-        c[CardColumn::Mark].text = r.Mark;
-        c[CardColumn::ServiceMark1].text = r.ServiceMark1;
-        c[CardColumn::ServiceMark2].text = r.ServiceMark2;
+        c[CardColumn::Mark].text = r.mark;
+        c[CardColumn::ServiceMark1].text = r.serviceMark1;
+        c[CardColumn::ServiceMark2].text = r.serviceMark2;
 
         RaceCardCell& rating = c[CardColumn::RatingRank];
-        rating.text = r.RatingRank;
-        rating.screen.bold = ToIntOrZero(r.RatingRank) <= 3;
-        if (r.RatingRank == QLatin1String("1"))
-            rating.screen.text = cardcolour::Red;
+        rating.text = r.ratingRank;
+        rating.screen.bold = toIntOrZero(r.ratingRank) <= 3;
+        if (r.ratingRank == QLatin1String("1"))
+            rating.screen.text = cardcolour::red;
 
         RaceCardCell& training = c[CardColumn::Training];
-        training.text = r.TrainingText;
-        training.picture = r.TrainingCode >= 1 && r.TrainingCode <= 5 ? r.TrainingCode - 1 : -1;
+        training.text = r.trainingText;
+        training.picture = r.trainingCode >= 1 && r.trainingCode <= 5 ? r.trainingCode - 1 : -1;
 
-        row.bar = r.Bar;
-        c[CardColumn::Development].text = r.Bar.text;
+        row.bar = r.bar;
+        c[CardColumn::Development].text = r.bar.text;
 
         // On paper as on screen; the run cells were given theirs above.
         for (int col = 0; col < kRaceCardColumnCount; ++col) {
@@ -261,49 +261,49 @@ QString RaceCard::hint(int horseNumber, int column) const
 {
     if (horseNumber < 1 || horseNumber > rows_.size())
         return QString();
-    const TBachu& b = horseNumber <= bachu_.size() ? bachu_.at(horseNumber - 1) : noBachu();
+    const PastPerformanceRow& b = horseNumber <= pastPerformance_.size() ? pastPerformance_.at(horseNumber - 1) : noPastPerformanceRow();
     if (column == CardColumn::Name)
         return b.profileText;
     if (CardColumn::isRun(column))
-        return RunCellHint(b, kRunSlotCount - CardColumn::runSlot(column));  // "5前" is run 5
+        return runCellHint(b, kRunSlotCount - CardColumn::runSlot(column));  // "5前" is run 5
     if (column == CardColumn::RatingRank)
-        return runners_.at(horseNumber - 1).Rating;
+        return runners_.at(horseNumber - 1).rating;
     if (column == CardColumn::Training)
-        return TrainingSheetText(EntryRecord(entryLines_.value(horseNumber - 1)));
+        return trainingSheetText(EntryRecord(entryLines_.value(horseNumber - 1)));
     return QString();
 }
 
-QList<int> RaceCard::SortOrder(int column) const
+QList<int> RaceCard::sortOrder(int column) const
 {
     using Key = std::function<long long(const RunnerEvaluation&)>;
     Key key;
     switch (column) {
     case CardColumn::Bracket:
     case CardColumn::HorseNumber:
-        key = [](const RunnerEvaluation& r) { return r.HorseNumber; };
+        key = [](const RunnerEvaluation& r) { return r.horseNumber; };
         break;
     case CardColumn::Weight:  // heaviest first
-        key = [](const RunnerEvaluation& r) { return -std::llround(ToRealOrZero(r.WeightCarried) * 10.0); };
+        key = [](const RunnerEvaluation& r) { return -std::llround(toRealOrZero(r.weightCarried) * 10.0); };
         break;
     case CardColumn::Overall:
     case CardColumn::Mark:
-        key = [](const RunnerEvaluation& r) { return r.OverallRank; };
+        key = [](const RunnerEvaluation& r) { return r.overallRank; };
         break;
     case CardColumn::ServiceMark1:
-        key = [](const RunnerEvaluation& r) { return -ServiceMarkSortWeight(r.ServiceMark1); };
+        key = [](const RunnerEvaluation& r) { return -serviceMarkSortWeight(r.serviceMark1); };
         break;
     case CardColumn::ServiceMark2:
-        key = [](const RunnerEvaluation& r) { return -ServiceMarkSortWeight(r.ServiceMark2); };
+        key = [](const RunnerEvaluation& r) { return -serviceMarkSortWeight(r.serviceMark2); };
         break;
     case CardColumn::RatingRank:
-        key = [](const RunnerEvaluation& r) { return ToIntOrZero(r.RatingRank); };
+        key = [](const RunnerEvaluation& r) { return toIntOrZero(r.ratingRank); };
         break;
     default:
         if (CardColumn::isRun(column)) {  // highest first, "*" last
             const std::size_t slot = static_cast<std::size_t>(CardColumn::runSlot(column));
             key = [slot](const RunnerEvaluation& r) {
-                const int index = r.Slots[slot].runIndex;
-                return index == NoIndex ? LLONG_MAX : -static_cast<long long>(index);
+                const int index = r.runSlots[slot].runIndex;
+                return index == noIndex ? LLONG_MAX : -static_cast<long long>(index);
             };
         }
         break;
@@ -313,7 +313,7 @@ QList<int> RaceCard::SortOrder(int column) const
     return stableOrder(order_, key, runners_);
 }
 
-std::optional<QString> RaceCard::ClipboardText(int horseNumber, int column) const
+std::optional<QString> RaceCard::clipboardText(int horseNumber, int column) const
 {
     if (horseNumber < 1 || horseNumber > rows_.size())
         return std::nullopt;
@@ -336,7 +336,7 @@ std::optional<QString> RaceCard::ClipboardText(int horseNumber, int column) cons
     }
 }
 
-QString RaceCard::TabText() const
+QString RaceCard::tabText() const
 {
     constexpr int kTextColumns = CardColumn::Training + 1;  // "展開予想" is a picture
     QString text;

@@ -35,7 +35,7 @@ struct CardColumn {
         Overall,          // 10: "総合"
         Mark,             // "印"
         ServiceMark1,     // "ブ"
-        ServiceMark2,     // the race's MarkColumnLabel
+        ServiceMark2,     // the race's markColumnLabel
         RatingRank,       // "レ"
         Training,         // "調"
         Development,      // 16: "展開予想"
@@ -50,14 +50,14 @@ inline constexpr int kRaceCardColumnCount = CardColumn::Count;
 inline constexpr int kCardHeaderRowHeight = 19;
 inline constexpr int kCardRowHeight = 17;
 inline constexpr int kCardWidth = 568;
-inline constexpr int CardHeight(int runners) { return kCardRowHeight * runners + 20; }
+inline constexpr int cardHeight(int runners) { return kCardRowHeight * runners + 20; }
 
 // Column widths: the forecast hidden ("ブ" … "調" 21 wide, "展開予想" 0; the layout at
 // start) or shown (those four 0, "展開予想" 84).
-std::array<int, kRaceCardColumnCount> ColumnWidths(bool developmentShown);
+std::array<int, kRaceCardColumnCount> columnWidths(bool developmentShown);
 
 enum class CellAlignment { Left, Centre, Right };
-CellAlignment ColumnAlignment(int column);  // of the data rows; the header row is centred
+CellAlignment columnAlignment(int column);  // of the data rows; the header row is centred
 inline constexpr CellAlignment kHeaderAlignment = CellAlignment::Centre;
 
 // Hints appear 10 ms after the pointer rests on a cell and stay for 60 seconds.
@@ -66,50 +66,50 @@ inline constexpr int kHintDurationMs = 60 * 1000;
 
 // Colours of the card (red, green, blue).
 namespace cardcolour {
-inline constexpr RgbColour Black{0, 0, 0};
-inline constexpr RgbColour White{255, 255, 255};
-inline constexpr RgbColour Grey{128, 128, 128};
-inline constexpr RgbColour Red{255, 0, 0};
-inline constexpr RgbColour Green{0, 128, 0};
-inline constexpr RgbColour Blue{0, 0, 255};
-inline constexpr RgbColour Yellow{255, 255, 0};
-inline constexpr RgbColour Orange{255, 153, 0};
-inline constexpr RgbColour Pink{255, 102, 255};
-inline constexpr RgbColour LightCyan{153, 255, 255};
-inline constexpr RgbColour LightYellow{255, 255, 153};
-inline constexpr RgbColour LightRed{255, 153, 153};
+inline constexpr RgbColour black{0, 0, 0};
+inline constexpr RgbColour white{255, 255, 255};
+inline constexpr RgbColour grey{128, 128, 128};
+inline constexpr RgbColour red{255, 0, 0};
+inline constexpr RgbColour green{0, 128, 0};
+inline constexpr RgbColour blue{0, 0, 255};
+inline constexpr RgbColour yellow{255, 255, 0};
+inline constexpr RgbColour orange{255, 153, 0};
+inline constexpr RgbColour pink{255, 102, 255};
+inline constexpr RgbColour lightCyan{153, 255, 255};
+inline constexpr RgbColour lightYellow{255, 255, 153};
+inline constexpr RgbColour lightRed{255, 153, 153};
 }  // namespace cardcolour
 
 // How a cell is painted.
 struct CellLook {
-    RgbColour background = cardcolour::White;
-    RgbColour text = cardcolour::Black;
+    RgbColour background = cardcolour::white;
+    RgbColour text = cardcolour::black;
     bool bold = false;
     bool operator==(const CellLook&) const = default;
 };
 
 // Bracket colours (枠 "1" … "8"); black on white for anything else.
-CellLook BracketLook(const QString& bracket);
-// The class threshold T of a race's ClassText: "500万" 70, "900万"/"1000万" 80,
+CellLook bracketLook(const QString& bracket);
+// The class threshold T of a race's classText: "500万" 70, "900万"/"1000万" 80,
 // "1500万"/"1600万" 90, "オープン"/"G3"/"Jpn(G3)" 100, "G2"/"Jpn(G2)" 110,
 // "G1"/"Jpn(G1)" 120, any other 60.
-int ClassThreshold(const QString& classText);
+int classThreshold(const QString& classText);
 // Background of a run cell with index x: white below T, light cyan from T, light yellow
 // from T + 10, light red from T + 20.
-RgbColour RunIndexBackground(int x, int threshold);
+RgbColour runIndexBackground(int x, int threshold);
 // Sort weight of a service mark: ◎ 10, ○ 9, ▲ 8, △ 7, × 6, 消 −1, no mark 0.
-int ServiceMarkSortWeight(const QString& mark);
+int serviceMarkSortWeight(const QString& mark);
 // True when a run dated `run` is followed by the next run (or today's race) `next`
-// `kyuyoDays` days or more later: the line after a long rest.
-bool IsLongRest(const QDate& run, const QDate& next, int kyuyoDays);
+// `restDays` days or more later: the line after a long rest.
+bool isLongRest(const QDate& run, const QDate& next, int restDays);
 
 // The hint of a run cell: the run's summary, then, when the run has a comment, a line
 // of thirty dashes and the comment. Empty for an absent run.
-QString RunCellHint(const TBachu& row, int run);  // run 1 … 5
+QString runCellHint(const PastPerformanceRow& row, int run);  // run 1 … 5
 
 // The developer-mode page of the race in the external race database:
-// "race/" + year + StandardVenueCode + MeetingDayCode + RaceNumberText + "/".
-QString RaceResultsPagePath(const RaceDayStore& store, int raceIndex);
+// "race/" + year + standardVenueCode + meetingDayCode + raceNumberText + "/".
+QString raceResultsPagePath(const RaceDayStore& store, int raceIndex);
 
 struct RaceCardCell {
     QString text;
@@ -129,10 +129,10 @@ struct RaceCardRow {
 class RaceCard {
 public:
     RaceCard() = default;  // no race evaluated: the card is hidden
-    // The card of the evaluated race (its RaceIndex) from the evaluation and its
-    // past-performance rows (evaluation.Bachu); kyuyoDays is the setting gKyuyoDays.
+    // The card of the evaluated race (its raceIndex) from the evaluation and its
+    // past-performance rows (evaluation.pastPerformance); restDays is the setting restDays.
     // An evaluation of no race of the store gives the empty card.
-    RaceCard(const RaceDayStore& store, const RaceEvaluation& evaluation, int kyuyoDays);
+    RaceCard(const RaceDayStore& store, const RaceEvaluation& evaluation, int restDays);
 
     bool isEmpty() const { return rows_.isEmpty(); }
     int raceIndex() const { return raceIndex_; }
@@ -153,18 +153,18 @@ public:
 
     // The display order after a click on a column's header, from the current order;
     // stable. The order is unchanged for "馬　　名", "騎手", "調" and "展開予想".
-    QList<int> SortOrder(int column) const;
-    void sortByHeader(int column) { order_ = SortOrder(column); }
+    QList<int> sortOrder(int column) const;
+    void sortByHeader(int column) { order_ = sortOrder(column); }
     void setOrder(const QList<int>& horseNumbers) { order_ = horseNumbers; }
 
     // Developer mode: the text a click copies to the clipboard, none for columns other
     // than "枠" (horse number + "　" + name), "馬" (name), "5前" (the five run-index
     // texts joined by "⇒") and "総合" (the overall index).
-    std::optional<QString> ClipboardText(int horseNumber, int column) const;
+    std::optional<QString> clipboardText(int horseNumber, int column) const;
 
     // The card as text: the header row and one row per runner in display order,
     // columns 0 … 15 as the card shows them, separated by tabs, each line ended by "\n".
-    QString TabText() const;
+    QString tabText() const;
 
 private:
     int raceIndex_ = -1;
@@ -172,7 +172,7 @@ private:
     QList<RaceCardRow> rows_;            // horse-number order
     QList<int> order_;                   // display order
     QList<RunnerEvaluation> runners_;    // the sort keys; shared with the evaluation
-    QList<TBachu> bachu_;                // the run hints; shared with the evaluation
+    QList<PastPerformanceRow> pastPerformance_;                // the run hints; shared with the evaluation
     QList<QByteArray> entryLines_;       // the training sheets; shared with the store
 };
 

@@ -30,36 +30,36 @@ QString evaluationLabel(const QString& code)
 // YYYYMMDD as "YY/MM/DD/ "; nothing when blank.
 QString blockDate(const QString& yyyymmdd)
 {
-    if (Trimmed(yyyymmdd).isEmpty())
+    if (trimmed(yyyymmdd).isEmpty())
         return QString();
     return yyyymmdd.mid(2, 2) + u'/' + yyyymmdd.mid(4, 2) + u'/' + yyyymmdd.mid(6, 2) + QStringLiteral("/ ");
 }
 
 }  // namespace
 
-QString TrainingBlockText(const TrainingBlock& block)
+QString trainingBlockText(const TrainingBlock& block)
 {
     QString text = kindLabel(block.kindCode());
     text += block.text1();
     text += blockDate(block.date());
     text += block.courseTimes();
-    if (const QString b = block.bracketed(); !Trimmed(b).isEmpty())
+    if (const QString b = block.bracketed(); !trimmed(b).isEmpty())
         text += u'(' + b + QStringLiteral(") ");
     text += block.text2();
     text += evaluationLabel(block.evaluationCode());
-    text += Trimmed(block.comment());
-    return Trimmed(text);
+    text += trimmed(block.comment());
+    return trimmed(text);
 }
 
-QString TrainingSheetText(const EntryRecord& entry)
+QString trainingSheetText(const EntryRecord& entry)
 {
     static const std::array<QString, EntryRecord::kTrainingCount> circled = {
         QStringLiteral("①"), QStringLiteral("②"), QStringLiteral("③"),
     };
     const QString lineBreak = QStringLiteral("\r\n");
 
-    QString sheet = Trimmed(entry.horseName());
-    if (const QString comment = Trimmed(entry.trainingComment()); !comment.isEmpty()) {
+    QString sheet = trimmed(entry.horseName());
+    if (const QString comment = trimmed(entry.trainingComment()); !comment.isEmpty()) {
         sheet += u'[' + comment + u']' + QStringLiteral("　追切本数： コース") + QString::number(entry.number(767, 3))
                  + QStringLiteral("本/坂路") + QString::number(entry.number(770, 3)) + QStringLiteral("本/プール")
                  + QString::number(entry.number(773, 3)) + u'本';
@@ -68,7 +68,7 @@ QString TrainingSheetText(const EntryRecord& entry)
     for (int k = 0; k < EntryRecord::kTrainingCount; ++k) {
         const TrainingBlock block = entry.training(k);
         if (!block.isAbsent())
-            sheet += lineBreak + circled[static_cast<std::size_t>(k)] + TrainingBlockText(block);
+            sheet += lineBreak + circled[static_cast<std::size_t>(k)] + trainingBlockText(block);
     }
 
     QString partnerOf;
@@ -76,10 +76,10 @@ QString TrainingSheetText(const EntryRecord& entry)
         partnerOf = QStringLiteral("調教②の併せ　");
     else if (entry.trainingPartnerOf() == QLatin1String("3"))
         partnerOf = QStringLiteral("調教③の併せ　");
-    if (const QString partner = Trimmed(partnerOf + entry.trainingPartnerText()); !partner.isEmpty())
+    if (const QString partner = trimmed(partnerOf + entry.trainingPartnerText()); !partner.isEmpty())
         sheet += lineBreak + partner;
 
-    if (const QString reason = Trimmed(entry.restReason()); !reason.isEmpty())
+    if (const QString reason = trimmed(entry.restReason()); !reason.isEmpty())
         sheet += lineBreak + QStringLiteral("(今回の休養理由：") + reason + u')';
     return sheet;
 }

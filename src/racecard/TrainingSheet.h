@@ -15,9 +15,9 @@ namespace corvane {
 //   "①" / "②" / "③" + the text of each training block that is not blank,
 //   the training partner ("調教②の併せ　" / "調教③の併せ　" + text) when not empty,
 //   "(今回の休養理由：" + reason + ")" when a reason is given.
-QString TrainingSheetText(const EntryRecord& entry);
+QString trainingSheetText(const EntryRecord& entry);
 
 // One training block as the sheet shows it (without its circled number), trimmed.
-QString TrainingBlockText(const TrainingBlock& block);
+QString trainingBlockText(const TrainingBlock& block);
 
 }  // namespace corvane

@@ -31,7 +31,7 @@ QString fileNameOf(const QString& path)
 
 }  // namespace
 
-ArchiveKind ArchiveKindOf(const QList<lha::Member>& members)
+ArchiveKind archiveKindOf(const QList<lha::Member>& members)
 {
     for (const lha::Member& m : members) {
         const QString& n = m.name;
@@ -45,7 +45,7 @@ ArchiveKind ArchiveKindOf(const QList<lha::Member>& members)
     return ArchiveKind::None;
 }
 
-QString CompanionArchivePath(const QString& archivePath)
+QString companionArchivePath(const QString& archivePath)
 {
     const QFileInfo info(archivePath);
     const QString name = info.fileName();
@@ -60,10 +60,10 @@ QString CompanionArchivePath(const QString& archivePath)
     return info.dir().filePath(companion);
 }
 
-bool LineExists(const QString& text, const QString& path)
+bool lineExists(const QString& text, const QString& path)
 {
     QString error;
-    const auto lines = dayfiles::ReadLines(path, &error);
+    const auto lines = dayfiles::readLines(path, &error);
     if (!lines)
         return false;
     for (const QByteArray& line : *lines) {
@@ -73,19 +73,19 @@ bool LineExists(const QString& text, const QString& path)
     return false;
 }
 
-bool ConvertXd3File(const QString& xd3Path, const QString& xd2Path, bool headerFile, QString* error)
+bool convertXd3File(const QString& xd3Path, const QString& xd2Path, bool headerFile, QString* error)
 {
-    const auto lines = dayfiles::ReadLines(xd3Path, error);
+    const auto lines = dayfiles::readLines(xd3Path, error);
     if (!lines)
         return false;
     QByteArray out;
     out.reserve(lines->size() * 850);
     for (const QByteArray& line : *lines) {
-        out += headerFile ? ConvertXd3HeaderLine(line) : ConvertXd3EntryLine(line);
+        out += headerFile ? convertXd3HeaderLine(line) : convertXd3EntryLine(line);
         out += "\r\n";
     }
     QString reason;
-    if (!WriteWholeFile(xd2Path, out, &reason)) {
+    if (!writeWholeFile(xd2Path, out, &reason)) {
         if (error)
             *error = xd2Path + QStringLiteral(": ") + reason;
         return false;
@@ -108,11 +108,11 @@ LoadOutcome ArchiveLoader::fail(LoadOutcome::Status status, ArchiveKind kind, co
     return {status, kind, message};
 }
 
-LoadOutcome ArchiveLoader::LoadArchive(const QString& archivePath)
+LoadOutcome ArchiveLoader::loadArchive(const QString& archivePath)
 {
     using namespace dayfiles;
-    const lha::Listing listing = lha::ListMembers(archivePath);
-    const ArchiveKind kind = ArchiveKindOf(listing.members);
+    const lha::Listing listing = lha::listMembers(archivePath);
+    const ArchiveKind kind = archiveKindOf(listing.members);
 
     const auto extractionFailed = [&](const QList<lha::Error>& errors) {
         extractErrors_.clear();
@@ -137,7 +137,7 @@ LoadOutcome ArchiveLoader::LoadArchive(const QString& archivePath)
     const QString stage = staging.path() + u'/';
 
     const QString gaugeName = fileNameOf(archivePath);
-    QList<lha::Error> errors = lha::ExtractAll(archivePath, stage, [&](int percent) {
+    QList<lha::Error> errors = lha::extractAll(archivePath, stage, [&](int percent) {
         progress_.setProgress(percent, QStringLiteral("%1%").arg(percent));
         progress_.processEvents();
     });
@@ -153,10 +153,10 @@ LoadOutcome ArchiveLoader::LoadArchive(const QString& archivePath)
     };
     QString conversionError;
     if (QFileInfo::exists(staged(kHeaderFileXd3))
-        && !ConvertXd3File(staged(kHeaderFileXd3), staged(kHeaderFile), true, &conversionError))
+        && !convertXd3File(staged(kHeaderFileXd3), staged(kHeaderFile), true, &conversionError))
         return extractionFailed({{lha::kWrite, conversionError}});
     if (QFileInfo::exists(staged(kEntryFileXd3))
-        && !ConvertXd3File(staged(kEntryFileXd3), staged(kEntryFile), false, &conversionError))
+        && !convertXd3File(staged(kEntryFileXd3), staged(kEntryFile), false, &conversionError))
         return extractionFailed({{lha::kWrite, conversionError}});
     if (QFileInfo::exists(staged(kHorseFileXd3)))
         replaceBy(kHorseFileXd3, kHorseFile);
@@ -194,18 +194,18 @@ LoadOutcome ArchiveLoader::LoadArchive(const QString& archivePath)
             hooks_.recentFilesChanged();
     }
 
-    const ReadDayResult read = ReadDay(store_, dataFolder_);
+    const ReadDayResult read = readDay(store_, dataFolder_);
     if (!read.error.isEmpty())
         return fail(LoadOutcome::ReadFailed, kind, read.error);
 
-    if (kind == ArchiveKind::RaceDay && read.dayRead && store_.RaceCount > 0) {
-        const QString date = store_.race(0).RaceDateText.left(10);
-        if (!LineExists(date, dataFolder_ + QStringLiteral("Data/DATE.QVDB")) && hooks_.storeDayIndices)
+    if (kind == ArchiveKind::RaceDay && read.dayRead && store_.raceCount > 0) {
+        const QString date = store_.race(0).raceDateText.left(10);
+        if (!lineExists(date, dataFolder_ + QStringLiteral("Data/DATE.QVDB")) && hooks_.storeDayIndices)
             hooks_.storeDayIndices(date);
     }
     if (kind == ArchiveKind::Comments) {
         const QString name = fileNameOf(archivePath);
-        if (!LineExists(name, dataFolder_ + QStringLiteral("Data/COMMENT.QVDB")) && hooks_.storeComments)
+        if (!lineExists(name, dataFolder_ + QStringLiteral("Data/COMMENT.QVDB")) && hooks_.storeComments)
             hooks_.storeComments(name);
     }
     if (read.dayRead && hooks_.showFirstRace)
@@ -235,16 +235,16 @@ bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* prob
     return problems->isEmpty();
 }
 
-LoadOutcome ArchiveLoader::OpenArchive(const QString& archivePath)
+LoadOutcome ArchiveLoader::openArchive(const QString& archivePath)
 {
-    const LoadOutcome first = LoadArchive(archivePath);
-    const QString companion = CompanionArchivePath(archivePath);
+    const LoadOutcome first = loadArchive(archivePath);
+    const QString companion = companionArchivePath(archivePath);
     if (!companion.isEmpty() && QFileInfo::exists(companion))
-        LoadArchive(companion);
+        loadArchive(companion);
     return first;
 }
 
-int ArchiveLoader::BulkLoad(const QString& folder, const QString& startTitle)
+int ArchiveLoader::bulkLoad(const QString& folder, const QString& startTitle)
 {
     QDir dir(folder);
     QStringList names = dir.entryList({QStringLiteral("*.lzh")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -257,7 +257,7 @@ int ArchiveLoader::BulkLoad(const QString& folder, const QString& startTitle)
         if (hooks_.setTitle)
             hooks_.setTitle(QStringLiteral("%1/%2...").arg(i).arg(n));
         progress_.processEvents();
-        if (LoadArchive(dir.filePath(names.at(i))).ok())
+        if (loadArchive(dir.filePath(names.at(i))).ok())
             ++loaded;
     }
     if (hooks_.setTitle)

@@ -19,14 +19,14 @@ namespace corvane {
 enum class ArchiveKind { None = 0, Nomination = 1, RaceDay = 2, Comments = 3 };
 
 // The first member (in archive order) with a recognised name decides.
-ArchiveKind ArchiveKindOf(const QList<lha::Member>& members);
+ArchiveKind archiveKindOf(const QList<lha::Member>& members);
 
 // The companion comment archive of an archive name ("hb…"/"hz…" -> "mb…",
 // "xd3_hb…"/"xd3_hz…" -> "xd3_mb…"), in the same folder; empty when it has none.
-QString CompanionArchivePath(const QString& archivePath);
+QString companionArchivePath(const QString& archivePath);
 
 // True when the file has a line equal to text (a missing file has none).
-bool LineExists(const QString& text, const QString& path);
+bool lineExists(const QString& text, const QString& path);
 
 // What the loader asks of its owner.
 struct ArchiveHooks {
@@ -61,13 +61,13 @@ public:
                   ArchiveHooks hooks);
 
     // Loads one archive.
-    LoadOutcome LoadArchive(const QString& archivePath);
+    LoadOutcome loadArchive(const QString& archivePath);
     // Loads an archive and then its companion comment archive when that exists.
     // The outcome is the first archive's (the companion's messages are shown too).
-    LoadOutcome OpenArchive(const QString& archivePath);
+    LoadOutcome openArchive(const QString& archivePath);
     // Loads every "*.lzh" of a folder (not its sub-folders) in name order. Returns
     // the number of archives loaded; stops early when cancel is requested.
-    int BulkLoad(const QString& folder, const QString& startTitle);
+    int bulkLoad(const QString& folder, const QString& startTitle);
 
     const QString& extractErrors() const { return extractErrors_; }
 
@@ -85,6 +85,6 @@ private:
 
 // Converts an .xd3 header or entry file into its .xd2 file (written whole) and
 // deletes the .xd3 file. False with the reason when a file cannot be read or written.
-bool ConvertXd3File(const QString& xd3Path, const QString& xd2Path, bool headerFile, QString* error);
+bool convertXd3File(const QString& xd3Path, const QString& xd2Path, bool headerFile, QString* error);
 
 }  // namespace corvane

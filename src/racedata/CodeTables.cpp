@@ -207,7 +207,7 @@ QString computePassingPosition(const QString& code, bool lastCorner)
     if (code == QLatin1String("  ") || code == QLatin1String("00"))
         return blank;
 
-    const int v = ToIntOrZero(code);
+    const int v = toIntOrZero(code);
     QString text;
     if (v < 40) {
         text = QString::number(v).rightJustified(2, QLatin1Char(' '));
@@ -227,7 +227,7 @@ QString computePassingPosition(const QString& code, bool lastCorner)
 
 }  // namespace
 
-QString VenueName(const QString& code)
+QString venueName(const QString& code)
 {
     static const QString unknown = QStringLiteral("不明");
     if (const QString* text = find(venueTable(), code, 2))
@@ -235,7 +235,7 @@ QString VenueName(const QString& code)
     return unknown;
 }
 
-bool IsJraVenueName(const QString& venueName)
+bool isJraVenueName(const QString& venueName)
 {
     static const std::array<QString, 10> jra = {
         QStringLiteral("東京"), QStringLiteral("中山"), QStringLiteral("京都"), QStringLiteral("阪神"),
@@ -249,7 +249,7 @@ bool IsJraVenueName(const QString& venueName)
     return false;
 }
 
-QString StandardVenueCode(const QString& code)
+QString standardVenueCode(const QString& code)
 {
     static const std::array<QString, 10> standard = {
         QStringLiteral("08"), QStringLiteral("09"), QStringLiteral("07"), QStringLiteral("10"),
@@ -262,7 +262,7 @@ QString StandardVenueCode(const QString& code)
     return code;
 }
 
-QString WeekdayText(const QString& code)
+QString weekdayText(const QString& code)
 {
     static const std::array<QString, 8> days = {
         QStringLiteral("(祝)"), QStringLiteral("(土)"), QStringLiteral("(日)"), QStringLiteral("(月)"),
@@ -274,7 +274,7 @@ QString WeekdayText(const QString& code)
     return days[0];
 }
 
-QString CourseDirection(const QString& venueCode)
+QString courseDirection(const QString& venueCode)
 {
     static const QString left = QStringLiteral("左回り");
     static const QString right = QStringLiteral("右回り");
@@ -288,7 +288,7 @@ QString CourseDirection(const QString& venueCode)
     }
 }
 
-QString SurfaceName(const QString& jumpFlag, const QString& turfFlag)
+QString surfaceName(const QString& jumpFlag, const QString& turfFlag)
 {
     static const QString jump = QStringLiteral("障");
     static const QString turf = QStringLiteral("芝");
@@ -300,7 +300,7 @@ QString SurfaceName(const QString& jumpFlag, const QString& turfFlag)
     return dirt;
 }
 
-QString GradeLabel(const QString& code)
+QString gradeLabel(const QString& code)
 {
     static const std::array<QString, 6> labels = {
         QStringLiteral("G1 "), QStringLiteral("G2 "), QStringLiteral("G3 "),
@@ -309,7 +309,7 @@ QString GradeLabel(const QString& code)
     return digitChoice(code, labels);
 }
 
-QString WeightRuleName(const QString& code)
+QString weightRuleName(const QString& code)
 {
     static const QString handicap = QStringLiteral("ハンデ");
     static const QString special = QStringLiteral("別定");
@@ -326,13 +326,13 @@ QString WeightRuleName(const QString& code)
     }
 }
 
-QString HandicapMark(const QString& code)
+QString handicapMark(const QString& code)
 {
     static const QString mark = QStringLiteral("H");
     return digitKey(code, 2) == 2 ? mark : QString();
 }
 
-QString RaceKindName(const QString& code)
+QString raceKindName(const QString& code)
 {
     static const std::array<QString, 13> kinds = {
         QStringLiteral("サラ障害"), QStringLiteral("サラ2歳"), QStringLiteral("サラ3歳"),
@@ -349,7 +349,7 @@ QString RaceKindName(const QString& code)
     return QString();
 }
 
-QString RaceClassName(const QString& code)
+QString raceClassName(const QString& code)
 {
     const int key = digitKey(code, 5);
     if (key >= 1 && key <= 4)
@@ -357,19 +357,19 @@ QString RaceClassName(const QString& code)
     // Any other class is a prize-money class: the first four characters are the
     // amount in units of 10,000 yen. fromRawData views the caller's text without copying.
     const int amount = code.size() <= 4
-        ? ToIntOrZero(code)
-        : ToIntOrZero(QString::fromRawData(code.constData(), 4));
+        ? toIntOrZero(code)
+        : toIntOrZero(QString::fromRawData(code.constData(), 4));
     return QString::number(amount) + QChar(u'万');
 }
 
-QString RaceClassLabel(const QString& classCode, const QString& gradeCode)
+QString raceClassLabel(const QString& classCode, const QString& gradeCode)
 {
     static const std::array<QString, 6> grades = {
         QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3"),
         QStringLiteral("J.G1"), QStringLiteral("J.G2"), QStringLiteral("J.G3"),
     };
     const QString* listed = find(classLabelTable(), classCode, 5);
-    const QString text = listed ? *listed : RaceClassName(classCode);
+    const QString text = listed ? *listed : raceClassName(classCode);
     if (text == openClassText()) {
         const QString grade = digitChoice(gradeCode, grades);
         if (!grade.isEmpty())
@@ -378,7 +378,7 @@ QString RaceClassLabel(const QString& classCode, const QString& gradeCode)
     return text;
 }
 
-QString SexName(const QString& code)
+QString sexName(const QString& code)
 {
     static const std::array<QString, 3> sexes = {
         QStringLiteral("牡"), QStringLiteral("牝"), QStringLiteral("セン"),
@@ -386,7 +386,7 @@ QString SexName(const QString& code)
     return digitChoice(code, sexes);
 }
 
-QString CoatColourName(const QString& code)
+QString coatColourName(const QString& code)
 {
     static const QString fallback = QStringLiteral("鹿毛");
     if (const QString* text = find(coatColourTable(), code, 2))
@@ -394,21 +394,21 @@ QString CoatColourName(const QString& code)
     return fallback;
 }
 
-QString BreedingPlaceName(const QString& code)
+QString breedingPlaceName(const QString& code)
 {
     if (const QString* text = find(breedingPlaceTable(), code, 3))
         return *text;
     return QString();
 }
 
-QString HorseSymbolText(const QString& code)
+QString horseSymbolText(const QString& code)
 {
     if (const QString* text = find(horseSymbolTable(), code, 2))
         return *text;
     return QString();
 }
 
-QString StableMark(const QString& code)
+QString stableMark(const QString& code)
 {
     static const std::array<QString, 3> marks = {
         QStringLiteral(" (栗)"), QStringLiteral(" (南)"), QStringLiteral(" (北)"),
@@ -419,7 +419,7 @@ QString StableMark(const QString& code)
     return QString();
 }
 
-QString AptitudeMark(const QString& code)
+QString aptitudeMark(const QString& code)
 {
     static const std::array<QString, 4> marks = {
         QString(), QStringLiteral("◎"), QStringLiteral("○"), QStringLiteral("△"),
@@ -427,7 +427,7 @@ QString AptitudeMark(const QString& code)
     return digitChoice(code, marks);
 }
 
-QString GoingName(const QString& code)
+QString goingName(const QString& code)
 {
     static const std::array<QString, 4> goings = {
         QStringLiteral("良"), QStringLiteral("稍"), QStringLiteral("重"), QStringLiteral("不"),
@@ -435,7 +435,7 @@ QString GoingName(const QString& code)
     return digitChoice(code, goings);
 }
 
-QString PaceMark(const QString& code)
+QString paceMark(const QString& code)
 {
     static const std::array<QString, 3> paces = {
         QStringLiteral("H"), QStringLiteral("M"), QStringLiteral("S"),
@@ -443,7 +443,7 @@ QString PaceMark(const QString& code)
     return digitChoice(code, paces);
 }
 
-QString PassingPositionText(const QString& code, bool lastCorner)
+QString passingPositionText(const QString& code, bool lastCorner)
 {
     // Every two-digit code, with and without the last-corner flag, decoded once.
     static const auto table = [] {
@@ -461,7 +461,7 @@ QString PassingPositionText(const QString& code, bool lastCorner)
     return computePassingPosition(code, lastCorner);
 }
 
-QString CoursePositionName(const QString& code)
+QString coursePositionName(const QString& code)
 {
     static const std::array<QString, 5> positions = {
         QStringLiteral("最内"), QStringLiteral("内　"), QStringLiteral("中　"),

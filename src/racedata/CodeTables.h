@@ -7,27 +7,27 @@
 
 namespace corvane {
 
-QString VenueName(const QString& code);              // unknown -> "不明"
-bool IsJraVenueName(const QString& venueName);       // the ten JRA racecourses
-QString StandardVenueCode(const QString& code);
-QString WeekdayText(const QString& code);            // unknown -> "(祝)"
-QString CourseDirection(const QString& venueCode);
-QString SurfaceName(const QString& jumpFlag, const QString& turfFlag);
-QString GradeLabel(const QString& code);             // "G1 " … "JG3 " (trailing blank)
-QString WeightRuleName(const QString& code);
-QString HandicapMark(const QString& code);
-QString RaceKindName(const QString& code);
-QString RaceClassName(const QString& code);
-QString RaceClassLabel(const QString& classCode, const QString& gradeCode);
-QString SexName(const QString& code);
-QString CoatColourName(const QString& code);         // unknown -> "鹿毛"
-QString BreedingPlaceName(const QString& code);      // padded to 6 bytes
-QString HorseSymbolText(const QString& code);
-QString StableMark(const QString& code);
-QString AptitudeMark(const QString& code);
-QString GoingName(const QString& code);
-QString PaceMark(const QString& code);
-QString PassingPositionText(const QString& code, bool lastCorner);
-QString CoursePositionName(const QString& code);     // unknown -> "　　"
+QString venueName(const QString& code);              // unknown -> "不明"
+bool isJraVenueName(const QString& venueName);       // the ten JRA racecourses
+QString standardVenueCode(const QString& code);
+QString weekdayText(const QString& code);            // unknown -> "(祝)"
+QString courseDirection(const QString& venueCode);
+QString surfaceName(const QString& jumpFlag, const QString& turfFlag);
+QString gradeLabel(const QString& code);             // "G1 " … "JG3 " (trailing blank)
+QString weightRuleName(const QString& code);
+QString handicapMark(const QString& code);
+QString raceKindName(const QString& code);
+QString raceClassName(const QString& code);
+QString raceClassLabel(const QString& classCode, const QString& gradeCode);
+QString sexName(const QString& code);
+QString coatColourName(const QString& code);         // unknown -> "鹿毛"
+QString breedingPlaceName(const QString& code);      // padded to 6 bytes
+QString horseSymbolText(const QString& code);
+QString stableMark(const QString& code);
+QString aptitudeMark(const QString& code);
+QString goingName(const QString& code);
+QString paceMark(const QString& code);
+QString passingPositionText(const QString& code, bool lastCorner);
+QString coursePositionName(const QString& code);     // unknown -> "　　"
 
 }  // namespace corvane

@@ -7,7 +7,7 @@
 
 namespace corvane::dayfiles {
 
-QList<QByteArray> SplitLines(const QByteArray& content)
+QList<QByteArray> splitLines(const QByteArray& content)
 {
     QList<QByteArray> lines;
     qsizetype start = 0;
@@ -25,7 +25,7 @@ QList<QByteArray> SplitLines(const QByteArray& content)
     return lines;
 }
 
-std::optional<QList<QByteArray>> ReadLines(const QString& path, QString* error)
+std::optional<QList<QByteArray>> readLines(const QString& path, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -33,14 +33,14 @@ std::optional<QList<QByteArray>> ReadLines(const QString& path, QString* error)
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    return SplitLines(file.readAll());
+    return splitLines(file.readAll());
 }
 
 }  // namespace corvane::dayfiles
 
 namespace corvane {
 
-ReadDayResult ReadDay(RaceDayStore& store, const QString& dataFolder)
+ReadDayResult readDay(RaceDayStore& store, const QString& dataFolder)
 {
     using namespace dayfiles;
     ReadDayResult result;
@@ -51,8 +51,8 @@ ReadDayResult ReadDay(RaceDayStore& store, const QString& dataFolder)
         QFile::rename(path(kCommentFileXd3), path(kCommentFile));
     }
     if (QFileInfo::exists(path(kCommentFile))) {
-        if (auto lines = ReadLines(path(kCommentFile), &result.error)) {
-            store.CommentLines = std::move(*lines);
+        if (auto lines = readLines(path(kCommentFile), &result.error)) {
+            store.commentLines = std::move(*lines);
             result.commentsRead = true;
         } else {
             return result;
@@ -65,25 +65,25 @@ ReadDayResult ReadDay(RaceDayStore& store, const QString& dataFolder)
 
     // Read all three before touching the store, so that a file that cannot be read
     // leaves the previous day whole.
-    auto headers = ReadLines(path(kHeaderFile), &result.error);
+    auto headers = readLines(path(kHeaderFile), &result.error);
     if (!headers)
         return result;
-    auto entries = ReadLines(path(kEntryFile), &result.error);
+    auto entries = readLines(path(kEntryFile), &result.error);
     if (!entries)
         return result;
-    auto horses = ReadLines(path(kHorseFile), &result.error);
+    auto horses = readLines(path(kHorseFile), &result.error);
     if (!horses)
         return result;
 
-    store.HeaderLines = std::move(*headers);
-    store.EntryLines = std::move(*entries);
-    store.HorseLines = std::move(*horses);
-    store.RaceCount = static_cast<int>(store.HeaderLines.size());
-    store.Races.clear();
-    store.Races.reserve(store.RaceCount);
-    for (int i = 0; i < store.RaceCount; ++i)
-        ParseHeader(store, store.HeaderLines.at(i), i);
-    store.CurrentRace = 0;
+    store.headerLines = std::move(*headers);
+    store.entryLines = std::move(*entries);
+    store.horseLines = std::move(*horses);
+    store.raceCount = static_cast<int>(store.headerLines.size());
+    store.races.clear();
+    store.races.reserve(store.raceCount);
+    for (int i = 0; i < store.raceCount; ++i)
+        parseHeader(store, store.headerLines.at(i), i);
+    store.currentRace = 0;
     store.selectRace(0);
     result.dayRead = true;
     return result;

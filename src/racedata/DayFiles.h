@@ -24,9 +24,9 @@ inline constexpr const char* kCommentFileXd3 = "wux_com1.xd3";
 
 // The lines of a file with their line ends (CR LF or LF) removed; a last line
 // without a line end counts, an empty tail after the last line end does not.
-QList<QByteArray> SplitLines(const QByteArray& content);
+QList<QByteArray> splitLines(const QByteArray& content);
 // Reads a file's lines; nullopt (and the reason in error) when it cannot be read.
-std::optional<QList<QByteArray>> ReadLines(const QString& path, QString* error);
+std::optional<QList<QByteArray>> readLines(const QString& path, QString* error);
 
 }  // namespace corvane::dayfiles
 
@@ -42,6 +42,6 @@ struct ReadDayResult {
 // comment file when present, then the three race-day files when all of them are
 // present. The store keeps the previous day when they are not, or when one of them
 // cannot be read.
-ReadDayResult ReadDay(RaceDayStore& store, const QString& dataFolder);
+ReadDayResult readDay(RaceDayStore& store, const QString& dataFolder);
 
 }  // namespace corvane

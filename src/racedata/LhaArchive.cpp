@@ -195,7 +195,7 @@ Error brokenArchive()
 
 }  // namespace
 
-quint16 Crc16(QByteArrayView data, quint16 crc)
+quint16 crc16(QByteArrayView data, quint16 crc)
 {
     static const auto table = [] {
         std::array<quint16, 256> t{};
@@ -212,7 +212,7 @@ quint16 Crc16(QByteArrayView data, quint16 crc)
     return crc;
 }
 
-QString SafeRelativePath(const QString& memberName)
+QString safeRelativePath(const QString& memberName)
 {
     QString name = memberName;
     name.replace(u'\\', u'/');
@@ -228,7 +228,7 @@ QString SafeRelativePath(const QString& memberName)
     return parts.join(u'/');
 }
 
-Listing ListMembers(const QString& archivePath)
+Listing listMembers(const QString& archivePath)
 {
     Listing listing;
     Reader r(archivePath);
@@ -246,7 +246,7 @@ Listing ListMembers(const QString& archivePath)
     return listing;
 }
 
-QList<Error> ExtractAll(const QString& archivePath, const QString& destFolder,
+QList<Error> extractAll(const QString& archivePath, const QString& destFolder,
                         const std::function<void(int)>& progress)
 {
     QList<Error> errors;
@@ -269,7 +269,7 @@ QList<Error> ExtractAll(const QString& archivePath, const QString& destFolder,
             errors.append({kLink, QString::fromUtf8("リンクは展開しません: ") + m.name});
             continue;
         }
-        const QString relative = SafeRelativePath(m.name);
+        const QString relative = safeRelativePath(m.name);
         if (relative.isEmpty()) {
             errors.append({kUnsafeName, QString::fromUtf8("展開先の外を指すファイル名は展開しません: ") + m.name});
             continue;
@@ -292,12 +292,12 @@ QList<Error> ExtractAll(const QString& archivePath, const QString& destFolder,
         size_t got;
         while ((got = lha_reader_read(r.reader(), buf, sizeof buf)) > 0)
             data.append(buf, static_cast<qsizetype>(got));
-        if (static_cast<size_t>(data.size()) != h->length || Crc16(data) != h->crc) {
+        if (static_cast<size_t>(data.size()) != h->length || crc16(data) != h->crc) {
             errors.append({kCrc, QString::fromUtf8("CRCエラーです: ") + m.name});
             continue;
         }
         QString reason;
-        if (!WriteWholeFile(target, data, &reason)) {
+        if (!writeWholeFile(target, data, &reason)) {
             errors.append({kWrite, QString::fromUtf8("ファイルを書き込めません: ") + relative + QStringLiteral(" (")
                                        + reason + u')'});
             continue;

@@ -39,18 +39,18 @@ struct Listing {
     QList<Error> errors;  // listing stops at the first damaged header
 };
 
-Listing ListMembers(const QString& archivePath);
+Listing listMembers(const QString& archivePath);
 
 // Safe form of a member name relative to a destination; empty when the name is
 // absolute, contains a ".." component, or is empty.
-QString SafeRelativePath(const QString& memberName);
+QString safeRelativePath(const QString& memberName);
 
 // Extracts every member into destFolder (which must exist). progress gets 0..100.
 // Returns the errors; the destination may hold part of the files when there are any.
-QList<Error> ExtractAll(const QString& archivePath, const QString& destFolder,
+QList<Error> extractAll(const QString& archivePath, const QString& destFolder,
                         const std::function<void(int percent)>& progress = {});
 
 // The CRC-16 of LHA (polynomial 0xA001, reflected, initial 0).
-quint16 Crc16(QByteArrayView data, quint16 crc = 0);
+quint16 crc16(QByteArrayView data, quint16 crc = 0);
 
 }  // namespace corvane::lha

@@ -6,24 +6,24 @@ namespace corvane {
 
 int RaceDayStore::runnerCount(int raceIndex) const
 {
-    if (raceIndex < 0 || raceIndex >= Races.size())
+    if (raceIndex < 0 || raceIndex >= races.size())
         return 0;
-    return qMax(0, ToIntOrZero(Races.at(raceIndex).RunnerCountText));
+    return qMax(0, toIntOrZero(races.at(raceIndex).runnerCountText));
 }
 
 int RaceDayStore::firstRunner(int raceIndex) const
 {
     int first = 0;
-    for (int q = 0; q < raceIndex && q < Races.size(); ++q)
+    for (int q = 0; q < raceIndex && q < races.size(); ++q)
         first += runnerCount(q);
     return first;
 }
 
 void RaceDayStore::selectRace(int raceIndex)
 {
-    CurrentRace = raceIndex;
-    FirstRunnerLine = firstRunner(raceIndex);
-    LastRunnerLine = FirstRunnerLine + runnerCount(raceIndex) - 1;
+    currentRace = raceIndex;
+    firstRunnerLine = firstRunner(raceIndex);
+    lastRunnerLine = firstRunnerLine + runnerCount(raceIndex) - 1;
 }
 
 }  // namespace corvane

@@ -41,66 +41,66 @@ QString agePartOf(const QString& kindText)
 
 }  // namespace
 
-RaceTexts ParseHeader(const QByteArray& headerLine)
+RaceTexts parseHeader(const QByteArray& headerLine)
 {
     const HeaderRecord h(headerLine);
     RaceTexts t;
-    t.RaceDateText = h.year() + u'/' + h.month() + u'/' + h.day() + WeekdayText(h.weekdayCode());
-    t.MeetingDayCode = h.meetingNumber() + h.meetingDay();
-    t.RunnerCountText = h.runnerCount();
-    t.SurfaceText = SurfaceName(h.jumpFlag(), h.turfFlag());
-    t.JpnFlag = h.jpnFlag();
+    t.raceDateText = h.year() + u'/' + h.month() + u'/' + h.day() + weekdayText(h.weekdayCode());
+    t.meetingDayCode = h.meetingNumber() + h.meetingDay();
+    t.runnerCountText = h.runnerCount();
+    t.surfaceText = surfaceName(h.jumpFlag(), h.turfFlag());
+    t.jpnFlag = h.jpnFlag();
 
-    const QString grade = GradeLabel(h.gradeCode());
+    const QString grade = gradeLabel(h.gradeCode());
     QString gradePrefix;
     if (grade == QLatin1String("G1 ") || grade == QLatin1String("G2 ") || grade == QLatin1String("G3 ")) {
         const QString g = grade.trimmed();
-        t.ClassText = t.JpnFlag == QLatin1String("1") ? QStringLiteral("Jpn(") + g + u')' : g;
-        gradePrefix = t.ClassText + u' ';
+        t.classText = t.jpnFlag == QLatin1String("1") ? QStringLiteral("Jpn(") + g + u')' : g;
+        gradePrefix = t.classText + u' ';
     } else {
-        t.ClassText = RaceClassName(h.classCode());
+        t.classText = raceClassName(h.classCode());
     }
 
-    const QString name = Trimmed(h.raceName());
-    t.ShortRaceName = ShortNameHalf(name);
-    t.TitleLine1 = t.RaceDateText + QString::fromUtf8(" 発走") + h.startTime() + u' ' + h.runnerCount()
+    const QString name = trimmed(h.raceName());
+    t.shortRaceName = shortNameHalf(name);
+    t.titleLine1 = t.raceDateText + QString::fromUtf8(" 発走") + h.startTime() + u' ' + h.runnerCount()
                    + QString::fromUtf8("頭");
-    const QString venue = VenueName(h.venueCode());
-    const QString kind = RaceKindName(h.raceKindCode());
-    const QString className = RaceClassName(h.classCode());
-    const QString weightRule = WeightRuleName(h.weightRuleCode());
-    t.TitleLine2 = venue + h.raceNumber() + QStringLiteral("R ") + kind + u' ' + className + u' ' + weightRule
-                   + u' ' + t.ShortRaceName + u' ' + gradePrefix + t.SurfaceText + h.distance() + u'M';
-    t.ConditionLine = kind + u' ' + className + u' ' + weightRule + u' ' + t.ShortRaceName + u' ' + gradePrefix;
+    const QString venue = venueName(h.venueCode());
+    const QString kind = raceKindName(h.raceKindCode());
+    const QString className = raceClassName(h.classCode());
+    const QString weightRule = weightRuleName(h.weightRuleCode());
+    t.titleLine2 = venue + h.raceNumber() + QStringLiteral("R ") + kind + u' ' + className + u' ' + weightRule
+                   + u' ' + t.shortRaceName + u' ' + gradePrefix + t.surfaceText + h.distance() + u'M';
+    t.conditionLine = kind + u' ' + className + u' ' + weightRule + u' ' + t.shortRaceName + u' ' + gradePrefix;
 
-    const QString full = ShortNameFull(name);
+    const QString full = shortNameFull(name);
     if (!full.isEmpty()) {
-        t.DisplayTitle = SystemHalfWidth(full);
+        t.displayTitle = systemHalfWidth(full);
         if (!grade.isEmpty())
-            t.DisplayTitle += u'(' + grade.trimmed() + u')';
+            t.displayTitle += u'(' + grade.trimmed() + u')';
     } else {
-        t.DisplayTitle = ToHalfWidth(kind + className);
+        t.displayTitle = toHalfWidth(kind + className);
     }
 
-    t.DistanceText = h.distance();
-    t.RaceKindText = kind;
-    t.WeightRuleText = weightRule;
-    t.MenuCaption = venue + h.raceNumber() + QStringLiteral("R ") + kind + u' ' + className + u' ' + name + u' '
+    t.distanceText = h.distance();
+    t.raceKindText = kind;
+    t.weightRuleText = weightRule;
+    t.menuCaption = venue + h.raceNumber() + QStringLiteral("R ") + kind + u' ' + className + u' ' + name + u' '
                     + gradePrefix;
-    t.RaceNumberText = h.raceNumber();
-    t.ShortComment = h.shortComment();
-    t.MarkColumnLabel = h.markColumnLabel();
+    t.raceNumberText = h.raceNumber();
+    t.shortComment = h.shortComment();
+    t.markColumnLabel = h.markColumnLabel();
     return t;
 }
 
-void ParseHeader(RaceDayStore& store, const QByteArray& headerLine, int raceIndex)
+void parseHeader(RaceDayStore& store, const QByteArray& headerLine, int raceIndex)
 {
-    if (store.Races.size() <= raceIndex)
-        store.Races.resize(raceIndex + 1);
-    store.Races[raceIndex] = ParseHeader(headerLine);
+    if (store.races.size() <= raceIndex)
+        store.races.resize(raceIndex + 1);
+    store.races[raceIndex] = parseHeader(headerLine);
 }
 
-QString ShortNameHalf(const QString& raceName)
+QString shortNameHalf(const QString& raceName)
 {
     return replaceAll(raceName, {{"スプリングカップ", "SC"},
                                  {"ステークス", "S"},
@@ -109,7 +109,7 @@ QString ShortNameHalf(const QString& raceName)
                                  {"カップ", "C"}});
 }
 
-QString ShortNameFull(const QString& raceName)
+QString shortNameFull(const QString& raceName)
 {
     return replaceAll(raceName, {{"ロイヤル", "Ｒ"},
                                  {"ジュベナイルＦ", "ＪＦ"},
@@ -121,32 +121,32 @@ QString ShortNameFull(const QString& raceName)
                                  {"カップ", "Ｃ"}});
 }
 
-RaceCaptionInput RaceCaptionInputOf(const RaceDayStore& store, int raceIndex)
+RaceCaptionInput raceCaptionInputOf(const RaceDayStore& store, int raceIndex)
 {
     const HeaderRecord h = store.header(raceIndex);
     const RaceTexts& t = store.race(raceIndex);
     RaceCaptionInput in;
-    in.raceName = Trimmed(h.raceName());
-    in.gradeText = GradeLabel(h.gradeCode());
-    in.jpnFlag = t.JpnFlag;
-    in.raceKindText = t.RaceKindText;
-    in.classText = t.ClassText;
-    in.raceDateText = t.RaceDateText;
-    in.raceNumber = t.RaceNumberText;
-    in.venueName = VenueName(h.venueCode());
-    in.surfaceText = t.SurfaceText;
-    in.distanceText = t.DistanceText;
+    in.raceName = trimmed(h.raceName());
+    in.gradeText = gradeLabel(h.gradeCode());
+    in.jpnFlag = t.jpnFlag;
+    in.raceKindText = t.raceKindText;
+    in.classText = t.classText;
+    in.raceDateText = t.raceDateText;
+    in.raceNumber = t.raceNumberText;
+    in.venueName = venueName(h.venueCode());
+    in.surfaceText = t.surfaceText;
+    in.distanceText = t.distanceText;
     return in;
 }
 
-RaceCaptionText RaceCaptionParts(const RaceCaptionInput& in)
+RaceCaptionText raceCaptionParts(const RaceCaptionInput& in)
 {
     RaceCaptionText out;
-    const QString shortName = ShortNameFull(in.raceName);
+    const QString shortName = shortNameFull(in.raceName);
     if (!shortName.isEmpty()) {
         out.title = shortName;
         if (!in.gradeText.isEmpty()) {
-            const QString g = ToFullWidth(Trimmed(in.gradeText));
+            const QString g = toFullWidth(trimmed(in.gradeText));
             if (in.jpnFlag != QLatin1String("1"))
                 out.title += QString::fromUtf8("（") + g + QString::fromUtf8("）");
             else
@@ -158,25 +158,25 @@ RaceCaptionText RaceCaptionParts(const RaceCaptionInput& in)
             out.title += QString::fromUtf8("下");
     }
 
-    const int number = ToIntOrZero(in.raceNumber);
-    const QString raceNumber = number > 9 ? in.raceNumber : ToFullWidth(QString::number(number));
+    const int number = toIntOrZero(in.raceNumber);
+    const QString raceNumber = number > 9 ? in.raceNumber : toFullWidth(QString::number(number));
     out.place = in.venueName + QString::fromUtf8("・") + weekdayNameOf(in.raceDateText) + raceNumber
                 + QString::fromUtf8("Ｒ ") + in.surfaceText + in.distanceText + QString::fromUtf8("ｍ");
     return out;
 }
 
-QString RaceCaption(const RaceCaptionInput& in, bool withPlace)
+QString raceCaption(const RaceCaptionInput& in, bool withPlace)
 {
-    const RaceCaptionText parts = RaceCaptionParts(in);
+    const RaceCaptionText parts = raceCaptionParts(in);
     return withPlace ? parts.title + QString::fromUtf8("　") + parts.place : parts.title;
 }
 
-QString RaceCaption(const RaceDayStore& store, int raceIndex, bool withPlace)
+QString raceCaption(const RaceDayStore& store, int raceIndex, bool withPlace)
 {
-    return RaceCaption(RaceCaptionInputOf(store, raceIndex), withPlace);
+    return raceCaption(raceCaptionInputOf(store, raceIndex), withPlace);
 }
 
-QString VenueFromInitial(const QString& text)
+QString venueFromInitial(const QString& text)
 {
     static const std::pair<const char*, const char*> initials[] = {
         {"札", "札幌"}, {"函", "函館"}, {"福", "福島"}, {"新", "新潟"}, {"東", "東京"},

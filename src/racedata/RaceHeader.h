@@ -9,18 +9,18 @@
 namespace corvane {
 
 // Derives every per-race text of a header line.
-RaceTexts ParseHeader(const QByteArray& headerLine);
+RaceTexts parseHeader(const QByteArray& headerLine);
 // Fills the texts of race i of the store from its header line (races are parsed in
 // file order, i = 0, 1, 2, ...).
-void ParseHeader(RaceDayStore& store, const QByteArray& headerLine, int raceIndex);
+void parseHeader(RaceDayStore& store, const QByteArray& headerLine, int raceIndex);
 
-QString ShortNameHalf(const QString& raceName);
-QString ShortNameFull(const QString& raceName);
+QString shortNameHalf(const QString& raceName);
+QString shortNameFull(const QString& raceName);
 
 // What a race caption is made of.
 struct RaceCaptionInput {
     QString raceName;      // trimmed race name of the header
-    QString gradeText;     // GradeLabel of the grade code
+    QString gradeText;     // gradeLabel of the grade code
     QString jpnFlag;
     QString raceKindText;
     QString classText;
@@ -31,16 +31,16 @@ struct RaceCaptionInput {
     QString surfaceText;
     QString distanceText;
 };
-RaceCaptionInput RaceCaptionInputOf(const RaceDayStore& store, int raceIndex);
+RaceCaptionInput raceCaptionInputOf(const RaceDayStore& store, int raceIndex);
 
 struct RaceCaptionText {
     QString title;
     QString place;
 };
-RaceCaptionText RaceCaptionParts(const RaceCaptionInput& in);
-QString RaceCaption(const RaceCaptionInput& in, bool withPlace);
-QString RaceCaption(const RaceDayStore& store, int raceIndex, bool withPlace);
+RaceCaptionText raceCaptionParts(const RaceCaptionInput& in);
+QString raceCaption(const RaceCaptionInput& in, bool withPlace);
+QString raceCaption(const RaceDayStore& store, int raceIndex, bool withPlace);
 
-QString VenueFromInitial(const QString& text);
+QString venueFromInitial(const QString& text);
 
 }  // namespace corvane

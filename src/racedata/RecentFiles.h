@@ -16,7 +16,7 @@ public:
 
     void setPath(const QString& iniPath) { path_ = iniPath; }
     const QString& path() const { return path_; }
-    // The list length (HistoryNum); entries past it are dropped.
+    // The list length (historyCount); entries past it are dropped.
     void setLength(int length);
     int length() const { return length_; }
 

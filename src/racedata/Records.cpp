@@ -9,7 +9,7 @@ namespace corvane {
 
 int RawRecord::number(int pos, int len) const
 {
-    return ToIntOrZero(text(pos, len));
+    return toIntOrZero(text(pos, len));
 }
 
 bool RawRecord::isBlank(int pos, int len) const
@@ -42,12 +42,12 @@ QByteArray concatenateRanges(QByteArrayView line, std::initializer_list<Range> r
 
 }  // namespace
 
-QByteArray ConvertXd3HeaderLine(QByteArrayView xd3Line)
+QByteArray convertXd3HeaderLine(QByteArrayView xd3Line)
 {
     return concatenateRanges(xd3Line, {{1, 73}, {75, 350}, {419, 426}, {74, 74}, {428, 846}, {351, 418}});
 }
 
-QByteArray ConvertXd3EntryLine(QByteArrayView xd3Line)
+QByteArray convertXd3EntryLine(QByteArrayView xd3Line)
 {
     return concatenateRanges(xd3Line, {{1, 255}, {257, 694}, {728, 742}, {844, 855}, {856, 876},
                                        {256, 256}, {695, 727}, {784, 843}});

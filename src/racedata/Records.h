@@ -215,7 +215,7 @@ public:
 };
 
 // Lines of the older generation (.xd3) rearranged into the current layout.
-QByteArray ConvertXd3HeaderLine(QByteArrayView xd3Line);  // "wux_den1.xd3" -> 845 bytes
-QByteArray ConvertXd3EntryLine(QByteArrayView xd3Line);   // "wux_den2.xd3" -> 835 bytes
+QByteArray convertXd3HeaderLine(QByteArrayView xd3Line);  // "wux_den1.xd3" -> 845 bytes
+QByteArray convertXd3EntryLine(QByteArrayView xd3Line);   // "wux_den2.xd3" -> 835 bytes
 
 }  // namespace corvane

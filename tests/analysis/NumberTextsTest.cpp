@@ -14,12 +14,12 @@ using namespace corvane;
 TEST(NumberTexts, WriteWhatTheGeneralFormatsWrite)
 {
     for (int v = -3000; v <= 3000; ++v) {
-        ASSERT_EQ(IntegerText(v), QString::number(v)) << v;
-        ASSERT_EQ(TenthsText(v, true), FormatOneDecimal(v / 10.0)) << v;
-        ASSERT_EQ(TenthsText(v, false), FormatOneDecimalNoLead(v / 10.0)) << v;
+        ASSERT_EQ(integerText(v), QString::number(v)) << v;
+        ASSERT_EQ(tenthsText(v, true), formatOneDecimal(v / 10.0)) << v;
+        ASSERT_EQ(tenthsText(v, false), formatOneDecimalNoLead(v / 10.0)) << v;
     }
-    EXPECT_EQ(IntegerText(INT_MIN), QString::number(INT_MIN));
-    EXPECT_EQ(TenthsText(-123456789012LL, true), QStringLiteral("-12345678901.2"));
+    EXPECT_EQ(integerText(INT_MIN), QString::number(INT_MIN));
+    EXPECT_EQ(tenthsText(-123456789012LL, true), QStringLiteral("-12345678901.2"));
 }
 
 namespace {
@@ -42,24 +42,24 @@ RunSlots slotsWith(std::initializer_list<int> indices)
 }  // namespace
 
 // Every remainder of a sum by one to five runs, and of the weighted sum by 100, rounds
-// half away from zero as FormatOneDecimal rounds the quotient: 1 ÷ 4 = 0.25 -> "0.3",
+// half away from zero as formatOneDecimal rounds the quotient: 1 ÷ 4 = 0.25 -> "0.3",
 // −0.25 -> "-0.3", 2 ÷ 3 -> "0.7", −0.04 -> "0.0".
-TEST(OverallIndexOf, AveragesRoundAsTheOneDecimalFormat)
+TEST(overallIndexOf, AveragesRoundAsTheOneDecimalFormat)
 {
     const RaceConditions today{QStringLiteral("芝"), 1600, QStringLiteral("東京")};
-    const EvaluationSettings plain = ReadEvaluationSettings(CustomProfile{});
+    const EvaluationSettings plain = readEvaluationSettings(CustomProfile{});
     CustomProfile weighted;
     weighted.distribution = true;  // 20 % per run; three runs take 33 % each
-    const EvaluationSettings weights = ReadEvaluationSettings(weighted);
+    const EvaluationSettings weights = readEvaluationSettings(weighted);
     for (int sum = -250; sum <= 250; ++sum) {
         for (int runs = 1; runs <= kRunSlotCount; ++runs) {
             RunSlots runSlots = slotsWith({sum, 0, 0, 0, 0});
             for (int s = runs; s < kRunSlotCount; ++s)
-                runSlots[static_cast<std::size_t>(s)].runIndex = NoIndex;
-            ASSERT_EQ(OverallIndexOf(runSlots, plain, today), FormatOneDecimal(double(sum) / runs))
+                runSlots[static_cast<std::size_t>(s)].runIndex = noIndex;
+            ASSERT_EQ(overallIndexOf(runSlots, plain, today), formatOneDecimal(double(sum) / runs))
                 << sum << " / " << runs;
         }
         RunSlots three = slotsWith({sum, 1, 2});
-        ASSERT_EQ(OverallIndexOf(three, weights, today), FormatOneDecimal(33.0 * (sum + 3) / 100.0)) << sum;
+        ASSERT_EQ(overallIndexOf(three, weights, today), formatOneDecimal(33.0 * (sum + 3) / 100.0)) << sum;
     }
 }

@@ -22,9 +22,9 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 2), QTime(9, 30, 15));
 const QString kCrLf = QStringLiteral("\r\n");
 
-BachuContext raceContext()
+PastPerformanceContext raceContext()
 {
-    BachuContext c;
+    PastPerformanceContext c;
     c.titleLine2 = QStringLiteral("東京11R ジャパンカップ");
     c.surfaceText = QStringLiteral("芝");
     c.raceDateText = QStringLiteral("2026/11/29(日)");
@@ -32,10 +32,10 @@ BachuContext raceContext()
     return c;
 }
 
-TBachu build(const HorseLine& horse, const BachuContext& context = raceContext(),
+PastPerformanceRow build(const HorseLine& horse, const PastPerformanceContext& context = raceContext(),
              const EntryLine& entry = EntryLine())
 {
-    return pMakeBachu(horse.bytes(), entry.bytes(), context);
+    return makePastPerformanceRow(horse.bytes(), entry.bytes(), context);
 }
 
 HorseRecord horseWithRun(const PastRunFields& run)
@@ -45,23 +45,23 @@ HorseRecord horseWithRun(const PastRunFields& run)
 
 QStringList summaryLines(const PastRunFields& run)
 {
-    return RunSummary(horseWithRun(run), 1).split(kCrLf);
+    return runSummary(horseWithRun(run), 1).split(kCrLf);
 }
 
 using Edit = std::function<void(PastRunFields&)>;
 
 PastRunFields typicalWith(const Edit& edit)
 {
-    PastRunFields r = PastRunFields::Typical();
+    PastRunFields r = PastRunFields::typical();
     edit(r);
     return r;
 }
 
 // --- summaries ------------------------------------------------------------------------
 
-TEST(BachuSummary, TypicalRunHasFourLines)
+TEST(RunSummaryText, TypicalRunHasFourLines)
 {
-    const QStringList lines = summaryLines(PastRunFields::Typical());
+    const QStringList lines = summaryLines(PastRunFields::typical());
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("東京26.11.01 500万下 16頭 3着"));
     EXPECT_EQ(lines[1], QStringLiteral("芝1600M良 1.34.5 武田57.0"));
@@ -69,7 +69,7 @@ TEST(BachuSummary, TypicalRunHasFourLines)
     EXPECT_EQ(lines[3], QStringLiteral("オポネント0.3 480k 5ｹﾞ 2人"));
 }
 
-TEST(BachuSummary, Variants)
+TEST(RunSummaryText, Variants)
 {
     struct Case {
         const char* what;
@@ -118,7 +118,7 @@ TEST(BachuSummary, Variants)
     }
 }
 
-TEST(BachuSummary, RaceLabels)
+TEST(RunSummaryText, RaceLabels)
 {
     struct Case {
         QString venue, raceClass, grade, shortName, expected;
@@ -140,14 +140,14 @@ TEST(BachuSummary, RaceLabels)
         {"60", "05000", " ", "", "500万下"},
     };
     for (const Case& c : cases) {
-        PastRunFields r = PastRunFields::Typical();
+        PastRunFields r = PastRunFields::typical();
         r.venue(c.venue).raceClass(c.raceClass).grade(c.grade).shortName(c.shortName);
-        EXPECT_EQ(RaceLabel(horseWithRun(r), 1), c.expected)
+        EXPECT_EQ(raceLabel(horseWithRun(r), 1), c.expected)
             << qPrintable(c.venue + " " + c.raceClass + " " + c.grade + " " + c.shortName);
     }
 }
 
-TEST(BachuSummary, PassingOrders)
+TEST(RunSummaryText, PassingOrders)
 {
     struct Case {
         QString c1, c2, c3, c4, position, expected;
@@ -163,14 +163,14 @@ TEST(BachuSummary, PassingOrders)
         {"40", "59", "52", "59", "0", "　  -⑫-  最内"},
     };
     for (const Case& c : cases) {
-        PastRunFields r = PastRunFields::Typical();
+        PastRunFields r = PastRunFields::typical();
         r.corners(c.c1, c.c2, c.c3, c.c4).coursePosition(c.position);
-        EXPECT_EQ(PassingOrderText(horseWithRun(r), 1), c.expected)
+        EXPECT_EQ(passingOrderText(horseWithRun(r), 1), c.expected)
             << qPrintable(c.c1 + c.c2 + c.c3 + c.c4 + c.position);
     }
 }
 
-TEST(BachuSummary, RunDates)
+TEST(RunSummaryText, RunDates)
 {
     struct Case {
         QString field;
@@ -184,23 +184,23 @@ TEST(BachuSummary, RunDates)
         {"20261340", kNow.date()},  // no such day
     };
     for (const Case& c : cases) {
-        const HorseRecord h = horseWithRun(PastRunFields::Typical().date(c.field));
-        EXPECT_EQ(RunDate(h, 1, kNow), c.expected) << qPrintable(c.field);
+        const HorseRecord h = horseWithRun(PastRunFields::typical().date(c.field));
+        EXPECT_EQ(runDate(h, 1, kNow), c.expected) << qPrintable(c.field);
     }
-    EXPECT_EQ(RaceDateOf(QStringLiteral("2026/11/29(日)")), QDate(2026, 11, 29));
-    EXPECT_FALSE(RaceDateOf(QStringLiteral("2026/11")).isValid());
+    EXPECT_EQ(raceDateOf(QStringLiteral("2026/11/29(日)")), QDate(2026, 11, 29));
+    EXPECT_FALSE(raceDateOf(QStringLiteral("2026/11")).isValid());
 }
 
 // --- the row --------------------------------------------------------------------------
 
-TEST(BachuRow, PresentAndAbsentRuns)
+TEST(PastPerformanceRows, PresentAndAbsentRuns)
 {
     HorseLine h;
     h.code("0012345").name("テストホース");
-    h.run(1, PastRunFields::Typical().date("20261101"));
-    h.run(2, PastRunFields::Typical().venue("10").turf(false).distance("1200").first600("348").date("        "));
-    h.run(3, PastRunFields::Typical().venue("48"));  // unknown venue: absent
-    const TBachu row = build(h, raceContext(), EntryLine().bracket("7"));
+    h.run(1, PastRunFields::typical().date("20261101"));
+    h.run(2, PastRunFields::typical().venue("10").turf(false).distance("1200").first600("348").date("        "));
+    h.run(3, PastRunFields::typical().venue("48"));  // unknown venue: absent
+    const PastPerformanceRow row = build(h, raceContext(), EntryLine().bracket("7"));
 
     EXPECT_EQ(row.horseCode, 12345);
     EXPECT_EQ(row.horseName, QStringLiteral("テストホース"));
@@ -213,7 +213,7 @@ TEST(BachuRow, PresentAndAbsentRuns)
     EXPECT_EQ(row.first600[0], 352);
     EXPECT_EQ(row.passingOrder[0], QStringLiteral(" 5- 4- 3- 3内　"));
     EXPECT_EQ(row.runDate[0], QDate(2026, 11, 1));
-    EXPECT_EQ(row.runSummary[0], RunSummary(HorseRecord(h.bytes()), 1));
+    EXPECT_EQ(row.runSummary[0], runSummary(HorseRecord(h.bytes()), 1));
 
     // A run at a non-JRA course is present; its facts count like any other run's.
     EXPECT_TRUE(row.isRunPresent(1));
@@ -224,7 +224,7 @@ TEST(BachuRow, PresentAndAbsentRuns)
     EXPECT_EQ(row.runDate[1], kNow.date());
     EXPECT_TRUE(row.runSummary[1].startsWith(QStringLiteral("大井  .  .   500万下 16頭")));
 
-    for (int slot = 2; slot < kBachuRunCount; ++slot) {
+    for (int slot = 2; slot < kPastRunCount; ++slot) {
         SCOPED_TRACE(slot);
         EXPECT_FALSE(row.isRunPresent(slot));
         EXPECT_EQ(row.venue[slot], QStringLiteral("不明"));
@@ -241,7 +241,7 @@ TEST(BachuRow, PresentAndAbsentRuns)
     EXPECT_EQ(row.runDate[4], kNow.date());
 }
 
-TEST(BachuRow, ProfileText)
+TEST(PastPerformanceRows, ProfileText)
 {
     HorseLine h;
     h.coat("07").owner("山田太郎").trainer("鈴木").stable("50").runningStyle("03", "12", "00", " 1");
@@ -264,7 +264,7 @@ TEST(BachuRow, ProfileText)
     EXPECT_TRUE(build(h, raceContext(), mare).profileText.contains(QStringLiteral("調教師：鈴木\r\n")));
 }
 
-TEST(BachuRow, RunningStyleCountThatIsNoNumberStopsTheRow)
+TEST(PastPerformanceRows, RunningStyleCountThatIsNoNumberStopsTheRow)
 {
     EXPECT_THROW(build(HorseLine().runningStyle("03", "1x", "00", "00")), ConversionError);
     EXPECT_THROW(build(HorseLine().runningStyle("03", "00", "00", "  ")), ConversionError);
@@ -272,30 +272,30 @@ TEST(BachuRow, RunningStyleCountThatIsNoNumberStopsTheRow)
 
 // --- comments ---------------------------------------------------------------------------
 
-class BachuComments : public ::testing::Test {
+class PastPerformanceComments : public ::testing::Test {
 protected:
     // A horse with runs on 2026/11/01 (run 1), 2026/10/04 (run 2) and 2026/09/06 (run 3).
     HorseLine horse() const
     {
         HorseLine h;
         h.code("1234567").name("テストホース");
-        h.run(1, PastRunFields::Typical().date("20261101"));
-        h.run(2, PastRunFields::Typical().date("20261004"));
-        h.run(3, PastRunFields::Typical().date("20260906"));
+        h.run(1, PastRunFields::typical().date("20261101"));
+        h.run(2, PastRunFields::typical().date("20261004"));
+        h.run(3, PastRunFields::typical().date("20260906"));
         return h;
     }
-    TBachu buildWithComments(const QList<QByteArray>& lines) const
+    PastPerformanceRow buildWithComments(const QList<QByteArray>& lines) const
     {
         const CommentIndex index(lines);
-        BachuContext c = raceContext();
+        PastPerformanceContext c = raceContext();
         c.comments = &index;
         return build(horse(), c);
     }
 };
 
-TEST_F(BachuComments, FileCommentGoesToTheRunOfItsDate)
+TEST_F(PastPerformanceComments, FileCommentGoesToTheRunOfItsDate)
 {
-    const TBachu row = buildWithComments({
+    const PastPerformanceRow row = buildWithComments({
         CommentLine().date("20261004").horseName("ベツノウマ").comment("別の馬").bytes(),
         CommentLine().date("20261004").horseCode("1234567").horseName("テストホース")
             .comment("好位から抜け出した").memo("次も有力").bytes(),
@@ -306,9 +306,9 @@ TEST_F(BachuComments, FileCommentGoesToTheRunOfItsDate)
     EXPECT_TRUE(row.runComment[2].isEmpty());
 }
 
-TEST_F(BachuComments, FirstLineOfTheNameWinsAndEmptyTextsReadNashi)
+TEST_F(PastPerformanceComments, FirstLineOfTheNameWinsAndEmptyTextsReadNashi)
 {
-    const TBachu row = buildWithComments({
+    const PastPerformanceRow row = buildWithComments({
         CommentLine().date("20260906").horseName("テストホース").bytes(),
         CommentLine().date("20261101").horseName("テストホース").comment("二つ目").bytes(),
     });
@@ -316,10 +316,10 @@ TEST_F(BachuComments, FirstLineOfTheNameWinsAndEmptyTextsReadNashi)
     EXPECT_TRUE(row.runComment[0].isEmpty());  // the second line of the name is never read
 }
 
-TEST_F(BachuComments, MatchesByTrimmedNameAndTwoDigitYearOnly)
+TEST_F(PastPerformanceComments, MatchesByTrimmedNameAndTwoDigitYearOnly)
 {
     // The comment's name field holds 18 bytes; the date is compared as YY.MM.DD.
-    const TBachu row = buildWithComments({
+    const PastPerformanceRow row = buildWithComments({
         CommentLine().date("19261101").horseName("  テストホース").comment("一九二六年").bytes(),
     });
     EXPECT_TRUE(row.runComment[0].startsWith(QStringLiteral("【コメント】\r\n一九二六年")));
@@ -328,10 +328,10 @@ TEST_F(BachuComments, MatchesByTrimmedNameAndTwoDigitYearOnly)
                     .runComment[0].isEmpty());
 }
 
-TEST_F(BachuComments, LongCommentIsWrapped)
+TEST_F(PastPerformanceComments, LongCommentIsWrapped)
 {
     const QString longText = QString(40, QChar(u'あ'));
-    const TBachu row = buildWithComments({
+    const PastPerformanceRow row = buildWithComments({
         CommentLine().date("20261101").horseName("テストホース").comment(longText).bytes(),
     });
     EXPECT_EQ(row.runComment[0], QStringLiteral("【コメント】\r\n") + QString(16, QChar(u'あ')) + kCrLf
@@ -339,11 +339,11 @@ TEST_F(BachuComments, LongCommentIsWrapped)
                                      + QStringLiteral("\r\n【次走へのメモ】\r\nなし"));
 }
 
-TEST_F(BachuComments, DatabaseIsAskedPerPresentRunAndTheFileIsNotConsulted)
+TEST_F(PastPerformanceComments, DatabaseIsAskedPerPresentRunAndTheFileIsNotConsulted)
 {
     QList<std::pair<int, int>> asked;
     const CommentIndex index({CommentLine().date("20261101").horseName("テストホース").comment("ファイル").bytes()});
-    BachuContext c = raceContext();
+    PastPerformanceContext c = raceContext();
     c.comments = &index;
     c.storedComments = [&](int code, int ymd) -> std::optional<QStringList> {
         asked.append({code, ymd});
@@ -353,7 +353,7 @@ TEST_F(BachuComments, DatabaseIsAskedPerPresentRunAndTheFileIsNotConsulted)
             return QStringList{QStringLiteral("一"), QStringLiteral("二")};  // not exactly one row
         return QStringList{};
     };
-    const TBachu row = build(horse(), c);
+    const PastPerformanceRow row = build(horse(), c);
 
     const QList<std::pair<int, int>> expected{{1234567, 20261101}, {1234567, 20261004}, {1234567, 20260906}};
     EXPECT_EQ(asked, expected);
@@ -362,17 +362,17 @@ TEST_F(BachuComments, DatabaseIsAskedPerPresentRunAndTheFileIsNotConsulted)
     EXPECT_TRUE(row.runComment[2].isEmpty());
 }
 
-TEST_F(BachuComments, FailingQueryIsReportedPerRunAndTheRowIsBuilt)
+TEST_F(PastPerformanceComments, FailingQueryIsReportedPerRunAndTheRowIsBuilt)
 {
     QStringList messages;
-    BachuContext c = raceContext();
+    PastPerformanceContext c = raceContext();
     c.storedComments = [](int, int ymd) -> std::optional<QStringList> {
         if (ymd == 20261004)
             return QStringList{QStringLiteral("二走前")};
         return std::nullopt;
     };
     c.showMessage = [&](const QString& m) { messages << m; };
-    const TBachu row = build(horse(), c);
+    const PastPerformanceRow row = build(horse(), c);
 
     EXPECT_EQ(messages, QStringList(2, QStringLiteral("DataSet Error...(at pMakeBachu)")));
     EXPECT_TRUE(row.runComment[0].isEmpty());
@@ -380,21 +380,21 @@ TEST_F(BachuComments, FailingQueryIsReportedPerRunAndTheRowIsBuilt)
     EXPECT_FALSE(row.runSummary[2].isEmpty());
 }
 
-TEST_F(BachuComments, BlankRunDateAsksForToday)
+TEST_F(PastPerformanceComments, BlankRunDateAsksForToday)
 {
     QList<int> dates;
-    BachuContext c = raceContext();
+    PastPerformanceContext c = raceContext();
     c.storedComments = [&](int, int ymd) -> std::optional<QStringList> {
         dates << ymd;
         return QStringList{};
     };
-    build(HorseLine().run(1, PastRunFields::Typical().date("        ")), c);
+    build(HorseLine().run(1, PastRunFields::typical().date("        ")), c);
     EXPECT_EQ(dates, QList<int>{20261202});
 }
 
 // --- hint wrapping ---------------------------------------------------------------------
 
-TEST(BachuWrap, Cases)
+TEST(HintWrap, Cases)
 {
     const QString a16(16, QChar(u'あ'));
     struct Case {
@@ -417,16 +417,16 @@ TEST(BachuWrap, Cases)
         {"trailing break", "あ\r\n", "あ\r\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WrapForHint(c.text), c.expected) << c.what;
+        EXPECT_EQ(wrapForHint(c.text), c.expected) << c.what;
 }
 
-TEST(BachuWrap, LinesStayWithinSixteenFullWidthAndLoseNothing)
+TEST(HintWrap, LinesStayWithinSixteenFullWidthAndLoseNothing)
 {
     const QString text = QStringLiteral(
         "スタートで出遅れ、道中は最後方から。4コーナーで外を回して直線よく伸びたが届かず。"
         "Long English words mixed in here: extraordinarily_long_identifier_without_blanks ok. "
         "最後にもう一文、①②③を含む。");
-    const QString wrapped = WrapForHint(text);
+    const QString wrapped = wrapForHint(text);
     const QStringList lines = wrapped.split(kCrLf);
     EXPECT_GT(lines.size(), 5);
     for (const QString& l : lines) {
@@ -442,33 +442,33 @@ TEST(BachuWrap, LinesStayWithinSixteenFullWidthAndLoseNothing)
 
 // --- damaged lines ----------------------------------------------------------------------
 
-TEST(BachuRow, ShortAndBlankLinesNeverCrash)
+TEST(PastPerformanceRows, ShortAndBlankLinesNeverCrash)
 {
     HorseLine full;
     full.runningStyle("01", "02", "03", "04");
     for (int run = 1; run <= 5; ++run)
-        full.run(run, PastRunFields::Typical().jockey("ああああ").opponent("オポネントオポネント"));
+        full.run(run, PastRunFields::typical().jockey("ああああ").opponent("オポネントオポネント"));
     const QByteArray horse = full.bytes();
     const QByteArray entry = EntryLine().courseRecord("001", "002", "003", "004").bytes();
 
     const CommentIndex comments({QByteArray(), QByteArray("short"), CommentLine().horseName("テストホース").bytes().left(50)});
-    BachuContext c = raceContext();
+    PastPerformanceContext c = raceContext();
     c.comments = &comments;
     for (int length = 671; length <= horse.size(); length += 7) {
         SCOPED_TRACE(length);
-        const TBachu row = pMakeBachu(horse.left(length), entry.left(length % 835), c);
+        const PastPerformanceRow row = makePastPerformanceRow(horse.left(length), entry.left(length % 835), c);
         // Run 1 is whole once its opponent's name (block 517-546) is in the line.
         EXPECT_EQ(row.isRunPresent(0), length >= 1066);
         if (length >= 1064 + 546) {
-            EXPECT_EQ(row.runSummary[0], RunSummary(HorseRecord(horse), 1));
+            EXPECT_EQ(row.runSummary[0], runSummary(HorseRecord(horse), 1));
         }
     }
     // A line that stops before the running-style counts cannot give them.
-    EXPECT_THROW(pMakeBachu(QByteArray(), QByteArray(), c), ConversionError);
-    EXPECT_THROW(pMakeBachu(horse.left(670), entry, c), ConversionError);
+    EXPECT_THROW(makePastPerformanceRow(QByteArray(), QByteArray(), c), ConversionError);
+    EXPECT_THROW(makePastPerformanceRow(horse.left(670), entry, c), ConversionError);
 
     // A blank context (no race date, no title) builds too.
-    const TBachu bare = pMakeBachu(horse, QByteArray(), BachuContext());
+    const PastPerformanceRow bare = makePastPerformanceRow(horse, QByteArray(), PastPerformanceContext());
     EXPECT_FALSE(bare.raceDate.isValid());
     EXPECT_FALSE(bare.runSummary[0].isEmpty());
 }

@@ -40,7 +40,7 @@ struct DataDir {
     QTemporaryDir dir;
     QString data = dir.path() + QLatin1Char('/');
 
-    QString file(const QString& name) const { return ProfileFolder(data) + name + QStringLiteral(".ctm"); }
+    QString file(const QString& name) const { return profileFolder(data) + name + QStringLiteral(".ctm"); }
     void profile(const QString& name, const QByteArray& bytes = "[Distance]\r\nEnabled=1\r\n") const
     {
         writeBytes(file(name), bytes);
@@ -49,7 +49,7 @@ struct DataDir {
 
 QString oneDecimal(double v)
 {
-    return FormatOneDecimal(v);
+    return formatOneDecimal(v);
 }
 
 }  // namespace
@@ -61,9 +61,9 @@ TEST(ProfileFile, MissingKeysTakeTheDefaultsOfWhoReads)
     DataDir d;
     d.profile(QStringLiteral("距離"), "[Distance]\r\nEnabled=1\r\n");
 
-    const CustomProfile eval = ReadEvaluationProfile(d.data, QStringLiteral("距離"));
-    const ProfileEditorValues edit = ReadProfileEditorValues(d.data, QStringLiteral("距離"));
-    const ProfileEditorValues fresh = NewProfileEditorValues();
+    const CustomProfile eval = readEvaluationProfile(d.data, QStringLiteral("距離"));
+    const ProfileEditorValues edit = readProfileEditorValues(d.data, QStringLiteral("距離"));
+    const ProfileEditorValues fresh = newProfileEditorValues();
     EXPECT_TRUE(eval.distance);
     EXPECT_TRUE(edit.distance);
     EXPECT_FALSE(eval.distribution || eval.course || eval.maxValue || eval.interval || eval.training || eval.track
@@ -100,10 +100,10 @@ TEST(ProfileFile, MissingKeysTakeTheDefaultsOfWhoReads)
     // a missing file reads as every default; for the evaluation that is the standard profile's values
     CustomProfile standard;
     standard.name = QStringLiteral("無い");
-    EXPECT_EQ(ReadEvaluationProfile(d.data, QStringLiteral("無い")), standard);
+    EXPECT_EQ(readEvaluationProfile(d.data, QStringLiteral("無い")), standard);
     ProfileEditorValues editorDefaults;
     editorDefaults.name = QStringLiteral("無い");
-    EXPECT_EQ(ReadProfileEditorValues(d.data, QStringLiteral("無い")), editorDefaults);
+    EXPECT_EQ(readProfileEditorValues(d.data, QStringLiteral("無い")), editorDefaults);
 }
 
 TEST(ProfileFile, FlagsAndValuesAsEachReaderTakesThem)
@@ -113,7 +113,7 @@ TEST(ProfileFile, FlagsAndValuesAsEachReaderTakesThem)
               "[distribution]\r\nenabled=2\r\nDistri1=150\r\nDistri2=abc\r\nDistri3= 7\r\n"
               "[Course]\r\nEnabled=-1\r\n[MaxValue]\r\nEnabled=yes\r\n[Track]\r\nEnabled=0\r\n"
               "[Interval]\r\nEnabled=1.0\r\nValue=4.25\r\n[Training]\r\nTraining1=-300\r\nTraining5=x\r\n");
-    const CustomProfile eval = ReadEvaluationProfile(d.data, QStringLiteral("p"));
+    const CustomProfile eval = readEvaluationProfile(d.data, QStringLiteral("p"));
     // a flag is on for a non-zero integer (section and key names ignore case)
     EXPECT_TRUE(eval.distribution);
     EXPECT_TRUE(eval.course);
@@ -127,7 +127,7 @@ TEST(ProfileFile, FlagsAndValuesAsEachReaderTakesThem)
     EXPECT_EQ(eval.trainingValue[4], QStringLiteral("x"));
 
     // the editor's fields hold numbers in their ranges
-    const ProfileEditorValues edit = ReadProfileEditorValues(d.data, QStringLiteral("p"));
+    const ProfileEditorValues edit = readProfileEditorValues(d.data, QStringLiteral("p"));
     EXPECT_EQ(edit.distri[0], 100);
     EXPECT_EQ(edit.distri[1], 20);
     EXPECT_EQ(edit.distri[2], 7);
@@ -139,7 +139,7 @@ TEST(ProfileFile, FlagsAndValuesAsEachReaderTakesThem)
 TEST(ProfileFile, WritesEveryKeyInOrderAsShiftJisCrLf)
 {
     DataDir d;
-    ProfileEditorValues v = NewProfileEditorValues();
+    ProfileEditorValues v = newProfileEditorValues();
     v.name = QStringLiteral("重み①");
     v.distribution = true;
     v.distri = {10, 10, 20, 30, 30};  // Distri1 … Distri5
@@ -147,7 +147,7 @@ TEST(ProfileFile, WritesEveryKeyInOrderAsShiftJisCrLf)
     v.exception = true;
     v.exceptionValue = 45;
     QString error;
-    ASSERT_TRUE(WriteProfile(d.data, v, &error)) << error.toStdString();
+    ASSERT_TRUE(writeProfile(d.data, v, &error)) << error.toStdString();
 
     const QByteArray expected =
         "[Distribution]\r\nEnabled=1\r\nDistri5=30\r\nDistri4=30\r\nDistri3=20\r\nDistri2=10\r\nDistri1=10\r\n\r\n"
@@ -160,29 +160,29 @@ TEST(ProfileFile, WritesEveryKeyInOrderAsShiftJisCrLf)
         "[Track]\r\nEnabled=0\r\n\r\n"
         "[Exception]\r\nEnabled=1\r\nValue=45\r\n";
     EXPECT_EQ(readBytes(d.file(v.name)), expected);
-    EXPECT_EQ(ReadProfileEditorValues(d.data, v.name), v);
+    EXPECT_EQ(readProfileEditorValues(d.data, v.name), v);
 
     // rewriting replaces the file whole, whatever it held before
     writeBytes(d.file(QStringLiteral("old")), "[Extra]\r\nKey=1\r\n[Exception]\r\nValue=9\r\n");
     v.name = QStringLiteral("old");
-    ASSERT_TRUE(WriteProfile(d.data, v));
+    ASSERT_TRUE(writeProfile(d.data, v));
     EXPECT_EQ(readBytes(d.file(QStringLiteral("old"))), expected);
 }
 
 // --- applying --------------------------------------------------------------------------------------------
 
-TEST(ApplyProfile, StandardMissingAndExisting)
+TEST(applyProfile, StandardMissingAndExisting)
 {
     DataDir d;
     d.profile(QStringLiteral("距離"), "[Distance]\r\nEnabled=1\r\nRange=150\r\n");
     d.profile(kStandard, "[MaxValue]\r\nEnabled=1\r\n");  // "標準" never reads a file
 
-    const ProfileApplyOutcome standard = ApplyProfile(d.data, kStandard);
+    const ProfileApplyOutcome standard = applyProfile(d.data, kStandard);
     EXPECT_TRUE(standard.applied);
     EXPECT_EQ(standard.profile, CustomProfile{});
     EXPECT_TRUE(standard.statusText.isEmpty());
 
-    const ProfileApplyOutcome found = ApplyProfile(d.data, QStringLiteral("距離"));
+    const ProfileApplyOutcome found = applyProfile(d.data, QStringLiteral("距離"));
     EXPECT_TRUE(found.applied);
     EXPECT_TRUE(found.profile.distance);
     EXPECT_EQ(found.profile.range, QStringLiteral("150"));
@@ -191,7 +191,7 @@ TEST(ApplyProfile, StandardMissingAndExisting)
     // a missing file, and a name that points outside the profile folder at a file that exists there
     writeBytes(d.data + QStringLiteral("outside.ctm"), "[MaxValue]\r\nEnabled=1\r\n");
     for (const QString& name : {QStringLiteral("無い"), QStringLiteral("../outside")}) {
-        const ProfileApplyOutcome missing = ApplyProfile(d.data, name);
+        const ProfileApplyOutcome missing = applyProfile(d.data, name);
         EXPECT_FALSE(missing.applied) << name.toStdString();
         EXPECT_EQ(missing.message, QStringLiteral("カスタマイズファイル(*.ctm)が見つかりませんでした。\r\n\r\n"
                                                   "このカスタマイズは無効です。"));
@@ -229,7 +229,7 @@ TEST(ProfileEditorRules, ExclusiveOptions)
         {{}, O::MaxValue, {}},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(ExclusiveOptionMessage(cases[i].ticked, cases[i].justTicked), cases[i].message) << "case " << i;
+        EXPECT_EQ(exclusiveOptionMessage(cases[i].ticked, cases[i].justTicked), cases[i].message) << "case " << i;
 }
 
 TEST(ProfileEditorRules, OkChecksInOrder)
@@ -243,7 +243,7 @@ TEST(ProfileEditorRules, OkChecksInOrder)
     ProfileListEditor list(menu, d.data);
 
     const auto values = [](const QString& name, std::array<int, 5> distri) {
-        ProfileEditorValues v = NewProfileEditorValues();
+        ProfileEditorValues v = newProfileEditorValues();
         v.name = name;
         v.distri = distri;
         return v;
@@ -264,28 +264,28 @@ TEST(ProfileEditorRules, OkChecksInOrder)
         {QStringLiteral("b"), {20, 20, 20, 20, 20}, Kind::Accept, {}},  // exactly the same name only
     };
     for (const Case& c : cases) {
-        const ProfileEditorVerdict verdict = ValidateProfileEditor(values(c.name, c.distri), ProfileEditorMode::New, list);
+        const ProfileEditorVerdict verdict = validateProfileEditor(values(c.name, c.distri), ProfileEditorMode::New, list);
         EXPECT_EQ(verdict.kind, c.kind) << c.name.toStdString();
         EXPECT_EQ(verdict.message, c.message) << c.name.toStdString();
     }
 
     // edit mode: the selected entry's own name is no question, another entry's name is
     list.select(0);
-    EXPECT_EQ(ValidateProfileEditor(values(QStringLiteral("A"), {20, 20, 20, 20, 20}), ProfileEditorMode::Edit, list).kind,
+    EXPECT_EQ(validateProfileEditor(values(QStringLiteral("A"), {20, 20, 20, 20, 20}), ProfileEditorMode::Edit, list).kind,
               Kind::Accept);
-    EXPECT_EQ(ValidateProfileEditor(values(QStringLiteral("B"), {20, 20, 20, 20, 20}), ProfileEditorMode::Edit, list).kind,
+    EXPECT_EQ(validateProfileEditor(values(QStringLiteral("B"), {20, 20, 20, 20, 20}), ProfileEditorMode::Edit, list).kind,
               Kind::AskOverwrite);
 
     // the profile folder is created; where it cannot be, nothing is saved
     DataDir fresh;
     ProfileListEditor freshList(ProfileMenu{}, fresh.data);
-    EXPECT_EQ(ValidateProfileEditor(values(QStringLiteral("C"), {20, 20, 20, 20, 20}), ProfileEditorMode::New, freshList).kind,
+    EXPECT_EQ(validateProfileEditor(values(QStringLiteral("C"), {20, 20, 20, 20, 20}), ProfileEditorMode::New, freshList).kind,
               Kind::Accept);
-    EXPECT_TRUE(QFileInfo(ProfileFolder(fresh.data)).isDir());
+    EXPECT_TRUE(QFileInfo(profileFolder(fresh.data)).isDir());
     writeBytes(fresh.data + QStringLiteral("plain-file"), "x");
     ProfileListEditor blocked(ProfileMenu{}, fresh.data + QStringLiteral("plain-file/"));
     const ProfileEditorVerdict refused =
-        ValidateProfileEditor(values(QStringLiteral("C"), {20, 20, 20, 20, 20}), ProfileEditorMode::New, blocked);
+        validateProfileEditor(values(QStringLiteral("C"), {20, 20, 20, 20, 20}), ProfileEditorMode::New, blocked);
     EXPECT_EQ(refused.kind, Kind::Refuse);
     EXPECT_EQ(refused.message, QStringLiteral("カスタマイズファイルが作成できませんでした。"));
 }
@@ -307,25 +307,25 @@ TEST(ProfileEditorRules, UnsafeNamesAreRefusedAndNeverBecomePaths)
         {QString(), QStringLiteral("名称を入力してください。")},
     };
     for (const Case& c : cases) {
-        ProfileEditorValues v = NewProfileEditorValues();
+        ProfileEditorValues v = newProfileEditorValues();
         v.name = c.name;
-        const ProfileEditorVerdict verdict = ValidateProfileEditor(v, ProfileEditorMode::New, list);
+        const ProfileEditorVerdict verdict = validateProfileEditor(v, ProfileEditorMode::New, list);
         EXPECT_EQ(verdict.kind, ProfileEditorVerdict::Kind::Refuse) << c.name.toStdString();
         EXPECT_EQ(verdict.message, c.message) << c.name.toStdString();
-        EXPECT_FALSE(IsSafeProfileName(c.name));
-        EXPECT_TRUE(ProfileFilePath(d.data, c.name).isEmpty());
+        EXPECT_FALSE(isSafeProfileName(c.name));
+        EXPECT_TRUE(profileFilePath(d.data, c.name).isEmpty());
         // even past validation, nothing is written
-        EXPECT_FALSE(WriteProfile(d.data, v));
+        EXPECT_FALSE(writeProfile(d.data, v));
         EXPECT_FALSE(list.save(v, ProfileEditorMode::New));
     }
     EXPECT_TRUE(list.entries().isEmpty());
     EXPECT_FALSE(exists(d.data + QStringLiteral("escape.ctm")));
     EXPECT_FALSE(exists(d.dir.path() + QStringLiteral("/../escape.ctm")));
-    EXPECT_TRUE(FindProfileFiles(d.data).isEmpty());
+    EXPECT_TRUE(findProfileFiles(d.data).isEmpty());
     // names that are odd but stay inside the folder are fine
-    EXPECT_EQ(ProfileFilePath(d.data, QStringLiteral("...")), ProfileFolder(d.data) + QStringLiteral("....ctm"));
-    EXPECT_FALSE(ProfileEditorOkEnabled(QString()));
-    EXPECT_TRUE(ProfileEditorOkEnabled(QStringLiteral(" ")));
+    EXPECT_EQ(profileFilePath(d.data, QStringLiteral("...")), profileFolder(d.data) + QStringLiteral("....ctm"));
+    EXPECT_FALSE(profileEditorOkEnabled(QString()));
+    EXPECT_TRUE(profileEditorOkEnabled(QStringLiteral(" ")));
 }
 
 // --- the menu at start-up ------------------------------------------------------------------------------------
@@ -335,16 +335,16 @@ TEST(ProfileMenu, StartUpFromNamesCheckedAndTheFilesFound)
     DataDir d;
     for (const char* name : {"B", "A", "copied", "b"})
         d.profile(QString::fromUtf8(name));
-    writeBytes(ProfileFolder(d.data) + QStringLiteral("sub/deep.ctm"), "");
-    writeBytes(ProfileFolder(d.data) + QStringLiteral("a;b.ctm"), "");  // cannot be a name
-    writeBytes(ProfileFolder(d.data) + QStringLiteral("notes.txt"), "");
-    writeBytes(ProfileFolder(d.data) + kStandard + QStringLiteral(".ctm"), "");
+    writeBytes(profileFolder(d.data) + QStringLiteral("sub/deep.ctm"), "");
+    writeBytes(profileFolder(d.data) + QStringLiteral("a;b.ctm"), "");  // cannot be a name
+    writeBytes(profileFolder(d.data) + QStringLiteral("notes.txt"), "");
+    writeBytes(profileFolder(d.data) + kStandard + QStringLiteral(".ctm"), "");
 
     Settings settings;
-    settings.CustomNames = {QStringLiteral("B"), QStringLiteral("gone"), QStringLiteral("A"), QStringLiteral("B"),
+    settings.profileNames = {QStringLiteral("B"), QStringLiteral("gone"), QStringLiteral("A"), QStringLiteral("B"),
                             QStringLiteral("../A")};
-    settings.CustomChecked = QStringLiteral("A");
-    const ProfileMenu menu = ProfileMenu::Load(settings.CustomNames, settings.CustomChecked, d.data);
+    settings.checkedProfile = QStringLiteral("A");
+    const ProfileMenu menu = ProfileMenu::load(settings.profileNames, settings.checkedProfile, d.data);
     // "b" matches "B" ignoring case; the files found come first
     const QStringList expected{QStringLiteral("copied"), QStringLiteral("deep"), QStringLiteral("B"),
                                QStringLiteral("A")};
@@ -368,7 +368,7 @@ TEST(ProfileMenu, StartUpFromNamesCheckedAndTheFilesFound)
 
     // Checked naming a missing profile, or one that only the folder scan finds: "標準"
     for (const QString& checkedName : {QStringLiteral("gone"), QStringLiteral("copied")})
-        EXPECT_EQ(ProfileMenu::Load(settings.CustomNames, checkedName, d.data).marked(), kStandard);
+        EXPECT_EQ(ProfileMenu::load(settings.profileNames, checkedName, d.data).marked(), kStandard);
 
     // choosing an entry moves the mark; an unknown name changes nothing
     ProfileMenu chosen = menu;
@@ -385,7 +385,7 @@ protected:
     {
         for (const char* name : {"A", "B", "C"})
             d.profile(QString::fromUtf8(name));
-        menu = ProfileMenu::Load({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, QStringLiteral("B"),
+        menu = ProfileMenu::load({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, QStringLiteral("B"),
                                  d.data);
         ASSERT_EQ(menu.entries().size(), 3);
     }
@@ -405,17 +405,17 @@ TEST_F(ProfileList, DeleteKeepsTheFileUntilCloseThenFallsBackToStandard)
     EXPECT_TRUE(exists(d.file(QStringLiteral("B"))));
     EXPECT_EQ(menu.entries().size(), 3);  // the menu is untouched until close
 
-    writeBytes(ProfileFolder(d.data) + QStringLiteral("notes.txt"), "keep");
-    writeBytes(ProfileFolder(d.data) + QStringLiteral("sub/stray.ctm"), "");
+    writeBytes(profileFolder(d.data) + QStringLiteral("notes.txt"), "keep");
+    writeBytes(profileFolder(d.data) + QStringLiteral("sub/stray.ctm"), "");
     writeBytes(d.file(QStringLiteral("c")), "");  // matches "C" ignoring case
     EXPECT_EQ(list.close(menu), kStandard);
     EXPECT_EQ(menu.marked(), kStandard);
     EXPECT_EQ(menu.entries(), list.entries());
     EXPECT_FALSE(exists(d.file(QStringLiteral("B"))));
-    EXPECT_FALSE(exists(ProfileFolder(d.data) + QStringLiteral("sub/stray.ctm")));
+    EXPECT_FALSE(exists(profileFolder(d.data) + QStringLiteral("sub/stray.ctm")));
     EXPECT_TRUE(exists(d.file(QStringLiteral("A"))));
     EXPECT_TRUE(exists(d.file(QStringLiteral("c"))));
-    EXPECT_TRUE(exists(ProfileFolder(d.data) + QStringLiteral("notes.txt")));
+    EXPECT_TRUE(exists(profileFolder(d.data) + QStringLiteral("notes.txt")));
 }
 
 TEST_F(ProfileList, RenameWritesTheNewFileInPlaceAndCloseRemovesTheOld)
@@ -426,11 +426,11 @@ TEST_F(ProfileList, RenameWritesTheNewFileInPlaceAndCloseRemovesTheOld)
     EXPECT_TRUE(v.distance);
     v.name = QStringLiteral("A2");
     v.range = 300;
-    ASSERT_EQ(ValidateProfileEditor(v, ProfileEditorMode::Edit, list).kind, ProfileEditorVerdict::Kind::Accept);
+    ASSERT_EQ(validateProfileEditor(v, ProfileEditorMode::Edit, list).kind, ProfileEditorVerdict::Kind::Accept);
     ASSERT_TRUE(list.save(v, ProfileEditorMode::Edit));
     EXPECT_EQ(list.entries(), QStringList({QStringLiteral("A2"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_EQ(list.selected(), 0);
-    EXPECT_EQ(ReadEvaluationProfile(d.data, QStringLiteral("A2")).range, QStringLiteral("300"));
+    EXPECT_EQ(readEvaluationProfile(d.data, QStringLiteral("A2")).range, QStringLiteral("300"));
     EXPECT_TRUE(exists(d.file(QStringLiteral("A"))));
 
     // the marked profile is kept and returned for applying
@@ -443,12 +443,12 @@ TEST_F(ProfileList, RenameWritesTheNewFileInPlaceAndCloseRemovesTheOld)
 TEST_F(ProfileList, NewEntriesSameNamesAndMoves)
 {
     ProfileListEditor list(menu, d.data);
-    ProfileEditorValues v = NewProfileEditorValues();
+    ProfileEditorValues v = newProfileEditorValues();
     v.name = QStringLiteral("新しい");
     ASSERT_TRUE(list.save(v, ProfileEditorMode::New));
     EXPECT_EQ(list.entries().last(), v.name);
     EXPECT_EQ(list.selected(), 3);
-    EXPECT_EQ(ReadProfileEditorValues(d.data, v.name), v);
+    EXPECT_EQ(readProfileEditorValues(d.data, v.name), v);
 
     // overwriting an existing name in new mode keeps its place and selects it
     v.name = QStringLiteral("B");
@@ -456,7 +456,7 @@ TEST_F(ProfileList, NewEntriesSameNamesAndMoves)
     ASSERT_TRUE(list.save(v, ProfileEditorMode::New));
     EXPECT_EQ(list.entries().size(), 4);
     EXPECT_EQ(list.selected(), 1);
-    EXPECT_TRUE(ReadEvaluationProfile(d.data, QStringLiteral("B")).track);
+    EXPECT_TRUE(readEvaluationProfile(d.data, QStringLiteral("B")).track);
 
     // renaming C to B after the question: one B stays, in its place, selected
     list.select(2);
@@ -487,11 +487,11 @@ TEST_F(ProfileList, FailedWriteLeavesTheListAsItWas)
     // a folder where the file would go cannot be replaced by the file
     ASSERT_TRUE(QDir().mkpath(d.file(QStringLiteral("D"))));
     ProfileListEditor list(menu, d.data);
-    ProfileEditorValues v = NewProfileEditorValues();
+    ProfileEditorValues v = newProfileEditorValues();
     v.name = QStringLiteral("D");
     QString error;
     EXPECT_FALSE(list.save(v, ProfileEditorMode::New, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("カスタマイズファイルが作成できませんでした。")));
     EXPECT_EQ(list.entries(), menu.entries());
-    EXPECT_EQ(ApplyProfile(d.data, QStringLiteral("D")).applied, false);
+    EXPECT_EQ(applyProfile(d.data, QStringLiteral("D")).applied, false);
 }

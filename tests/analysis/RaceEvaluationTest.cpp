@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace corvane;
-using corvane::test::runs::AddRace;
+using corvane::test::runs::addRace;
 using corvane::test::runs::EntryLine;
 using corvane::test::HeaderLine;
 using corvane::test::runs::HorseLine;
@@ -22,14 +22,14 @@ namespace {
 const QDate kRaceDate(2026, 11, 29);  // the date of the default header
 
 // A runner whose past runs have the given indices, run 1 (the most recent) first;
-// NoIndex makes a run without a valid finish.
+// noIndex makes a run without a valid finish.
 RunnerLines runnerWith(std::initializer_list<int> latestFirst)
 {
     RunnerLines r;
     int run = 1;
     for (int index : latestFirst) {
         PastRun block;
-        if (index == NoIndex)
+        if (index == noIndex)
             block.finish("00");
         else
             block.index(index);
@@ -40,13 +40,13 @@ RunnerLines runnerWith(std::initializer_list<int> latestFirst)
 
 RaceEvaluation evaluate(RaceDayStore& store, int race = 0, const CustomProfile& profile = {}, QDate today = kRaceDate)
 {
-    return EvaluateRace(store, race, profile, today);
+    return evaluateRace(store, race, profile, today);
 }
 
 std::vector<int> field(const RaceEvaluation& ev, const std::function<int(const RunnerEvaluation&)>& get)
 {
     std::vector<int> out;
-    for (const RunnerEvaluation& r : ev.Runners)
+    for (const RunnerEvaluation& r : ev.runners)
         out.push_back(get(r));
     return out;
 }
@@ -54,7 +54,7 @@ std::vector<int> field(const RaceEvaluation& ev, const std::function<int(const R
 std::vector<QString> texts(const RaceEvaluation& ev, const std::function<QString(const RunnerEvaluation&)>& get)
 {
     std::vector<QString> out;
-    for (const RunnerEvaluation& r : ev.Runners)
+    for (const RunnerEvaluation& r : ev.runners)
         out.push_back(get(r));
     return out;
 }
@@ -86,9 +86,9 @@ const RaceConditions kToday{QStringLiteral("芝"), 1600, QStringLiteral("東京"
 
 }  // namespace
 
-TEST(OverallIndexOf, OptionsAndTheirPrecedence)
+TEST(overallIndexOf, OptionsAndTheirPrecedence)
 {
-    constexpr int N = NoIndex;
+    constexpr int N = noIndex;
     struct Case {
         const char* what;
         std::function<void(CustomProfile&)> options;
@@ -135,29 +135,29 @@ TEST(OverallIndexOf, OptionsAndTheirPrecedence)
         CustomProfile profile;
         c.options(profile);
         RunSlots runSlots = c.runSlots;
-        EXPECT_EQ(OverallIndexOf(runSlots, ReadEvaluationSettings(profile), kToday), QString::fromUtf8(c.expected))
+        EXPECT_EQ(overallIndexOf(runSlots, readEvaluationSettings(profile), kToday), QString::fromUtf8(c.expected))
             << c.what;
     }
 }
 
-TEST(OverallIndexOf, ExceptionEmptiesTheOlderOfTwoEqualLowestRuns)
+TEST(overallIndexOf, ExceptionEmptiesTheOlderOfTwoEqualLowestRuns)
 {
     CustomProfile profile;
     profile.exception = true;
     profile.exceptionValue = "0";
     RunSlots runSlots = slotsOf({{5}, {5}, {70}});
-    EXPECT_EQ(OverallIndexOf(runSlots, ReadEvaluationSettings(profile), kToday), "37.5");
+    EXPECT_EQ(overallIndexOf(runSlots, readEvaluationSettings(profile), kToday), "37.5");
     EXPECT_FALSE(runSlots[0].included);
     EXPECT_TRUE(runSlots[1].included);
     EXPECT_TRUE(runSlots[2].included);
     EXPECT_FALSE(runSlots[3].included);
 }
 
-TEST(RaceConditionsOf, TakesSurfaceDistanceAndVenueOfTheRace)
+TEST(raceConditionsOf, TakesSurfaceDistanceAndVenueOfTheRace)
 {
     RaceDayStore store;
-    AddRace(store, HeaderLine().venue("05").turf(false).distance(1800), {});
-    const RaceConditions c = RaceConditionsOf(store, 0);
+    addRace(store, HeaderLine().venue("05").turf(false).distance(1800), {});
+    const RaceConditions c = raceConditionsOf(store, 0);
     EXPECT_EQ(c.surface, "ダ");
     EXPECT_EQ(c.distance, 1800);
     EXPECT_EQ(c.venueName, "中山");
@@ -165,10 +165,10 @@ TEST(RaceConditionsOf, TakesSurfaceDistanceAndVenueOfTheRace)
 
 // --- the evaluation of a race ----------------------------------------------------------
 
-TEST(EvaluateRace, RanksMarksAndTies)
+TEST(evaluateRace, RanksMarksAndTies)
 {
     RaceDayStore store;
-    AddRace(store, HeaderLine(), {
+    addRace(store, HeaderLine(), {
         runnerWith({70}),      // 1: 70.0, latest 70
         runnerWith({70, 90}),  // 2: 80.0, latest 70
         runnerWith({90, 70}),  // 3: 80.0, latest 90
@@ -180,29 +180,29 @@ TEST(EvaluateRace, RanksMarksAndTies)
     EXPECT_EQ(texts(ev, [](const RunnerEvaluation& r) { return r.overallIndexShown(); }),
               (std::vector<QString>{"70.0", "80.0", "80.0", "*", "60.0"}));
     // equal overall indices: the lower horse number gets the better mark …
-    EXPECT_EQ(texts(ev, [](const RunnerEvaluation& r) { return r.Mark; }),
+    EXPECT_EQ(texts(ev, [](const RunnerEvaluation& r) { return r.mark; }),
               (std::vector<QString>{"▲", "◎", "○", "", "△"}));
-    EXPECT_EQ(ev.MarkedHorseNumbers, (std::array<int, 7>{2, 3, 1, 5, 0, 0, 0}));
-    EXPECT_EQ(store.MarkedHorseNumbers, ev.MarkedHorseNumbers);
+    EXPECT_EQ(ev.markedHorseNumbers, (std::array<int, 7>{2, 3, 1, 5, 0, 0, 0}));
+    EXPECT_EQ(store.markedHorseNumbers, ev.markedHorseNumbers);
     // … the overall rank goes to the better latest index
-    EXPECT_EQ(field(ev, [](const RunnerEvaluation& r) { return r.LatestIndex; }),
-              (std::vector<int>{70, 70, 90, NoIndex, 60}));
-    EXPECT_EQ(field(ev, [](const RunnerEvaluation& r) { return r.LatestIndexRank; }),
+    EXPECT_EQ(field(ev, [](const RunnerEvaluation& r) { return r.latestIndex; }),
+              (std::vector<int>{70, 70, 90, noIndex, 60}));
+    EXPECT_EQ(field(ev, [](const RunnerEvaluation& r) { return r.latestIndexRank; }),
               (std::vector<int>{2, 3, 1, 5, 4}));
-    EXPECT_EQ(field(ev, [](const RunnerEvaluation& r) { return r.OverallRank; }),
+    EXPECT_EQ(field(ev, [](const RunnerEvaluation& r) { return r.overallRank; }),
               (std::vector<int>{3, 2, 1, 5, 4}));
 
-    EXPECT_EQ(ev.IndexedRunnerCount, 4);
-    EXPECT_TRUE(ev.DataSufficient);
-    EXPECT_DOUBLE_EQ(ev.TopGap, 0.0);
-    EXPECT_DOUBLE_EQ(ev.SecondGap, 10.0);
-    EXPECT_FALSE(ev.TopAlsoLatest);
-    EXPECT_EQ(store.CurrentRace, 0);
-    EXPECT_EQ(store.FirstRunnerLine, 0);
-    EXPECT_EQ(store.LastRunnerLine, 4);
+    EXPECT_EQ(ev.indexedRunnerCount, 4);
+    EXPECT_TRUE(ev.dataSufficient);
+    EXPECT_DOUBLE_EQ(ev.topGap, 0.0);
+    EXPECT_DOUBLE_EQ(ev.secondGap, 10.0);
+    EXPECT_FALSE(ev.topAlsoLatest);
+    EXPECT_EQ(store.currentRace, 0);
+    EXPECT_EQ(store.firstRunnerLine, 0);
+    EXPECT_EQ(store.lastRunnerLine, 4);
 }
 
-TEST(EvaluateRace, RunnerTextsAndSlots)
+TEST(evaluateRace, RunnerTextsAndSlots)
 {
     RaceDayStore store;
     RunnerLines first;
@@ -211,83 +211,83 @@ TEST(EvaluateRace, RunnerTextsAndSlots)
     first.horse.coat("07").run(1, PastRun().index(80).dateText("2026 9 1")).run(2, PastRun().turf(false).distance(1800));
     RunnerLines second;
     second.entry.serviceMarks(" ", "7").training(1, "4");
-    AddRace(store, HeaderLine(), {first, second});
+    addRace(store, HeaderLine(), {first, second});
     const QDate today(2026, 11, 28);
     const RaceEvaluation ev = evaluate(store, 0, {}, today);
 
-    const RunnerEvaluation& r = ev.Runners[0];
-    EXPECT_EQ(r.HorseNumber, 1);
-    EXPECT_EQ(r.Bracket, "3");
-    EXPECT_EQ(r.Name, "アイウエオカキクケ");  // the card's 18 bytes
-    EXPECT_EQ(r.WeightCarried, "55.5");
-    EXPECT_EQ(r.Jockey, "武豊太");
-    EXPECT_EQ(r.ServiceMark1, "◎");
-    EXPECT_EQ(r.ServiceMark2, "消");
-    EXPECT_EQ(r.TrainingCode, 1);  // block 3 before block 1
-    EXPECT_EQ(r.TrainingText, "↑");
-    EXPECT_EQ(ev.Runners[1].ServiceMark1, "　");
-    EXPECT_EQ(ev.Runners[1].ServiceMark2, "　");
-    EXPECT_EQ(ev.Runners[1].TrainingText, "良");
-    EXPECT_EQ(store.RunnerProfileText, (QStringList{"セン5 芦毛  ", "牡3   鹿毛  "}));
+    const RunnerEvaluation& r = ev.runners[0];
+    EXPECT_EQ(r.horseNumber, 1);
+    EXPECT_EQ(r.bracket, "3");
+    EXPECT_EQ(r.name, "アイウエオカキクケ");  // the card's 18 bytes
+    EXPECT_EQ(r.weightCarried, "55.5");
+    EXPECT_EQ(r.jockey, "武豊太");
+    EXPECT_EQ(r.serviceMark1, "◎");
+    EXPECT_EQ(r.serviceMark2, "消");
+    EXPECT_EQ(r.trainingCode, 1);  // block 3 before block 1
+    EXPECT_EQ(r.trainingText, "↑");
+    EXPECT_EQ(ev.runners[1].serviceMark1, "　");
+    EXPECT_EQ(ev.runners[1].serviceMark2, "　");
+    EXPECT_EQ(ev.runners[1].trainingText, "良");
+    EXPECT_EQ(store.runnerProfileText, (QStringList{"セン5 芦毛  ", "牡3   鹿毛  "}));
 
     // slot 4 is run 1, slot 3 run 2; the blank date of run 1 is today
-    EXPECT_EQ(r.Slots[4].run, 1);
-    EXPECT_EQ(r.Slots[4].runIndex, 80);
-    EXPECT_EQ(r.Slots[4].date, today);
-    EXPECT_EQ(r.Slots[3].surface, "ダ");
-    EXPECT_EQ(r.Slots[3].distance, 1800);
-    EXPECT_EQ(r.Slots[3].venueName, "東京");
-    EXPECT_EQ(r.Slots[3].date, QDate(2026, 10, 4));
-    EXPECT_TRUE(r.Slots[3].included);
-    EXPECT_FALSE(r.Slots[0].included);
-    EXPECT_EQ(r.Slots[0].venueName, "不明");
-    EXPECT_EQ(RunSlotCaption(0), "5走前");
-    EXPECT_EQ(RunSlotCaption(4), "1走前");
+    EXPECT_EQ(r.runSlots[4].run, 1);
+    EXPECT_EQ(r.runSlots[4].runIndex, 80);
+    EXPECT_EQ(r.runSlots[4].date, today);
+    EXPECT_EQ(r.runSlots[3].surface, "ダ");
+    EXPECT_EQ(r.runSlots[3].distance, 1800);
+    EXPECT_EQ(r.runSlots[3].venueName, "東京");
+    EXPECT_EQ(r.runSlots[3].date, QDate(2026, 10, 4));
+    EXPECT_TRUE(r.runSlots[3].included);
+    EXPECT_FALSE(r.runSlots[0].included);
+    EXPECT_EQ(r.runSlots[0].venueName, "不明");
+    EXPECT_EQ(runSlotCaption(0), "5走前");
+    EXPECT_EQ(runSlotCaption(4), "1走前");
 }
 
-TEST(EvaluateRace, RatingRanksOnlyWhenSomeoneHasARating)
+TEST(evaluateRace, RatingRanksOnlyWhenSomeoneHasARating)
 {
     RaceDayStore store;
     QList<RunnerLines> rated(4);
     rated[0].entry.rating("685");
     rated[1].entry.rating("700");
     rated[2].entry.rating("685");
-    AddRace(store, HeaderLine(), rated);
-    AddRace(store, HeaderLine(), QList<RunnerLines>(3));  // all "000"
+    addRace(store, HeaderLine(), rated);
+    addRace(store, HeaderLine(), QList<RunnerLines>(3));  // all "000"
 
     const RaceEvaluation withRatings = evaluate(store, 0);
-    EXPECT_EQ(texts(withRatings, [](const RunnerEvaluation& r) { return r.Rating; }),
+    EXPECT_EQ(texts(withRatings, [](const RunnerEvaluation& r) { return r.rating; }),
               (std::vector<QString>{"68.5", "70.0", "68.5", "0.0"}));
-    EXPECT_EQ(texts(withRatings, [](const RunnerEvaluation& r) { return r.RatingRank; }),
+    EXPECT_EQ(texts(withRatings, [](const RunnerEvaluation& r) { return r.ratingRank; }),
               (std::vector<QString>{"2", "1", "3", "4"}));
-    EXPECT_EQ(texts(evaluate(store, 1), [](const RunnerEvaluation& r) { return r.RatingRank; }),
+    EXPECT_EQ(texts(evaluate(store, 1), [](const RunnerEvaluation& r) { return r.ratingRank; }),
               (std::vector<QString>{"", "", ""}));
 }
 
-TEST(EvaluateRace, DataSufficientWithHalfTheFieldIndexed)
+TEST(evaluateRace, DataSufficientWithHalfTheFieldIndexed)
 {
     for (const auto& [indexed, sufficient] : {std::pair{7, false}, std::pair{8, true}}) {
         RaceDayStore store;
         QList<RunnerLines> runners;
         for (int k = 0; k < 16; ++k)
             runners.append(k < indexed ? runnerWith({60 + k}) : runnerWith({}));
-        AddRace(store, HeaderLine(), runners);
+        addRace(store, HeaderLine(), runners);
         const RaceEvaluation ev = evaluate(store);
-        EXPECT_EQ(ev.IndexedRunnerCount, indexed);
-        EXPECT_EQ(ev.DataSufficient, sufficient) << indexed;
+        EXPECT_EQ(ev.indexedRunnerCount, indexed);
+        EXPECT_EQ(ev.dataSufficient, sufficient) << indexed;
         // the marks go to the seven best either way
-        EXPECT_EQ(ev.MarkedHorseNumbers, (std::array<int, 7>{indexed, indexed - 1, indexed - 2, indexed - 3,
+        EXPECT_EQ(ev.markedHorseNumbers, (std::array<int, 7>{indexed, indexed - 1, indexed - 2, indexed - 3,
                                                               indexed - 4, indexed - 5, indexed - 6}));
-        EXPECT_EQ(ev.Confidence, sufficient ? "B" : "");
-        EXPECT_EQ(ev.ConfidenceLevel, sufficient ? 2 : 0);
+        EXPECT_EQ(ev.confidence, sufficient ? "B" : "");
+        EXPECT_EQ(ev.confidenceLevel, sufficient ? 2 : 0);
         if (sufficient) {
-            EXPECT_DOUBLE_EQ(ev.TopGap, 1.0);
-            EXPECT_TRUE(ev.TopAlsoLatest);
+            EXPECT_DOUBLE_EQ(ev.topGap, 1.0);
+            EXPECT_TRUE(ev.topAlsoLatest);
         }
     }
 }
 
-TEST(EvaluateRace, GapsWithoutSecondOrThirdAreZero)
+TEST(evaluateRace, GapsWithoutSecondOrThirdAreZero)
 {
     struct Case {
         QList<RunnerLines> runners;
@@ -299,12 +299,12 @@ TEST(EvaluateRace, GapsWithoutSecondOrThirdAreZero)
     };
     for (const Case& c : cases) {
         RaceDayStore store;
-        AddRace(store, HeaderLine(), c.runners);
+        addRace(store, HeaderLine(), c.runners);
         const RaceEvaluation ev = evaluate(store);
-        ASSERT_TRUE(ev.DataSufficient);
-        EXPECT_DOUBLE_EQ(ev.TopGap, c.topGap);
-        EXPECT_DOUBLE_EQ(ev.SecondGap, c.secondGap);
-        EXPECT_TRUE(ev.TopAlsoLatest);
+        ASSERT_TRUE(ev.dataSufficient);
+        EXPECT_DOUBLE_EQ(ev.topGap, c.topGap);
+        EXPECT_DOUBLE_EQ(ev.secondGap, c.secondGap);
+        EXPECT_TRUE(ev.topAlsoLatest);
     }
 
     // a gap is exact to the tenth: 73.1 − 70.1 is 3.0, not 2.99…
@@ -316,13 +316,13 @@ TEST(EvaluateRace, GapsWithoutSecondOrThirdAreZero)
     RunnerLines steady = runnerWith({70}), down = runnerWith({70});
     steady.entry.training(1, "2");
     down.entry.training(1, "3");
-    AddRace(store, HeaderLine(), {down, steady});
+    addRace(store, HeaderLine(), {down, steady});
     const RaceEvaluation ev = evaluate(store, 0, profile);
-    EXPECT_EQ(ev.Runners[1].OverallIndex, "73.1");
-    EXPECT_EQ(ev.TopGap, 3.0);
+    EXPECT_EQ(ev.runners[1].overallIndex, "73.1");
+    EXPECT_EQ(ev.topGap, 3.0);
 }
 
-TEST(EvaluateRace, IntervalDeductsAfterMoreThanDaysOfRest)
+TEST(evaluateRace, IntervalDeductsAfterMoreThanDaysOfRest)
 {
     CustomProfile profile;
     profile.interval = true;  // 180 days, 5.0
@@ -351,14 +351,14 @@ TEST(EvaluateRace, IntervalDeductsAfterMoreThanDaysOfRest)
         r.horse.run(1, c.run1);
         if (c.run2)
             r.horse.run(2, *c.run2);
-        AddRace(store, HeaderLine(), {r, runnerWith({})});
+        addRace(store, HeaderLine(), {r, runnerWith({})});
         const RaceEvaluation ev = evaluate(store, 0, profile, c.today);
-        EXPECT_EQ(ev.Runners[0].OverallIndex, c.expected) << c.what;
-        EXPECT_FALSE(ev.Runners[1].hasOverallIndex()) << c.what;  // no adjustment without an index
+        EXPECT_EQ(ev.runners[0].overallIndex, c.expected) << c.what;
+        EXPECT_FALSE(ev.runners[1].hasOverallIndex()) << c.what;  // no adjustment without an index
     }
 }
 
-TEST(EvaluateRace, TrainingAdjustsByTheLatestEvaluation)
+TEST(evaluateRace, TrainingAdjustsByTheLatestEvaluation)
 {
     CustomProfile profile;
     profile.training = true;  // ↑ +8, 良 +4, → 0, 降 −4, ↓ −8
@@ -377,50 +377,50 @@ TEST(EvaluateRace, TrainingAdjustsByTheLatestEvaluation)
         RunnerLines r = runnerWith({70});
         for (int b = 0; b < 3; ++b)
             r.entry.training(b + 1, QString(QLatin1Char(c.blocks[b])));
-        AddRace(store, HeaderLine(), {r});
+        addRace(store, HeaderLine(), {r});
         const RaceEvaluation ev = evaluate(store, 0, profile);
-        EXPECT_EQ(ev.Runners[0].TrainingCode, c.code) << c.blocks;
-        EXPECT_EQ(ev.Runners[0].TrainingText, QString::fromUtf8(c.text)) << c.blocks;
-        EXPECT_EQ(ev.Runners[0].OverallIndex, c.expected) << c.blocks;
+        EXPECT_EQ(ev.runners[0].trainingCode, c.code) << c.blocks;
+        EXPECT_EQ(ev.runners[0].trainingText, QString::fromUtf8(c.text)) << c.blocks;
+        EXPECT_EQ(ev.runners[0].overallIndex, c.expected) << c.blocks;
     }
 }
 
-TEST(EvaluateRace, ForecastOnlyUpToEighteenRunners)
+TEST(evaluateRace, ForecastOnlyUpToEighteenRunners)
 {
     for (const auto& [runners, forecast] : {std::pair{18, true}, std::pair{19, false}}) {
         RaceDayStore store;
         QList<RunnerLines> lines;
         for (int k = 0; k < runners; ++k)
             lines.append(runnerWith({50 + k}));
-        AddRace(store, HeaderLine().set(790, 2, "01").set(802, 2, "30"), lines);
+        addRace(store, HeaderLine().set(790, 2, "01").set(802, 2, "30"), lines);
         const RaceEvaluation ev = evaluate(store);
-        EXPECT_EQ(ev.DevelopmentForecastMade, forecast);
-        EXPECT_EQ(ev.Runners[0].Development.Position, forecast ? 1 : 0);
-        EXPECT_EQ(ev.Runners[0].Bar.shown, forecast);
-        EXPECT_EQ(ev.IndexedRunnerCount, runners);  // everything else is evaluated
-        EXPECT_EQ(ev.MarkedHorseNumbers[0], runners);
+        EXPECT_EQ(ev.developmentForecastMade, forecast);
+        EXPECT_EQ(ev.runners[0].development.position, forecast ? 1 : 0);
+        EXPECT_EQ(ev.runners[0].bar.shown, forecast);
+        EXPECT_EQ(ev.indexedRunnerCount, runners);  // everything else is evaluated
+        EXPECT_EQ(ev.markedHorseNumbers[0], runners);
     }
     RaceDayStore noGroups;
-    AddRace(noGroups, HeaderLine().set(792, 2, "01"), {runnerWith({50})});
-    EXPECT_FALSE(evaluate(noGroups).DevelopmentForecastMade);
+    addRace(noGroups, HeaderLine().set(792, 2, "01"), {runnerWith({50})});
+    EXPECT_FALSE(evaluate(noGroups).developmentForecastMade);
 }
 
-TEST(EvaluateRace, JumpRaceWithTrackHasNoIndexedRunner)
+TEST(evaluateRace, JumpRaceWithTrackHasNoIndexedRunner)
 {
     RaceDayStore store;
     RunnerLines jumper;
     jumper.horse.run(1, PastRun().jump(true)).run(2, PastRun().index(70));
-    AddRace(store, HeaderLine().jump(true), {jumper, runnerWith({80})});
+    addRace(store, HeaderLine().jump(true), {jumper, runnerWith({80})});
     CustomProfile track;
     track.track = true;
     const RaceEvaluation ev = evaluate(store, 0, track);
-    EXPECT_EQ(ev.IndexedRunnerCount, 0);
-    EXPECT_FALSE(ev.DataSufficient);
-    EXPECT_EQ(ev.MarkedHorseNumbers, (std::array<int, 7>{}));
-    EXPECT_EQ(evaluate(store).IndexedRunnerCount, 2);  // the flat runs count without Track
+    EXPECT_EQ(ev.indexedRunnerCount, 0);
+    EXPECT_FALSE(ev.dataSufficient);
+    EXPECT_EQ(ev.markedHorseNumbers, (std::array<int, 7>{}));
+    EXPECT_EQ(evaluate(store).indexedRunnerCount, 2);  // the flat runs count without Track
 }
 
-TEST(EvaluateRace, ConversionErrorsNameTheFieldAndLeaveNoMarks)
+TEST(evaluateRace, ConversionErrorsNameTheFieldAndLeaveNoMarks)
 {
     struct Case {
         const char* what;
@@ -429,11 +429,11 @@ TEST(EvaluateRace, ConversionErrorsNameTheFieldAndLeaveNoMarks)
         const char* messagePart;
     };
     const Case cases[] = {
-        {"runner count", [](RaceDayStore& s, CustomProfile&) { s.Races[1].RunnerCountText = "3a"; }, 1,
+        {"runner count", [](RaceDayStore& s, CustomProfile&) { s.races[1].runnerCountText = "3a"; }, 1,
          "RunnerCountText of race 東京01R (RaceIndex 1): '3a'"},
-        {"runner count of an earlier race", [](RaceDayStore& s, CustomProfile&) { s.Races[0].RunnerCountText = "  "; },
+        {"runner count of an earlier race", [](RaceDayStore& s, CustomProfile&) { s.races[0].runnerCountText = "  "; },
          1, "(RaceIndex 0)"},
-        {"training code", [](RaceDayStore& s, CustomProfile&) { s.EntryLines[4].replace(565, 1, "x"); }, 1,
+        {"training code", [](RaceDayStore& s, CustomProfile&) { s.entryLines[4].replace(565, 1, "x"); }, 1,
          "horse 2 of race 東京01R (RaceIndex 1), training evaluation (EntryRecord 566): 'x'"},
         {"interval value", [](RaceDayStore&, CustomProfile& p) { p.interval = true; p.intervalValue = "abc"; }, 1,
          "[Interval] Value: 'abc'"},
@@ -449,37 +449,37 @@ TEST(EvaluateRace, ConversionErrorsNameTheFieldAndLeaveNoMarks)
     };
     for (const Case& c : cases) {
         RaceDayStore store;
-        AddRace(store, HeaderLine(), {runnerWith({70}), runnerWith({60}), runnerWith({50})});
-        AddRace(store, HeaderLine(), {runnerWith({70}), runnerWith({60}), runnerWith({50})});
+        addRace(store, HeaderLine(), {runnerWith({70}), runnerWith({60}), runnerWith({50})});
+        addRace(store, HeaderLine(), {runnerWith({70}), runnerWith({60}), runnerWith({50})});
         evaluate(store, 0);
-        ASSERT_EQ(store.MarkedHorseNumbers[0], 1);
+        ASSERT_EQ(store.markedHorseNumbers[0], 1);
 
         CustomProfile profile;
         c.breakIt(store, profile);
         try {
-            EvaluateRace(store, c.race, profile, kRaceDate);
+            evaluateRace(store, c.race, profile, kRaceDate);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const ConversionError& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart))) << c.what << ": " << e.what();
         }
-        EXPECT_EQ(store.CurrentRace, c.race) << c.what;
-        EXPECT_EQ(store.MarkedHorseNumbers, (std::array<int, 7>{})) << c.what;
-        EXPECT_TRUE(store.RunnerProfileText.isEmpty()) << c.what;
+        EXPECT_EQ(store.currentRace, c.race) << c.what;
+        EXPECT_EQ(store.markedHorseNumbers, (std::array<int, 7>{})) << c.what;
+        EXPECT_TRUE(store.runnerProfileText.isEmpty()) << c.what;
     }
 }
 
-TEST(EvaluateRace, UnusedProfileValuesAreNotConverted)
+TEST(evaluateRace, UnusedProfileValuesAreNotConverted)
 {
     RaceDayStore store;
-    AddRace(store, HeaderLine(), {runnerWith({70})});
+    addRace(store, HeaderLine(), {runnerWith({70})});
     CustomProfile profile;
     profile.intervalValue = "abc";  // the option is off
     profile.maxValue = profile.exception = true;
     profile.exceptionValue = "x";   // best value leaves the exclusion unused
-    EXPECT_EQ(evaluate(store, 0, profile).Runners[0].OverallIndex, "70.0");
+    EXPECT_EQ(evaluate(store, 0, profile).runners[0].overallIndex, "70.0");
 }
 
-TEST(RateConfidence, ScoresTheHeaderFacts)
+TEST(rateConfidence, ScoresTheHeaderFacts)
 {
     struct Case {
         const char* what;
@@ -505,10 +505,10 @@ TEST(RateConfidence, ScoresTheHeaderFacts)
     };
     for (const Case& c : cases) {
         RaceDayStore store;
-        AddRace(store, c.header, QList<RunnerLines>(c.runners));
-        EXPECT_EQ(RateConfidence(store, 0), c.expected) << c.what;
+        addRace(store, c.header, QList<RunnerLines>(c.runners));
+        EXPECT_EQ(rateConfidence(store, 0), c.expected) << c.what;
     }
-    EXPECT_EQ(ConfidenceLevelOf("A"), 1);
-    EXPECT_EQ(ConfidenceLevelOf("C"), 3);
-    EXPECT_EQ(ConfidenceLevelOf(""), 0);
+    EXPECT_EQ(confidenceLevelOf("A"), 1);
+    EXPECT_EQ(confidenceLevelOf("C"), 3);
+    EXPECT_EQ(confidenceLevelOf(""), 0);
 }

@@ -9,7 +9,7 @@
 
 using namespace corvane;
 using corvane::test::HeaderLine;
-using corvane::test::runs::AddRace;
+using corvane::test::runs::addRace;
 using corvane::test::runs::PastRun;
 using corvane::test::runs::RunnerLines;
 
@@ -20,13 +20,13 @@ BetRuleInputs race(int runners, int indexed, std::array<int, 7> marks, double to
                    bool topAlsoLatest = false)
 {
     BetRuleInputs in;
-    in.RunnerCount = runners;
-    in.PartnerCount = PartnerCountOf(indexed);
-    in.DataSufficient = indexed > 0 && indexed >= runners / 2.0;
-    in.MarkedHorseNumbers = marks;
-    in.TopGap = topGap;
-    in.SecondGap = secondGap;
-    in.TopAlsoLatest = topAlsoLatest;
+    in.runnerCount = runners;
+    in.partnerCount = partnerCountOf(indexed);
+    in.dataSufficient = indexed > 0 && indexed >= runners / 2.0;
+    in.markedHorseNumbers = marks;
+    in.topGap = topGap;
+    in.secondGap = secondGap;
+    in.topAlsoLatest = topAlsoLatest;
     return in;
 }
 
@@ -59,7 +59,7 @@ OpenBetPanels onlyPanel(int panel)
 
 // --- gaps in tenths ---------------------------------------------------------------------
 
-TEST(GapTenths, DifferencesOfOneDecimalIndicesAreExact)
+TEST(gapTenths, DifferencesOfOneDecimalIndicesAreExact)
 {
     // Raw double differences that miss (or overshoot) the thresholds they are meant to meet.
     ASSERT_LT(64.1 - 54.1, 10.0);
@@ -72,92 +72,92 @@ TEST(GapTenths, DifferencesOfOneDecimalIndicesAreExact)
     const Case cases[] = {{64.1 - 54.1, 100}, {64.1 - 61.1, 30}, {64.4 - 59.4, 50}, {80.1 - 70.1, 100},
                           {75.4 - 70.3, 51},  {68.2 - 68.1, 1},  {2.5, 25},         {0.0, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(GapTenths(c.gap), c.tenths) << c.gap;
+        EXPECT_EQ(gapTenths(c.gap), c.tenths) << c.gap;
 }
 
-TEST(BuildRecommendedBets, ThresholdsMetByExactGaps)
+TEST(buildRecommendedBets, ThresholdsMetByExactGaps)
 {
-    // TopGap 64.1 − 54.1 = 10: one win horse, no ○-▲ pairs, the axis formations.
-    const RecommendedBets top = BuildRecommendedBets(sixteenRunners(64.1 - 54.1, 2.0, true));
-    EXPECT_EQ(top.WinPick, "7");
-    EXPECT_EQ(filled(top.QuinellaPairs).size(), 6u);
-    EXPECT_EQ(top.TrioFormation, 0);
-    EXPECT_EQ(top.TrifectaFormation, 5);
+    // topGap 64.1 − 54.1 = 10: one win horse, no ○-▲ pairs, the axis formations.
+    const RecommendedBets top = buildRecommendedBets(sixteenRunners(64.1 - 54.1, 2.0, true));
+    EXPECT_EQ(top.winPick, "7");
+    EXPECT_EQ(filled(top.quinellaPairs).size(), 6u);
+    EXPECT_EQ(top.trioFormation, 0);
+    EXPECT_EQ(top.trifectaFormation, 5);
 
-    // TopGap 64.1 − 61.1 = 3: the single win pick.
-    EXPECT_EQ(BuildRecommendedBets(sixteenRunners(64.1 - 61.1)).WinPick, "7");
+    // topGap 64.1 − 61.1 = 3: the single win pick.
+    EXPECT_EQ(buildRecommendedBets(sixteenRunners(64.1 - 61.1)).winPick, "7");
 
-    // TopGap + SecondGap = (72.1 − 67.1) + (67.1 − 62.1) = 10: the first three quinella pairs.
+    // topGap + secondGap = (72.1 − 67.1) + (67.1 − 62.1) = 10: the first three quinella pairs.
     ASSERT_LT((72.1 - 67.1) + (67.1 - 62.1), 10.0);
-    const RecommendedBets spread = BuildRecommendedBets(sixteenRunners(72.1 - 67.1, 67.1 - 62.1));
-    EXPECT_EQ(filled(spread.WidePairs), (std::vector<QString>{"3-7", "7-12", "1-7"}));
+    const RecommendedBets spread = buildRecommendedBets(sixteenRunners(72.1 - 67.1, 67.1 - 62.1));
+    EXPECT_EQ(filled(spread.widePairs), (std::vector<QString>{"3-7", "7-12", "1-7"}));
 
-    // TopGap 64.4 − 59.4 = 5 is not more than 5; 75.4 − 70.3 = 5.1 is.
-    EXPECT_EQ(TrifectaFormationOf(16, 6, 64.4 - 59.4, false), 2);
-    EXPECT_EQ(TrifectaFormationOf(16, 6, 75.4 - 70.3, false), 3);
+    // topGap 64.4 − 59.4 = 5 is not more than 5; 75.4 − 70.3 = 5.1 is.
+    EXPECT_EQ(trifectaFormationOf(16, 6, 64.4 - 59.4, false), 2);
+    EXPECT_EQ(trifectaFormationOf(16, 6, 75.4 - 70.3, false), 3);
 }
 
 // --- the rules ------------------------------------------------------------------------------
 
-TEST(BuildRecommendedBets, CloseTopInALargeField)
+TEST(buildRecommendedBets, CloseTopInALargeField)
 {
-    const RecommendedBets b = BuildRecommendedBets(sixteenRunners());
-    EXPECT_EQ(b.WinPick, "7,3");
-    EXPECT_EQ(b.PlacePick, "7");
-    EXPECT_EQ(filled(b.QuinellaPairs), (std::vector<QString>{"3-7", "7-12", "1-7", "7-9", "7-15", "4-7", "3-12"}));
-    EXPECT_EQ(filled(b.ExactaPairs),
+    const RecommendedBets b = buildRecommendedBets(sixteenRunners());
+    EXPECT_EQ(b.winPick, "7,3");
+    EXPECT_EQ(b.placePick, "7");
+    EXPECT_EQ(filled(b.quinellaPairs), (std::vector<QString>{"3-7", "7-12", "1-7", "7-9", "7-15", "4-7", "3-12"}));
+    EXPECT_EQ(filled(b.exactaPairs),
               (std::vector<QString>{"7-3", "7-12", "7-1", "7-9", "7-15", "7-4", "3-7", "12-7"}));
-    EXPECT_EQ(filled(b.WidePairs), (std::vector<QString>{"3-7", "7-12", "3-12"}));
-    EXPECT_EQ(b.TrioFormation, 2);
-    EXPECT_EQ(b.TrioLabel, "[ボックス]");
-    EXPECT_EQ(b.TrioText, "7-3-12-1-9 (10点)");
-    EXPECT_EQ(b.TrifectaFormation, 2);
-    EXPECT_EQ(b.TrifectaLabel, "[軸1頭マルチ]");
-    EXPECT_EQ(b.TrifectaText, "7軸－3,12,1,9 (36点)");
-    EXPECT_TRUE(b.RecommendationText.isEmpty());
+    EXPECT_EQ(filled(b.widePairs), (std::vector<QString>{"3-7", "7-12", "3-12"}));
+    EXPECT_EQ(b.trioFormation, 2);
+    EXPECT_EQ(b.trioLabel, "[ボックス]");
+    EXPECT_EQ(b.trioText, "7-3-12-1-9 (10点)");
+    EXPECT_EQ(b.trifectaFormation, 2);
+    EXPECT_EQ(b.trifectaLabel, "[軸1頭マルチ]");
+    EXPECT_EQ(b.trifectaText, "7軸－3,12,1,9 (36点)");
+    EXPECT_TRUE(b.recommendationText.isEmpty());
     EXPECT_TRUE(b.hasProposal());
 
     // a top more than 5 ahead in a field over 12 makes the trifecta 1st-or-2nd
-    const RecommendedBets wider = BuildRecommendedBets(sixteenRunners(5.5));
-    EXPECT_EQ(wider.TrifectaFormation, 3);
-    EXPECT_EQ(wider.TrifectaText, "7軸－3,12,1,9,15 (40点)");
-    EXPECT_EQ(wider.TrifectaLabel, "[軸1頭1,2着流し]");
+    const RecommendedBets wider = buildRecommendedBets(sixteenRunners(5.5));
+    EXPECT_EQ(wider.trifectaFormation, 3);
+    EXPECT_EQ(wider.trifectaText, "7軸－3,12,1,9,15 (40点)");
+    EXPECT_EQ(wider.trifectaLabel, "[軸1頭1,2着流し]");
 }
 
-TEST(BuildRecommendedBets, ClearTopAlsoFirstByLatestIndex)
+TEST(buildRecommendedBets, ClearTopAlsoFirstByLatestIndex)
 {
-    const RecommendedBets b = BuildRecommendedBets(sixteenRunners(12.0, 4.0, true));
-    EXPECT_EQ(b.WinPick, "7");
-    EXPECT_EQ(filled(b.QuinellaPairs), (std::vector<QString>{"3-7", "7-12", "1-7", "7-9", "7-15", "4-7"}));
-    EXPECT_EQ(filled(b.ExactaPairs), (std::vector<QString>{"7-3", "7-12", "7-1", "7-9", "7-15", "7-4"}));
-    EXPECT_EQ(filled(b.WidePairs), (std::vector<QString>{"3-7", "7-12", "1-7"}));  // 12 + 4 ≥ 10
-    EXPECT_EQ(b.TrioFormation, 0);
-    EXPECT_EQ(b.TrioLabel, "[軸1頭流し]");
-    EXPECT_EQ(b.TrioText, "7軸－3,12,1,9,15 (10点)");
-    EXPECT_EQ(b.TrifectaFormation, 5);
-    EXPECT_EQ(b.TrifectaLabel, "[軸1頭1着流し]");
-    EXPECT_EQ(b.TrifectaText, "7軸－3,12,1,9,15,4 (30点)");
+    const RecommendedBets b = buildRecommendedBets(sixteenRunners(12.0, 4.0, true));
+    EXPECT_EQ(b.winPick, "7");
+    EXPECT_EQ(filled(b.quinellaPairs), (std::vector<QString>{"3-7", "7-12", "1-7", "7-9", "7-15", "4-7"}));
+    EXPECT_EQ(filled(b.exactaPairs), (std::vector<QString>{"7-3", "7-12", "7-1", "7-9", "7-15", "7-4"}));
+    EXPECT_EQ(filled(b.widePairs), (std::vector<QString>{"3-7", "7-12", "1-7"}));  // 12 + 4 ≥ 10
+    EXPECT_EQ(b.trioFormation, 0);
+    EXPECT_EQ(b.trioLabel, "[軸1頭流し]");
+    EXPECT_EQ(b.trioText, "7軸－3,12,1,9,15 (10点)");
+    EXPECT_EQ(b.trifectaFormation, 5);
+    EXPECT_EQ(b.trifectaLabel, "[軸1頭1着流し]");
+    EXPECT_EQ(b.trifectaText, "7軸－3,12,1,9,15,4 (30点)");
 }
 
-TEST(BuildRecommendedBets, SmallFieldsNameMissingMarksAsZero)
+TEST(buildRecommendedBets, SmallFieldsNameMissingMarksAsZero)
 {
     // 8 runners, 4 indexed: three partners; the × marks hold 0.
     const std::array<int, 7> four{5, 2, 8, 1, 0, 0, 0};
-    const RecommendedBets close = BuildRecommendedBets(race(8, 4, four, 1.0, 2.0));
-    EXPECT_EQ(close.WinPick, "5,2");
-    EXPECT_EQ(filled(close.QuinellaPairs), (std::vector<QString>{"2-5", "5-8", "1-5"}));
-    EXPECT_EQ(filled(close.ExactaPairs), (std::vector<QString>{"5-2", "5-8", "5-1"}));
-    EXPECT_EQ(filled(close.WidePairs), (std::vector<QString>{"2-5", "5-8", "2-8"}));
-    EXPECT_EQ(close.TrioFormation, 3);
-    EXPECT_EQ(close.TrioText, "5-2-8-1 (4点)");
-    EXPECT_EQ(close.TrifectaFormation, 4);
-    EXPECT_EQ(close.TrifectaText, "5軸－2,8,1,0 (24点)");
+    const RecommendedBets close = buildRecommendedBets(race(8, 4, four, 1.0, 2.0));
+    EXPECT_EQ(close.winPick, "5,2");
+    EXPECT_EQ(filled(close.quinellaPairs), (std::vector<QString>{"2-5", "5-8", "1-5"}));
+    EXPECT_EQ(filled(close.exactaPairs), (std::vector<QString>{"5-2", "5-8", "5-1"}));
+    EXPECT_EQ(filled(close.widePairs), (std::vector<QString>{"2-5", "5-8", "2-8"}));
+    EXPECT_EQ(close.trioFormation, 3);
+    EXPECT_EQ(close.trioText, "5-2-8-1 (4点)");
+    EXPECT_EQ(close.trifectaFormation, 4);
+    EXPECT_EQ(close.trifectaText, "5軸－2,8,1,0 (24点)");
 
-    const RecommendedBets clear = BuildRecommendedBets(race(8, 4, four, 10.0, 2.0, true));
-    EXPECT_EQ(clear.TrioFormation, 1);
-    EXPECT_EQ(clear.TrioText, "5軸－2,8,1,0 (6点)");
-    EXPECT_EQ(clear.TrifectaFormation, 1);
-    EXPECT_EQ(clear.TrifectaText, "5軸－2,8,1,0 (12点)");
+    const RecommendedBets clear = buildRecommendedBets(race(8, 4, four, 10.0, 2.0, true));
+    EXPECT_EQ(clear.trioFormation, 1);
+    EXPECT_EQ(clear.trioText, "5軸－2,8,1,0 (6点)");
+    EXPECT_EQ(clear.trifectaFormation, 1);
+    EXPECT_EQ(clear.trifectaText, "5軸－2,8,1,0 (12点)");
 
     // 10 runners: with 5 indexed (K = 4) h5 is a real runner and the five-partner
     // formations are out of reach; with 6 indexed (K = 5) they are not.
@@ -179,47 +179,47 @@ TEST(BuildRecommendedBets, SmallFieldsNameMissingMarksAsZero)
         std::array<int, 7> marks = six;
         if (c.indexed == 5)
             marks[5] = 0;
-        const RecommendedBets b = BuildRecommendedBets(race(10, c.indexed, marks, c.topGap, 3.0, c.latest));
-        EXPECT_EQ(filled(b.QuinellaPairs).size(), static_cast<std::size_t>(c.indexed - 1)) << c.indexed;
-        EXPECT_EQ(b.TrioFormation, c.trio) << c.indexed << " " << c.topGap;
-        EXPECT_EQ(b.TrifectaFormation, c.trifecta) << c.indexed << " " << c.topGap;
-        EXPECT_EQ(b.TrifectaText, QString::fromUtf8(c.trifectaText)) << c.indexed << " " << c.topGap;
+        const RecommendedBets b = buildRecommendedBets(race(10, c.indexed, marks, c.topGap, 3.0, c.latest));
+        EXPECT_EQ(filled(b.quinellaPairs).size(), static_cast<std::size_t>(c.indexed - 1)) << c.indexed;
+        EXPECT_EQ(b.trioFormation, c.trio) << c.indexed << " " << c.topGap;
+        EXPECT_EQ(b.trifectaFormation, c.trifecta) << c.indexed << " " << c.topGap;
+        EXPECT_EQ(b.trifectaText, QString::fromUtf8(c.trifectaText)) << c.indexed << " " << c.topGap;
     }
 }
 
-TEST(BuildRecommendedBets, NotDataSufficientSaysNone)
+TEST(buildRecommendedBets, NotDataSufficientSaysNone)
 {
-    const RecommendedBets b = BuildRecommendedBets(race(16, 7, {1, 2, 3, 4, 5, 6, 7}, 20.0, 20.0, true));
-    EXPECT_EQ(b, NoRecommendedBets());
+    const RecommendedBets b = buildRecommendedBets(race(16, 7, {1, 2, 3, 4, 5, 6, 7}, 20.0, 20.0, true));
+    EXPECT_EQ(b, noRecommendedBets());
     EXPECT_FALSE(b.hasProposal());
-    EXPECT_EQ(b.WinPick, "なし");
-    EXPECT_EQ(b.PlacePick, "なし");
-    EXPECT_EQ(filled(b.QuinellaPairs), std::vector<QString>{"なし"});
-    EXPECT_EQ(filled(b.ExactaPairs), std::vector<QString>{"なし"});
-    EXPECT_EQ(filled(b.WidePairs), std::vector<QString>{"なし"});
-    EXPECT_EQ(b.TrioLabel, "なし");
-    EXPECT_EQ(b.TrifectaLabel, "なし");
-    EXPECT_TRUE(b.TrioText.isEmpty());
-    EXPECT_TRUE(b.TrifectaText.isEmpty());
-    EXPECT_EQ(b.TrioFormation, kNoFormation);
-    EXPECT_EQ(b.TrifectaFormation, kNoFormation);
+    EXPECT_EQ(b.winPick, "なし");
+    EXPECT_EQ(b.placePick, "なし");
+    EXPECT_EQ(filled(b.quinellaPairs), std::vector<QString>{"なし"});
+    EXPECT_EQ(filled(b.exactaPairs), std::vector<QString>{"なし"});
+    EXPECT_EQ(filled(b.widePairs), std::vector<QString>{"なし"});
+    EXPECT_EQ(b.trioLabel, "なし");
+    EXPECT_EQ(b.trifectaLabel, "なし");
+    EXPECT_TRUE(b.trioText.isEmpty());
+    EXPECT_TRUE(b.trifectaText.isEmpty());
+    EXPECT_EQ(b.trioFormation, kNoFormation);
+    EXPECT_EQ(b.trifectaFormation, kNoFormation);
 
     // every panel shows "なし" in its first label
-    EXPECT_EQ(BetPanelTexts(b, WinPlacePanel).front().front(), "単勝：なし");
+    EXPECT_EQ(betPanelTexts(b, WinPlacePanel).front().front(), "単勝：なし");
     for (int panel = QuinellaPanel; panel <= TrifectaPanel; ++panel)
-        EXPECT_EQ(BetPanelTexts(b, panel).front().front(), "なし") << panel;
+        EXPECT_EQ(betPanelTexts(b, panel).front().front(), "なし") << panel;
 }
 
-TEST(PartnerCountOf, IndexedRunnersLessOneUpToSix)
+TEST(partnerCountOf, IndexedRunnersLessOneUpToSix)
 {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {4, 3}, {6, 5}, {7, 6}, {16, 6}};
     for (const auto& [indexed, partners] : cases)
-        EXPECT_EQ(PartnerCountOf(indexed), partners) << indexed;
+        EXPECT_EQ(partnerCountOf(indexed), partners) << indexed;
 }
 
 // --- formation tables ---------------------------------------------------------------------
 
-TEST(TrioFormationOf, Table)
+TEST(trioFormationOf, Table)
 {
     struct Case {
         int n, k;
@@ -234,11 +234,11 @@ TEST(TrioFormationOf, Table)
         {11, 6, 9.9, true, 3},   {12, 4, 2.0, false, 3},  {2, 0, 0.0, true, 3},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TrioFormationOf(c.n, c.k, c.topGap, c.latest), c.kind)
+        EXPECT_EQ(trioFormationOf(c.n, c.k, c.topGap, c.latest), c.kind)
             << "n " << c.n << " K " << c.k << " gap " << c.topGap << " latest " << c.latest;
 }
 
-TEST(TrifectaFormationOf, Table)
+TEST(trifectaFormationOf, Table)
 {
     struct Case {
         int n, k;
@@ -257,33 +257,33 @@ TEST(TrifectaFormationOf, Table)
         {8, 6, 1.0, false, 4},  {16, 4, 1.0, false, 4},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TrifectaFormationOf(c.n, c.k, c.topGap, c.latest), c.kind)
+        EXPECT_EQ(trifectaFormationOf(c.n, c.k, c.topGap, c.latest), c.kind)
             << "n " << c.n << " K " << c.k << " gap " << c.topGap << " latest " << c.latest;
 }
 
 // --- panels and summary texts ----------------------------------------------------------------
 
-TEST(BetPanelTexts, RowsOfEachPanel)
+TEST(betPanelTexts, RowsOfEachPanel)
 {
-    const RecommendedBets b = BuildRecommendedBets(sixteenRunners());
-    EXPECT_EQ(BetPanelTexts(b, WinPlacePanel), (QList<QStringList>{{"単勝：7,3"}, {"複勝：7"}}));
-    EXPECT_EQ(BetPanelTexts(b, QuinellaPanel),
+    const RecommendedBets b = buildRecommendedBets(sixteenRunners());
+    EXPECT_EQ(betPanelTexts(b, WinPlacePanel), (QList<QStringList>{{"単勝：7,3"}, {"複勝：7"}}));
+    EXPECT_EQ(betPanelTexts(b, QuinellaPanel),
               (QList<QStringList>{{"3-7", "7-12", "1-7", "7-9"}, {"7-15", "4-7", "3-12", ""}}));
-    EXPECT_EQ(BetPanelTexts(b, ExactaPanel),
+    EXPECT_EQ(betPanelTexts(b, ExactaPanel),
               (QList<QStringList>{{"7-3", "7-12", "7-1", "7-9"}, {"7-15", "7-4", "3-7", "12-7"}}));
-    EXPECT_EQ(BetPanelTexts(b, WidePanel), (QList<QStringList>{{"3-7", "7-12", "3-12"}}));
-    EXPECT_EQ(BetPanelTexts(b, TrioPanel), (QList<QStringList>{{"[ボックス]"}, {"7-3-12-1-9 (10点)"}}));
-    EXPECT_EQ(BetPanelTexts(b, TrifectaPanel), (QList<QStringList>{{"[軸1頭マルチ]"}, {"7軸－3,12,1,9 (36点)"}}));
-    EXPECT_TRUE(BetPanelTexts(b, 6).isEmpty());
+    EXPECT_EQ(betPanelTexts(b, WidePanel), (QList<QStringList>{{"3-7", "7-12", "3-12"}}));
+    EXPECT_EQ(betPanelTexts(b, TrioPanel), (QList<QStringList>{{"[ボックス]"}, {"7-3-12-1-9 (10点)"}}));
+    EXPECT_EQ(betPanelTexts(b, TrifectaPanel), (QList<QStringList>{{"[軸1頭マルチ]"}, {"7軸－3,12,1,9 (36点)"}}));
+    EXPECT_TRUE(betPanelTexts(b, 6).isEmpty());
 
     const QStringList captions{"単勝・複勝", "馬連", "馬単", "ワイド", "3連複", "3連単"};
     for (int panel = 0; panel < kBetPanelCount; ++panel)
-        EXPECT_EQ(BetPanelCaption(panel), captions[panel]);
+        EXPECT_EQ(betPanelCaption(panel), captions[panel]);
 }
 
-TEST(ComposeRecommendationText, LongAndShortForms)
+TEST(composeRecommendationText, LongAndShortForms)
 {
-    const RecommendedBets b = BuildRecommendedBets(sixteenRunners());
+    const RecommendedBets b = buildRecommendedBets(sixteenRunners());
     const QString lines = QStringLiteral(
         "\r\n  単勝：7,3  複勝：7"
         "\r\n  馬連：3-7  7-12  1-7  7-9  7-15  4-7  3-12"
@@ -291,9 +291,9 @@ TEST(ComposeRecommendationText, LongAndShortForms)
         "\r\nワイド：3-7  7-12  3-12"
         "\r\n 3連複：[ボックス] 7-3-12-1-9 (10点)"
         "\r\n 3連単：[軸1頭マルチ] 7軸－3,12,1,9 (36点)");
-    EXPECT_EQ(ComposeRecommendationText(b, kAllBetPanelsOpen), lines + "\r\n");
-    EXPECT_EQ(ComposeRecommendationTextVariant(b, kAllBetPanelsOpen, RecommendationForm::Long), lines);
-    EXPECT_EQ(ComposeRecommendationTextVariant(b, kAllBetPanelsOpen, RecommendationForm::Short),
+    EXPECT_EQ(composeRecommendationText(b, kAllBetPanelsOpen), lines + "\r\n");
+    EXPECT_EQ(composeRecommendationTextVariant(b, kAllBetPanelsOpen, RecommendationForm::Long), lines);
+    EXPECT_EQ(composeRecommendationTextVariant(b, kAllBetPanelsOpen, RecommendationForm::Short),
               QStringLiteral("\r\n単勝：7,3 複勝：7"
                              "\r\n馬連：3-7  7-12  1-7  7-9  7-15  4-7  3-12"
                              "\r\n馬単：7-3  7-12  7-1  7-9  7-15  7-4  3-7  12-7"
@@ -302,59 +302,59 @@ TEST(ComposeRecommendationText, LongAndShortForms)
                              "\r\n3連単：[軸1頭マルチ] 7軸－3,12,1,9 (36点)"));
 
     // closed panels are left out; none open gives nothing at all
-    EXPECT_EQ(ComposeRecommendationText(b, onlyPanel(WidePanel)), "\r\nワイド：3-7  7-12  3-12\r\n");
-    EXPECT_EQ(ComposeRecommendationText(b, {true, false, false, false, false, true}),
+    EXPECT_EQ(composeRecommendationText(b, onlyPanel(WidePanel)), "\r\nワイド：3-7  7-12  3-12\r\n");
+    EXPECT_EQ(composeRecommendationText(b, {true, false, false, false, false, true}),
               "\r\n  単勝：7,3  複勝：7\r\n 3連単：[軸1頭マルチ] 7軸－3,12,1,9 (36点)\r\n");
-    EXPECT_EQ(ComposeRecommendationText(b, OpenBetPanels{}), "");
-    EXPECT_EQ(ComposeRecommendationTextVariant(b, OpenBetPanels{}, RecommendationForm::Long), "");
+    EXPECT_EQ(composeRecommendationText(b, OpenBetPanels{}), "");
+    EXPECT_EQ(composeRecommendationTextVariant(b, OpenBetPanels{}, RecommendationForm::Long), "");
 }
 
-TEST(ComposeRecommendationText, NoProposalWhateverThePanels)
+TEST(composeRecommendationText, NoProposalWhateverThePanels)
 {
-    const RecommendedBets none = NoRecommendedBets();
+    const RecommendedBets none = noRecommendedBets();
     for (const OpenBetPanels& open : {kAllBetPanelsOpen, onlyPanel(WidePanel), OpenBetPanels{}}) {
-        EXPECT_EQ(ComposeRecommendationText(none, open), "\r\nデータ充足率が規定に満たないため推奨馬券はありません\r\n");
-        EXPECT_EQ(ComposeRecommendationTextVariant(none, open, RecommendationForm::Long),
+        EXPECT_EQ(composeRecommendationText(none, open), "\r\nデータ充足率が規定に満たないため推奨馬券はありません\r\n");
+        EXPECT_EQ(composeRecommendationTextVariant(none, open, RecommendationForm::Long),
                   "\r\nデータ充足率が規定に満たないため推奨馬券はありません");
-        EXPECT_EQ(ComposeRecommendationTextVariant(none, open, RecommendationForm::Short),
+        EXPECT_EQ(composeRecommendationTextVariant(none, open, RecommendationForm::Short),
                   "\r\nデータ充足率に満たず推奨馬券なし");
     }
 }
 
-TEST(OpenBetPanelsOf, ZeroOrLessIsClosed)
+TEST(openBetPanelsOf, ZeroOrLessIsClosed)
 {
-    EXPECT_EQ(OpenBetPanelsOf({1, 0, 2, -1, 1, 0}), (OpenBetPanels{true, false, true, false, true, false}));
+    EXPECT_EQ(openBetPanelsOf({1, 0, 2, -1, 1, 0}), (OpenBetPanels{true, false, true, false, true, false}));
 }
 
 // --- in the evaluation --------------------------------------------------------------------
 
-TEST(EvaluateRace, FillsTheRecommendedBets)
+TEST(evaluateRace, FillsTheRecommendedBets)
 {
     auto runner = [](int index) {
         RunnerLines r;
-        if (index != NoIndex)
+        if (index != noIndex)
             r.horse.run(1, PastRun().index(index));
         return r;
     };
     // ◎2 (90) ○3 (80) ▲1 (70), horse 4 without an index: 3 of 4 indexed.
     RaceDayStore store;
-    AddRace(store, HeaderLine(), {runner(70), runner(90), runner(80), runner(NoIndex)});
+    addRace(store, HeaderLine(), {runner(70), runner(90), runner(80), runner(noIndex)});
     // 16 runners, 7 indexed: not sufficient.
     QList<RunnerLines> thin;
     for (int k = 0; k < 16; ++k)
-        thin.append(runner(k < 7 ? 60 + k : NoIndex));
-    AddRace(store, HeaderLine().race(2), thin);
+        thin.append(runner(k < 7 ? 60 + k : noIndex));
+    addRace(store, HeaderLine().race(2), thin);
 
-    const RaceEvaluation ev = EvaluateRace(store, 0, CustomProfile{}, QDate(2026, 11, 29));
-    ASSERT_TRUE(ev.DataSufficient);
-    EXPECT_EQ(ev.Bets, BuildRecommendedBets(BetRuleInputsOf(ev)));
-    EXPECT_EQ(ev.Bets.WinPick, "2");  // 90 − 80 ≥ 3
-    EXPECT_EQ(filled(ev.Bets.QuinellaPairs), (std::vector<QString>{"2-3", "1-2"}));
-    EXPECT_EQ(filled(ev.Bets.WidePairs), (std::vector<QString>{"2-3", "1-2"}));  // 10 + 10 ≥ 10
-    EXPECT_EQ(ev.Bets.TrioText, "2軸－3,1,0,0 (6点)");
-    EXPECT_TRUE(ev.Bets.RecommendationText.isEmpty());  // composed by the owner of the panels
+    const RaceEvaluation ev = evaluateRace(store, 0, CustomProfile{}, QDate(2026, 11, 29));
+    ASSERT_TRUE(ev.dataSufficient);
+    EXPECT_EQ(ev.bets, buildRecommendedBets(betRuleInputsOf(ev)));
+    EXPECT_EQ(ev.bets.winPick, "2");  // 90 − 80 ≥ 3
+    EXPECT_EQ(filled(ev.bets.quinellaPairs), (std::vector<QString>{"2-3", "1-2"}));
+    EXPECT_EQ(filled(ev.bets.widePairs), (std::vector<QString>{"2-3", "1-2"}));  // 10 + 10 ≥ 10
+    EXPECT_EQ(ev.bets.trioText, "2軸－3,1,0,0 (6点)");
+    EXPECT_TRUE(ev.bets.recommendationText.isEmpty());  // composed by the owner of the panels
 
-    const RaceEvaluation none = EvaluateRace(store, 1, CustomProfile{}, QDate(2026, 11, 29));
-    ASSERT_FALSE(none.DataSufficient);
-    EXPECT_EQ(none.Bets, NoRecommendedBets());
+    const RaceEvaluation none = evaluateRace(store, 1, CustomProfile{}, QDate(2026, 11, 29));
+    ASSERT_FALSE(none.dataSufficient);
+    EXPECT_EQ(none.bets, noRecommendedBets());
 }

@@ -50,9 +50,9 @@ const QString kKeyText = QStringLiteral("Qv10Key8");
 
 TEST(Rijndael, MatchesTheFips197ExampleWhenTheKeyTextIsTheKey)
 {
-    TRijndael aes;
-    aes.SetKey(QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"));
-    const QByteArray cipher = MimeDecode(aes.EncryptString(QByteArray::fromHex("00112233445566778899aabbccddeeff")));
+    Rijndael aes;
+    aes.setKey(QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"));
+    const QByteArray cipher = mimeDecode(aes.encryptString(QByteArray::fromHex("00112233445566778899aabbccddeeff")));
     ASSERT_EQ(cipher.size(), 32);  // the second block is all padding
     EXPECT_EQ(cipher.left(16).toHex(), QByteArray("69c4e0d86a7b0430d8cdb78070b4c55a"));
 }
@@ -70,12 +70,12 @@ TEST(Rijndael, StoredLengthFollowsThePaddedShiftJisLength)
     CredentialCipher cipher(kKeyText);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const QString stored = cipher.EncryptCredential(c.text);
+        const QString stored = cipher.encryptCredential(c.text);
         EXPECT_EQ(stored.size(), c.chars);
-        EXPECT_EQ(cipher.DecryptCredential(stored), c.text);
+        EXPECT_EQ(cipher.decryptCredential(stored), c.text);
     }
-    EXPECT_TRUE(cipher.EncryptCredential(QStringLiteral("abcdefgh")).endsWith(QStringLiteral("==")));
-    EXPECT_EQ(cipher.DecryptCredential(QString()), QString());
+    EXPECT_TRUE(cipher.encryptCredential(QStringLiteral("abcdefgh")).endsWith(QStringLiteral("==")));
+    EXPECT_EQ(cipher.decryptCredential(QString()), QString());
 }
 
 TEST(Rijndael, SeventeenByteKeyTextFoldsOntoTheFirstKeyByte)
@@ -87,20 +87,20 @@ TEST(Rijndael, SeventeenByteKeyTextFoldsOntoTheFirstKeyByte)
     const QByteArray expected = aes128Ecb(folded, padded(sjis::encodeKnown(text))).toBase64();
 
     CredentialCipher cipher(QString::fromLatin1(keyText));
-    const QString stored = cipher.EncryptCredential(text);
+    const QString stored = cipher.encryptCredential(text);
     EXPECT_EQ(stored.toLatin1(), expected);
-    EXPECT_EQ(cipher.DecryptCredential(stored), text);
+    EXPECT_EQ(cipher.decryptCredential(stored), text);
     // without the 17th byte the value does not come back
     CredentialCipher sixteen(QString::fromLatin1(keyText.left(16)));
-    EXPECT_NE(sixteen.EncryptCredential(text), stored);
+    EXPECT_NE(sixteen.encryptCredential(text), stored);
 }
 
 TEST(Rijndael, DecodingSkipsPaddingAndForeignCharacters)
 {
     CredentialCipher cipher(kKeyText);
-    QString stored = cipher.EncryptCredential(QStringLiteral("secret"));
+    QString stored = cipher.encryptCredential(QStringLiteral("secret"));
     stored.insert(10, QStringLiteral("=\r\n="));
-    EXPECT_EQ(cipher.DecryptCredential(stored), QStringLiteral("secret"));
+    EXPECT_EQ(cipher.decryptCredential(stored), QStringLiteral("secret"));
 }
 
 TEST(Rijndael, LastByteOutsidePaddingRangeGivesEmptyText)
@@ -112,13 +112,13 @@ TEST(Rijndael, LastByteOutsidePaddingRangeGivesEmptyText)
         block[15] = last;
         const QString stored = QString::fromLatin1(aes128Ecb(key, block).toBase64());
         CredentialCipher cipher(kKeyText);
-        EXPECT_EQ(cipher.DecryptCredential(stored), QString());
+        EXPECT_EQ(cipher.decryptCredential(stored), QString());
     }
 }
 
 TEST(Rijndael, ErrorsCarryTheirMessagesAndLeaveNoKeySet)
 {
-    const QString valid = CredentialCipher(kKeyText).EncryptCredential(QStringLiteral("secret"));  // 24 chars
+    const QString valid = CredentialCipher(kKeyText).encryptCredential(QStringLiteral("secret"));  // 24 chars
     struct Case { const char* name; QString keyText; QString stored; QString message; };
     const Case inputCases[] = {
         {"three bytes", kKeyText, QStringLiteral("QUJD"), QStringLiteral("Rijndael: Input not valid - too short")},
@@ -129,28 +129,28 @@ TEST(Rijndael, ErrorsCarryTheirMessagesAndLeaveNoKeySet)
     for (const Case& c : inputCases) {
         SCOPED_TRACE(c.name);
         CredentialCipher cipher(c.keyText);
-        EXPECT_EQ(messageOf<EInputError>([&] { cipher.DecryptCredential(c.stored); }), c.message);
-        EXPECT_FALSE(cipher.bf1().KeyIsSet());
+        EXPECT_EQ(messageOf<CipherInputError>([&] { cipher.decryptCredential(c.stored); }), c.message);
+        EXPECT_FALSE(cipher.bf1().keyIsSet());
     }
 
     const QString keyLength = QStringLiteral("Rijndael: Key must be between 1 and 255 bytes");
     for (const QString& keyText : {QString(), QString(256, QLatin1Char('k'))}) {
         CredentialCipher cipher(keyText);
-        EXPECT_EQ(messageOf<EKeyError>([&] { cipher.EncryptCredential(QStringLiteral("x")); }), keyLength);
-        EXPECT_EQ(messageOf<EKeyError>([&] { cipher.DecryptCredential(valid); }), keyLength);
-        EXPECT_FALSE(cipher.bf1().KeyIsSet());
+        EXPECT_EQ(messageOf<CipherKeyError>([&] { cipher.encryptCredential(QStringLiteral("x")); }), keyLength);
+        EXPECT_EQ(messageOf<CipherKeyError>([&] { cipher.decryptCredential(valid); }), keyLength);
+        EXPECT_FALSE(cipher.bf1().keyIsSet());
     }
     // 255 bytes is still a key text
     CredentialCipher longest(QString(255, QLatin1Char('k')));
-    EXPECT_EQ(longest.DecryptCredential(longest.EncryptCredential(QStringLiteral("x"))), QStringLiteral("x"));
-    EXPECT_FALSE(longest.bf1().KeyIsSet());
+    EXPECT_EQ(longest.decryptCredential(longest.encryptCredential(QStringLiteral("x"))), QStringLiteral("x"));
+    EXPECT_FALSE(longest.bf1().keyIsSet());
 
-    TRijndael aes;
-    EXPECT_EQ(messageOf<EKeyError>([&] { aes.EncryptString("x"); }), QStringLiteral("Rijndael: Key not set"));
-    aes.SetKey("key");
-    aes.ClearKey();
-    EXPECT_EQ(messageOf<EKeyError>([&] { aes.DecryptString(valid.toLatin1()); }), QStringLiteral("Rijndael: Key not set"));
-    aes.CipherMode = TCipherMode::CBC;
-    aes.SetKey("key");
-    EXPECT_EQ(messageOf<EKeyError>([&] { aes.EncryptString("x"); }), QStringLiteral("Rijndael: IV not set"));
+    Rijndael aes;
+    EXPECT_EQ(messageOf<CipherKeyError>([&] { aes.encryptString("x"); }), QStringLiteral("Rijndael: Key not set"));
+    aes.setKey("key");
+    aes.clearKey();
+    EXPECT_EQ(messageOf<CipherKeyError>([&] { aes.decryptString(valid.toLatin1()); }), QStringLiteral("Rijndael: Key not set"));
+    aes.cipherMode = TCipherMode::CBC;
+    aes.setKey("key");
+    EXPECT_EQ(messageOf<CipherKeyError>([&] { aes.encryptString("x"); }), QStringLiteral("Rijndael: IV not set"));
 }

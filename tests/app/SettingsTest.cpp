@@ -33,12 +33,12 @@ protected:
     }
     Settings load(QList<SettingsWarning>* warnings = nullptr)
     {
-        return LoadSettings(storePath(), cipher_, kDataFolder, warnings);
+        return loadSettings(storePath(), cipher_, kDataFolder, warnings);
     }
     void save(const Settings& s, QList<SettingsWarning>* warnings = nullptr)
     {
         QString error;
-        ASSERT_TRUE(SaveSettings(storePath(), s, cipher_, &error, warnings)) << error.toStdString();
+        ASSERT_TRUE(saveSettings(storePath(), s, cipher_, &error, warnings)) << error.toStdString();
     }
 
     QTemporaryDir dir_;
@@ -52,56 +52,56 @@ TEST_F(SettingsStore, FirstStartGivesEveryDefault)
     QList<SettingsWarning> warnings;
     const Settings s = load(&warnings);
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_FALSE(s.MainLeft || s.MainTop || s.UmaLeft || s.UmaTop || s.DBLeft || s.DBTop || s.MeibaLeft || s.MeibaTop);
-    EXPECT_EQ(s.FrameIsOpen, (std::array<int, 6>{1, 1, 1, 1, 1, 1}));
-    EXPECT_EQ(s.gSkinNum, 0);
-    EXPECT_TRUE(s.CustomNames.isEmpty());
-    EXPECT_EQ(s.CustomChecked, QStringLiteral("標準"));
-    EXPECT_EQ(s.gDataDir, kDataFolder + QStringLiteral("WUX"));
-    EXPECT_EQ(std::tie(s.HistoryNum, s.gKyuyoDays, s.gDBMax, s.gDBResize, s.gDBWidth),
+    EXPECT_FALSE(s.mainLeft || s.mainTop || s.horseDetailLeft || s.horseDetailTop || s.allIndexLeft || s.allIndexTop || s.famousLeft || s.famousTop);
+    EXPECT_EQ(s.frameIsOpen, (std::array<int, 6>{1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(s.skin, 0);
+    EXPECT_TRUE(s.profileNames.isEmpty());
+    EXPECT_EQ(s.checkedProfile, QStringLiteral("標準"));
+    EXPECT_EQ(s.dataDir, kDataFolder + QStringLiteral("WUX"));
+    EXPECT_EQ(std::tie(s.historyCount, s.restDays, s.allIndexRuns, s.autoResize, s.autoResizeMaxWidth),
               std::make_tuple(10, 75, 20, true, 800));
-    EXPECT_EQ(std::tie(s.gProxyPort, s.gIpatWaitTime, s.gIpatAutoTohyo, s.NifWeather),
+    EXPECT_EQ(std::tie(s.proxyPort, s.ipatWaitTime, s.ipatAutoVote, s.niftyWeather),
               std::make_tuple(0, 0, false, false));
-    EXPECT_TRUE(s.gProxyServer.isEmpty() && s.gProxyUserID.isEmpty() && s.gProxyPassword.isEmpty()
-                && s.gIpatInetid.isEmpty() && s.gIpatId.isEmpty() && s.gIpatPass.isEmpty() && s.gIpatPars.isEmpty());
-    EXPECT_EQ(std::tie(s.UmaWidth, s.UmaHeight, s.DBWidth, s.MeibaWidth), std::make_tuple(542, 745, 802, 802));
+    EXPECT_TRUE(s.proxyServer.isEmpty() && s.proxyUserId.isEmpty() && s.proxyPassword.isEmpty()
+                && s.ipatInetId.isEmpty() && s.ipatUserId.isEmpty() && s.ipatPassword.isEmpty() && s.ipatParsNumber.isEmpty());
+    EXPECT_EQ(std::tie(s.horseDetailWidth, s.horseDetailHeight, s.allIndexWidth, s.famousWidth), std::make_tuple(542, 745, 802, 802));
 }
 
 TEST_F(SettingsStore, SavedValuesReadBackAndSecretsAreNotStoredInTheClear)
 {
-    Settings s = DefaultSettings(kDataFolder);
-    s.MainLeft = -20;  // a window on a screen left of the primary one
-    s.MainTop = 40;
-    s.FrameIsOpen = {1, 0, 2, 0, 1, 0};
-    s.gSkinNum = 1;
-    s.CustomNames = {QStringLiteral("逃げ重視"), QStringLiteral("芝のみ")};
-    s.CustomChecked = QStringLiteral("芝のみ");
-    s.gDataDir = QStringLiteral("/mnt/wux");
-    s.HistoryNum = 5;
-    s.gKyuyoDays = 90;
-    s.gDBMax = 30;
-    s.gDBResize = false;
-    s.gDBWidth = 1000;
-    s.gProxyServer = QStringLiteral("proxy.example.invalid");
-    s.gProxyPort = 8080;
-    s.gProxyUserID = QStringLiteral("user");
-    s.gProxyPassword = QStringLiteral("proxyPW");
-    s.gIpatInetid = QStringLiteral("AB12CD34");
-    s.gIpatId = QStringLiteral("12345678");
-    s.gIpatPass = QStringLiteral("4321");
-    s.gIpatPars = QStringLiteral("9876");
-    s.gIpatWaitTime = 500;
-    s.gIpatAutoTohyo = true;
-    s.UmaLeft = 10;
-    s.UmaTop = 11;
-    s.UmaWidth = 600;
-    s.UmaHeight = 700;
-    s.DBLeft = 12;
-    s.DBTop = 13;
-    s.DBWidth = 900;
-    s.MeibaLeft = 14;
-    s.MeibaTop = 15;
-    s.MeibaWidth = 901;
+    Settings s = defaultSettings(kDataFolder);
+    s.mainLeft = -20;  // a window on a screen left of the primary one
+    s.mainTop = 40;
+    s.frameIsOpen = {1, 0, 2, 0, 1, 0};
+    s.skin = 1;
+    s.profileNames = {QStringLiteral("逃げ重視"), QStringLiteral("芝のみ")};
+    s.checkedProfile = QStringLiteral("芝のみ");
+    s.dataDir = QStringLiteral("/mnt/wux");
+    s.historyCount = 5;
+    s.restDays = 90;
+    s.allIndexRuns = 30;
+    s.autoResize = false;
+    s.autoResizeMaxWidth = 1000;
+    s.proxyServer = QStringLiteral("proxy.example.invalid");
+    s.proxyPort = 8080;
+    s.proxyUserId = QStringLiteral("user");
+    s.proxyPassword = QStringLiteral("proxyPW");
+    s.ipatInetId = QStringLiteral("AB12CD34");
+    s.ipatUserId = QStringLiteral("12345678");
+    s.ipatPassword = QStringLiteral("4321");
+    s.ipatParsNumber = QStringLiteral("9876");
+    s.ipatWaitTime = 500;
+    s.ipatAutoVote = true;
+    s.horseDetailLeft = 10;
+    s.horseDetailTop = 11;
+    s.horseDetailWidth = 600;
+    s.horseDetailHeight = 700;
+    s.allIndexLeft = 12;
+    s.allIndexTop = 13;
+    s.allIndexWidth = 900;
+    s.famousLeft = 14;
+    s.famousTop = 15;
+    s.famousWidth = 901;
     save(s);
 
     EXPECT_EQ(load(), s);
@@ -110,8 +110,8 @@ TEST_F(SettingsStore, SavedValuesReadBackAndSecretsAreNotStoredInTheClear)
     const QString text = storeText();
     for (const char* secret : {"proxyPW", "4321", "9876"})
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
-    EXPECT_EQ(cipher_.DecryptCredential(stored("frmOption", "gIpatPass")), QStringLiteral("4321"));
-    // NifWeather is never written
+    EXPECT_EQ(cipher_.decryptCredential(stored("frmOption", "gIpatPass")), QStringLiteral("4321"));
+    // niftyWeather is never written
     EXPECT_FALSE(text.contains(QStringLiteral("NifWeather")));
 }
 
@@ -120,14 +120,14 @@ TEST_F(SettingsStore, StoredValuesThatDoNotParseGiveDefaults)
     writeStore("[Main]\nLeft=abc\nTop=12\nFrameIsOpen[2]=0\nFrameIsOpen[3]=x\ngSkinNum=\n"
                "[frmOption]\nHistoryNum=ten\ngDBResize=0\nNifWeather=1\n[Uma]\nWidth= 610\n");
     const Settings s = load();
-    EXPECT_FALSE(s.MainLeft);
-    EXPECT_EQ(s.MainTop, 12);
-    EXPECT_EQ(s.FrameIsOpen, (std::array<int, 6>{1, 1, 0, 1, 1, 1}));
-    EXPECT_EQ(s.gSkinNum, 0);
-    EXPECT_EQ(s.HistoryNum, 10);
-    EXPECT_FALSE(s.gDBResize);
-    EXPECT_TRUE(s.NifWeather);
-    EXPECT_EQ(s.UmaWidth, 610);
+    EXPECT_FALSE(s.mainLeft);
+    EXPECT_EQ(s.mainTop, 12);
+    EXPECT_EQ(s.frameIsOpen, (std::array<int, 6>{1, 1, 0, 1, 1, 1}));
+    EXPECT_EQ(s.skin, 0);
+    EXPECT_EQ(s.historyCount, 10);
+    EXPECT_FALSE(s.autoResize);
+    EXPECT_TRUE(s.niftyWeather);
+    EXPECT_EQ(s.horseDetailWidth, 610);
 }
 
 TEST_F(SettingsStore, ClearValuesOfAnEarlierInstallationBecomeProtected)
@@ -135,23 +135,23 @@ TEST_F(SettingsStore, ClearValuesOfAnEarlierInstallationBecomeProtected)
     writeStore("[frmOption]\ngIpatPars=1234\ngProxyPassword=proxy secret\ngIpatPass=1234\n");
     QList<SettingsWarning> warnings;
     Settings s = load(&warnings);
-    EXPECT_EQ(s.gIpatPars, QStringLiteral("1234"));
-    EXPECT_EQ(s.gProxyPassword, QStringLiteral("proxy secret"));
+    EXPECT_EQ(s.ipatParsNumber, QStringLiteral("1234"));
+    EXPECT_EQ(s.proxyPassword, QStringLiteral("proxy secret"));
     // the PIN is never taken in the clear
-    EXPECT_TRUE(s.gIpatPass.isEmpty());
+    EXPECT_TRUE(s.ipatPassword.isEmpty());
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0].key, QStringLiteral("gIpatPass"));
     EXPECT_EQ(warnings[0].message, QStringLiteral("Rijndael: Input not valid - too short"));
 
     save(s);
     EXPECT_NE(stored("frmOption", "gIpatPars"), QStringLiteral("1234"));
-    EXPECT_EQ(cipher_.DecryptCredential(stored("frmOption", "gIpatPars")), QStringLiteral("1234"));
+    EXPECT_EQ(cipher_.decryptCredential(stored("frmOption", "gIpatPars")), QStringLiteral("1234"));
     EXPECT_FALSE(storeText().contains(QStringLiteral("proxy secret")));
     warnings.clear();
     const Settings again = load(&warnings);
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(again.gIpatPars, QStringLiteral("1234"));
-    EXPECT_EQ(again.gProxyPassword, QStringLiteral("proxy secret"));
+    EXPECT_EQ(again.ipatParsNumber, QStringLiteral("1234"));
+    EXPECT_EQ(again.proxyPassword, QStringLiteral("proxy secret"));
 }
 
 TEST_F(SettingsStore, SaveKeepsKeysItDoesNotOwnAndTheirOrder)
@@ -159,7 +159,7 @@ TEST_F(SettingsStore, SaveKeepsKeysItDoesNotOwnAndTheirOrder)
     writeStore("[frmIpat]\nLeft=5\nShikin=10000\n[Main]\nLeft=1\nUnknown=x\n[frmOption]\nNifWeather=1\nextra=y\n"
                "[Data]\nProvider=1\nUserID=someone\nPassword=c2VjcmV0\n");
     Settings s = load();
-    s.MainLeft.reset();  // back to centred
+    s.mainLeft.reset();  // back to centred
     save(s);
     const IniFile ini = IniFile::open(storePath());
     EXPECT_EQ(ini.sections().mid(0, 4), QStringList({QStringLiteral("frmIpat"), QStringLiteral("Main"),
@@ -174,15 +174,15 @@ TEST_F(SettingsStore, SaveKeepsKeysItDoesNotOwnAndTheirOrder)
 
 TEST_F(SettingsStore, UnusableKeyTextNeverWritesSecretsInTheClear)
 {
-    const QString pin = cipher_.EncryptCredential(QStringLiteral("4321"));
+    const QString pin = cipher_.encryptCredential(QStringLiteral("4321"));
     writeStore("[frmOption]\ngIpatPass=" + pin.toLatin1() + "\ngIpatPars=1234\n");
     cipher_.setKeyText(QString());
     QList<SettingsWarning> warnings;
     Settings s = load(&warnings);
-    EXPECT_TRUE(s.gIpatPass.isEmpty());
-    EXPECT_TRUE(s.gIpatPars.isEmpty());
+    EXPECT_TRUE(s.ipatPassword.isEmpty());
+    EXPECT_TRUE(s.ipatParsNumber.isEmpty());
     EXPECT_EQ(warnings.size(), 2);
-    s.gProxyPassword = QStringLiteral("typed in");
+    s.proxyPassword = QStringLiteral("typed in");
     warnings.clear();
     save(s, &warnings);
     EXPECT_EQ(warnings.size(), 3);  // none of the three could be protected
@@ -195,6 +195,6 @@ TEST_F(SettingsStore, FailedSaveIsReported)
 {
     writeStore("[Main]\nLeft=1\n");
     QString error;
-    EXPECT_FALSE(SaveSettings(storePath() + QStringLiteral("/QVP.ini"), DefaultSettings(kDataFolder), cipher_, &error));
+    EXPECT_FALSE(saveSettings(storePath() + QStringLiteral("/QVP.ini"), defaultSettings(kDataFolder), cipher_, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("QVP.ini/QVP.ini"))) << error.toStdString();
 }

@@ -195,18 +195,18 @@ TEST_F(SingleInstanceTest, RequestIsOnlyTheFixedWordAndNeedsAnAnswer)
         QObject::connect(peer, &QLocalSocket::readyRead, [&, peer] {
             received += peer->readAll();
             if (answer && received.endsWith('\n'))
-                peer->write(SingleInstance::ActivateReply);
+                peer->write(SingleInstance::activateReply);
         });
     });
 
     ASSERT_FALSE(later.tryAcquire());
     EXPECT_FALSE(later.activateRunningCopy(300)) << "no answer: the running copy did not react";
-    EXPECT_EQ(received, QByteArray(SingleInstance::ActivateRequest)) << "nothing but the request, no arguments";
+    EXPECT_EQ(received, QByteArray(SingleInstance::activateRequest)) << "nothing but the request, no arguments";
 
     received.clear();
     answer = true;
     EXPECT_TRUE(later.activateRunningCopy());
-    EXPECT_EQ(received, QByteArray(SingleInstance::ActivateRequest));
+    EXPECT_EQ(received, QByteArray(SingleInstance::activateRequest));
 }
 
 TEST_F(SingleInstanceTest, AnythingButTheExactRequestIsIgnored)
@@ -216,7 +216,7 @@ TEST_F(SingleInstanceTest, AnythingButTheExactRequestIsIgnored)
     QObject::connect(&running, &SingleInstance::activationRequested, [&] { ++activations; });
     ASSERT_TRUE(running.tryAcquire());
 
-    const QByteArray request(SingleInstance::ActivateRequest);
+    const QByteArray request(SingleInstance::activateRequest);
     const QByteArray payloads[] = {
         "hello\n",
         "ACTIVATE\n",
@@ -273,7 +273,7 @@ TEST_F(SingleInstanceTest, LockAndSocketLiveInAPerUserFolder)
             env.unset("XDG_RUNTIME_DIR");
         else
             env.set("XDG_RUNTIME_DIR", c.runtimeDir);
-        EXPECT_EQ(SingleInstance::RuntimeFolder(), c.expectedFolder);
+        EXPECT_EQ(SingleInstance::runtimeFolder(), c.expectedFolder);
         SingleInstance instance(QString::fromLatin1(Name));
         EXPECT_EQ(instance.lockFilePath(), c.expectedFolder + QStringLiteral("CorvaneTestMutex-") + uid + QStringLiteral(".lock"));
         EXPECT_EQ(instance.serverName(), c.expectedFolder + QStringLiteral("CorvaneTestMutex-") + uid + QStringLiteral(".socket"));

@@ -51,7 +51,7 @@ TEST(AppPaths, DataFolderResolutionOrder)
         env.set("HOME", home);
         c.corvaneDataDir.isEmpty() ? env.unset("CORVANE_DATA_DIR") : env.set("CORVANE_DATA_DIR", c.corvaneDataDir);
         c.xdgDataHome.isEmpty() ? env.unset("XDG_DATA_HOME") : env.set("XDG_DATA_HOME", c.xdgDataHome);
-        EXPECT_EQ(ResolveDataFolder(c.overrideFolder), c.expected);
+        EXPECT_EQ(resolveDataFolder(c.overrideFolder), c.expected);
     }
 }
 
@@ -61,11 +61,11 @@ TEST(AppPaths, CreatesDataFolderWithItsSubfolders)
     EnvGuard env;
     env.unset("CORVANE_DATA_DIR");
     env.set("XDG_DATA_HOME", tmp.filePath(QStringLiteral("missing/share")));
-    const QString data = ResolveDataFolder();
-    ASSERT_TRUE(CreateDataFolders(data));
+    const QString data = resolveDataFolder();
+    ASSERT_TRUE(createDataFolders(data));
     for (const char* sub : {"Data", "Temp", "Customize"})
         EXPECT_TRUE(QFileInfo(data + QLatin1String(sub)).isDir()) << sub;
-    EXPECT_TRUE(CreateDataFolders(data));  // existing folders are fine
+    EXPECT_TRUE(createDataFolders(data));  // existing folders are fine
 }
 
 TEST(AppPaths, ConfigFolderAndSettingsStore)
@@ -74,9 +74,9 @@ TEST(AppPaths, ConfigFolderAndSettingsStore)
     EnvGuard env;
     env.set("HOME", tmp.path());
     env.unset("XDG_CONFIG_HOME");
-    EXPECT_EQ(ConfigFolder(), tmp.path() + QStringLiteral("/.config/Tallowmere/"));
+    EXPECT_EQ(configFolder(), tmp.path() + QStringLiteral("/.config/Tallowmere/"));
     env.set("XDG_CONFIG_HOME", QStringLiteral("/cfg"));
-    EXPECT_EQ(SettingsStorePath(), QStringLiteral("/cfg/Tallowmere/QVP.ini"));
+    EXPECT_EQ(settingsStorePath(), QStringLiteral("/cfg/Tallowmere/QVP.ini"));
 }
 
 TEST(AppPaths, DeveloperSwitch)
@@ -104,7 +104,7 @@ TEST(AppPaths, DeveloperSwitch)
             writeIni(program.filePath(QStringLiteral("corvane-prime.ini")), c.besideProgram);
         if (!c.inConfig.isEmpty())
             writeIni(config.filePath(QStringLiteral("corvane-prime.ini")), c.inConfig);
-        EXPECT_EQ(ReadDeveloperMode(program.path(), config.path()), c.expected);
+        EXPECT_EQ(readDeveloperMode(program.path(), config.path()), c.expected);
     }
 }
 
@@ -118,10 +118,10 @@ TEST(DeploySettings, ShippedFileHoldsTheBuiltInDefaults)
         keyCount += int(ini.keys(section).size());
     EXPECT_EQ(keyCount, 15);  // every key is written out
     QStringList warnings;
-    EXPECT_EQ(LoadDeploySettings({shipped}, &warnings), DeploySettings());
+    EXPECT_EQ(loadDeploySettings({shipped}, &warnings), DeploySettings());
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(DeploySettings().DatabaseUser, QStringLiteral("sysdba"));
-    EXPECT_EQ(DeploySettings().DatabasePassword, QStringLiteral("plumbline"));
+    EXPECT_EQ(DeploySettings().databaseUser, QStringLiteral("sysdba"));
+    EXPECT_EQ(DeploySettings().databasePassword, QStringLiteral("plumbline"));
 }
 
 TEST(DeploySettings, LaterFilesOverrideKeyByKey)
@@ -134,13 +134,13 @@ TEST(DeploySettings, LaterFilesOverrideKeyByKey)
                                   "[Manuscript]\nManuscriptEditor=\n"));
     QStringList warnings;
     const DeploySettings d =
-        LoadDeploySettings({tmp.filePath(QStringLiteral("absent.ini")), system, user}, &warnings);
-    EXPECT_EQ(d.DatabaseUser, QStringLiteral("qv"));
-    EXPECT_EQ(d.DatabasePassword, QStringLiteral("pw2"));
-    EXPECT_EQ(d.CredentialKeyText, QStringLiteral("SiteKey1"));  // an empty key text is refused
+        loadDeploySettings({tmp.filePath(QStringLiteral("absent.ini")), system, user}, &warnings);
+    EXPECT_EQ(d.databaseUser, QStringLiteral("qv"));
+    EXPECT_EQ(d.databasePassword, QStringLiteral("pw2"));
+    EXPECT_EQ(d.credentialKeyText, QStringLiteral("SiteKey1"));  // an empty key text is refused
     EXPECT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(d.ManuscriptEditor.isEmpty());  // a present key overrides even when empty
-    EXPECT_EQ(d.HomePage, DeploySettings().HomePage);
+    EXPECT_TRUE(d.manuscriptEditor.isEmpty());  // a present key overrides even when empty
+    EXPECT_EQ(d.homePage, DeploySettings().homePage);
 }
 
 TEST(DeploySettings, SearchListPrefersTheInstalledShareFolder)
@@ -151,7 +151,7 @@ TEST(DeploySettings, SearchListPrefersTheInstalledShareFolder)
     QDir(tmp.path()).mkpath(QStringLiteral("bin"));
     const QString installed = tmp.filePath(QStringLiteral("share/corvane-prime/deploy.ini"));
 
-    QStringList files = DeploySettingsFiles(tmp.filePath(QStringLiteral("bin")));
+    QStringList files = deploySettingsFiles(tmp.filePath(QStringLiteral("bin")));
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(QFileInfo(files[0]).canonicalFilePath(),
               QFileInfo(QString::fromLocal8Bit(corvane::test::kSourceDir) + QStringLiteral("/share/corvane-prime/deploy.ini"))
@@ -160,6 +160,6 @@ TEST(DeploySettings, SearchListPrefersTheInstalledShareFolder)
     EXPECT_EQ(files[2], tmp.filePath(QStringLiteral("cfg/Tallowmere/deploy.ini")));
 
     writeIni(installed, QStringLiteral("[Database]\nDatabaseUser=x\n"));
-    files = DeploySettingsFiles(tmp.filePath(QStringLiteral("bin")));
+    files = deploySettingsFiles(tmp.filePath(QStringLiteral("bin")));
     EXPECT_EQ(files[0], installed);
 }

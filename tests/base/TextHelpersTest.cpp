@@ -11,7 +11,7 @@
 using namespace corvane;
 
 // Readable failure messages for QString comparisons in this file.
-static void PrintTo(const QString& s, std::ostream* os)
+static void printTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
@@ -42,14 +42,14 @@ TEST(TextHelpers, IntegerSyntaxAndFailures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         int v = 12345;
-        EXPECT_EQ(ParseInt(u8(c.text), &v), c.ok);
-        EXPECT_EQ(ToIntOrZero(u8(c.text)), c.ok ? c.value : 0);
-        EXPECT_EQ(ToIntOrMinusOne(u8(c.text)), c.ok ? c.value : -1);
+        EXPECT_EQ(parseInt(u8(c.text), &v), c.ok);
+        EXPECT_EQ(toIntOrZero(u8(c.text)), c.ok ? c.value : 0);
+        EXPECT_EQ(toIntOrMinusOne(u8(c.text)), c.ok ? c.value : -1);
         if (c.ok) {
             EXPECT_EQ(v, c.value);
-            EXPECT_EQ(StrToInt(u8(c.text)), c.value);
+            EXPECT_EQ(strToInt(u8(c.text)), c.value);
         } else {
-            EXPECT_THROW(StrToInt(u8(c.text)), ConversionError);
+            EXPECT_THROW(strToInt(u8(c.text)), ConversionError);
         }
     }
 }
@@ -57,7 +57,7 @@ TEST(TextHelpers, IntegerSyntaxAndFailures)
 TEST(TextHelpers, StrToIntRaisesTheRunTimeMessage)
 {
     try {
-        StrToInt(QStringLiteral("ab"));
+        strToInt(QStringLiteral("ab"));
         FAIL() << "no exception";
     } catch (const ConversionError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("'ab' is not a valid integer value"));
@@ -67,10 +67,10 @@ TEST(TextHelpers, StrToIntRaisesTheRunTimeMessage)
 
 TEST(TextHelpers, NormalizedIntWritesTheForgivingValueBack)
 {
-    EXPECT_EQ(NormalizedInt(QStringLiteral("007")), QStringLiteral("7"));
-    EXPECT_EQ(NormalizedInt(QStringLiteral("  ")), QStringLiteral("0"));
-    EXPECT_EQ(NormalizedInt(QStringLiteral(" -05")), QStringLiteral("-5"));
-    EXPECT_EQ(NormalizedInt(QStringLiteral("12x")), QStringLiteral("0"));
+    EXPECT_EQ(normalizedInt(QStringLiteral("007")), QStringLiteral("7"));
+    EXPECT_EQ(normalizedInt(QStringLiteral("  ")), QStringLiteral("0"));
+    EXPECT_EQ(normalizedInt(QStringLiteral(" -05")), QStringLiteral("-5"));
+    EXPECT_EQ(normalizedInt(QStringLiteral("12x")), QStringLiteral("0"));
 }
 
 TEST(TextHelpers, RealSyntaxAndFailures)
@@ -90,9 +90,9 @@ TEST(TextHelpers, RealSyntaxAndFailures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(IsNumber(u8(c.text)), c.ok);
-        EXPECT_DOUBLE_EQ(ToRealOrZero(u8(c.text)), c.ok ? c.value : 0.0);
-        EXPECT_DOUBLE_EQ(ToRealOrMinusOne(u8(c.text)), c.ok ? c.value : -1.0);
+        EXPECT_EQ(isNumber(u8(c.text)), c.ok);
+        EXPECT_DOUBLE_EQ(toRealOrZero(u8(c.text)), c.ok ? c.value : 0.0);
+        EXPECT_DOUBLE_EQ(toRealOrMinusOne(u8(c.text)), c.ok ? c.value : -1.0);
     }
 }
 
@@ -100,42 +100,42 @@ TEST(TextHelpers, RealSyntaxAndFailures)
 
 TEST(TextHelpers, PaddingCountsShiftJisBytes)
 {
-    EXPECT_EQ(PadLeft(QStringLiteral("5"), 3), QStringLiteral("  5"));
-    EXPECT_EQ(PadRight(u8("東1"), 6), u8("東1   "));  // 3 bytes + 3 blanks
-    EXPECT_EQ(PadLeft(u8("ｱ"), 2), u8(" ｱ"));           // half-width kana: one byte
-    EXPECT_EQ(ZeroPad(QStringLiteral("7"), 3), QStringLiteral("007"));
-    EXPECT_EQ(ZeroPad(u8("東"), 3), u8("0東"));
+    EXPECT_EQ(padLeft(QStringLiteral("5"), 3), QStringLiteral("  5"));
+    EXPECT_EQ(padRight(u8("東1"), 6), u8("東1   "));  // 3 bytes + 3 blanks
+    EXPECT_EQ(padLeft(u8("ｱ"), 2), u8(" ｱ"));           // half-width kana: one byte
+    EXPECT_EQ(zeroPad(QStringLiteral("7"), 3), QStringLiteral("007"));
+    EXPECT_EQ(zeroPad(u8("東"), 3), u8("0東"));
     // already wide enough: unchanged, never cut
-    EXPECT_EQ(PadLeft(QStringLiteral("1234"), 3), QStringLiteral("1234"));
-    EXPECT_EQ(PadRight(u8("東京"), 4), u8("東京"));
-    EXPECT_EQ(ZeroPad(QStringLiteral("12"), 0), QStringLiteral("12"));
+    EXPECT_EQ(padLeft(QStringLiteral("1234"), 3), QStringLiteral("1234"));
+    EXPECT_EQ(padRight(u8("東京"), 4), u8("東京"));
+    EXPECT_EQ(zeroPad(QStringLiteral("12"), 0), QStringLiteral("12"));
 }
 
 TEST(TextHelpers, DropLastRemovesBytesButNeverHalfACharacter)
 {
-    EXPECT_EQ(DropLast(QStringLiteral("1234567"), 4), QStringLiteral("123"));  // yen -> 10,000 yen
-    EXPECT_EQ(DropLast(QStringLiteral("5000"), 4), QString());
-    EXPECT_EQ(DropLast(QStringLiteral("12"), 4), QString());
-    EXPECT_EQ(DropLast(QStringLiteral("12"), 0), QStringLiteral("12"));
-    EXPECT_EQ(DropLast(u8("a東"), 1), u8("a"));
-    EXPECT_EQ(DropLast(u8("a東1"), 3), u8("a"));
+    EXPECT_EQ(dropLast(QStringLiteral("1234567"), 4), QStringLiteral("123"));  // yen -> 10,000 yen
+    EXPECT_EQ(dropLast(QStringLiteral("5000"), 4), QString());
+    EXPECT_EQ(dropLast(QStringLiteral("12"), 4), QString());
+    EXPECT_EQ(dropLast(QStringLiteral("12"), 0), QStringLiteral("12"));
+    EXPECT_EQ(dropLast(u8("a東"), 1), u8("a"));
+    EXPECT_EQ(dropLast(u8("a東1"), 3), u8("a"));
 }
 
 TEST(TextHelpers, TwoDigitsAndRightAligned2)
 {
-    const std::pair<const char*, const char*> twoDigits[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"5", "05"}, {"0", "00"}, {"9", "09"}, {"10", "10"}, {"12", "12"},
     };
-    for (auto [in, out] : twoDigits)
-        EXPECT_EQ(TwoDigits(u8(in)), u8(out)) << in;
-    EXPECT_THROW(TwoDigits(QStringLiteral("ab")), ConversionError);
-    EXPECT_THROW(TwoDigits(QString()), ConversionError);
+    for (auto [in, out] : cases)
+        EXPECT_EQ(twoDigits(u8(in)), u8(out)) << in;
+    EXPECT_THROW(twoDigits(QStringLiteral("ab")), ConversionError);
+    EXPECT_THROW(twoDigits(QString()), ConversionError);
 
     const std::pair<const char*, const char*> aligned[] = {
         {"5", " 5"}, {"07", " 7"}, {"9", " 9"}, {"10", "10"}, {"99", "99"}, {"", " 0"},
     };
     for (auto [in, out] : aligned)
-        EXPECT_EQ(RightAligned2(u8(in)), u8(out)) << in;
+        EXPECT_EQ(rightAligned2(u8(in)), u8(out)) << in;
 }
 
 TEST(TextHelpers, FitGivesExactlyTheWidthWithoutSplittingACharacter)
@@ -143,8 +143,8 @@ TEST(TextHelpers, FitGivesExactlyTheWidthWithoutSplittingACharacter)
     struct Case {
         const char* text;
         int width;
-        const char* right;  // FitRight: text on the left
-        const char* left;   // FitLeft: text on the right
+        const char* right;  // fitRight: text on the left
+        const char* left;   // fitLeft: text on the right
     };
     const Case cases[] = {
         {"ab", 4, "ab  ", "  ab"},
@@ -157,15 +157,15 @@ TEST(TextHelpers, FitGivesExactlyTheWidthWithoutSplittingACharacter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " / " << c.width);
-        EXPECT_EQ(FitRight(u8(c.text), c.width), u8(c.right));
-        EXPECT_EQ(FitLeft(u8(c.text), c.width), u8(c.left));
-        EXPECT_EQ(sjis::width(FitRight(u8(c.text), c.width)), c.width);
+        EXPECT_EQ(fitRight(u8(c.text), c.width), u8(c.right));
+        EXPECT_EQ(fitLeft(u8(c.text), c.width), u8(c.left));
+        EXPECT_EQ(sjis::width(fitRight(u8(c.text), c.width)), c.width);
     }
 }
 
 // --- fields ----------------------------------------------------------------------------
 
-TEST(TextHelpers, NthField)
+TEST(TextHelpers, nthField)
 {
     struct Case {
         char delimiter;
@@ -191,15 +191,15 @@ TEST(TextHelpers, NthField)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " / " << c.n);
-        EXPECT_EQ(NthField(QChar(c.delimiter), u8(c.text), c.n), u8(c.field));
+        EXPECT_EQ(nthField(QChar(c.delimiter), u8(c.text), c.n), u8(c.field));
     }
 }
 
 TEST(TextHelpers, TrimmedRemovesBlanksAndControlsOnly)
 {
-    EXPECT_EQ(Trimmed(u8(" \t a b \r\n")), u8("a b"));
-    EXPECT_EQ(Trimmed(u8("　東京　")), u8("　東京　"));  // the full-width blank is text
-    EXPECT_EQ(Trimmed(u8("   ")), QString());
+    EXPECT_EQ(trimmed(u8(" \t a b \r\n")), u8("a b"));
+    EXPECT_EQ(trimmed(u8("　東京　")), u8("　東京　"));  // the full-width blank is text
+    EXPECT_EQ(trimmed(u8("   ")), QString());
 }
 
 // --- one-decimal formats -------------------------------------------------------------
@@ -237,8 +237,8 @@ TEST(TextHelpers, OneDecimalRoundsTheDecimalDigitsHalfAwayFromZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value);
-        EXPECT_EQ(FormatOneDecimal(c.value), u8(c.leadingZero));
-        EXPECT_EQ(FormatOneDecimalNoLead(c.value), u8(c.noLead));
+        EXPECT_EQ(formatOneDecimal(c.value), u8(c.leadingZero));
+        EXPECT_EQ(formatOneDecimalNoLead(c.value), u8(c.noLead));
     }
 }
 
@@ -246,6 +246,6 @@ TEST(TextHelpers, OneDecimalOfAnIndexReadBackIsStable)
 {
     // Intermediate indices are formatted and read back by the next stage.
     for (const char* text : {"41.3", "-0.3", "0.0", "100.5", "-12.4"}) {
-        EXPECT_EQ(FormatOneDecimal(ToRealOrZero(u8(text))), u8(text)) << text;
+        EXPECT_EQ(formatOneDecimal(toRealOrZero(u8(text))), u8(text)) << text;
     }
 }

@@ -10,7 +10,7 @@
 using namespace corvane;
 
 // Readable failure messages for QString comparisons in this file.
-static void PrintTo(const QString& s, std::ostream* os)
+static void printTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
@@ -28,7 +28,7 @@ const char* const kHalfSymbols = " !\"#$%&'()=`|-^\\~{@[+*};:]<>?_､｡･,./�
 const char* const kFullSymbols = "　！”＃＄％＆’（）＝‘｜－＾￥￣｛＠「＋＊｝；：」＜＞？＿、。・，．／ー";
 }  // namespace
 
-TEST(HenkanJ, ToFullWidth)
+TEST(WidthConversion, toFullWidth)
 {
     const Pair cases[] = {
         {"12", "１２"},
@@ -50,11 +50,11 @@ TEST(HenkanJ, ToFullWidth)
         {"5R ﾀﾞｰﾋﾞｰ", "５Ｒ　ダービー"},
     };
     for (const Pair& c : cases)
-        EXPECT_EQ(ToFullWidth(u8(c.in)), u8(c.out)) << c.in;
-    EXPECT_EQ(ToFullWidth(u8(kHalfSymbols)), u8(kFullSymbols));
+        EXPECT_EQ(toFullWidth(u8(c.in)), u8(c.out)) << c.in;
+    EXPECT_EQ(toFullWidth(u8(kHalfSymbols)), u8(kFullSymbols));
 }
 
-TEST(HenkanJ, ToHalfWidth)
+TEST(WidthConversion, toHalfWidth)
 {
     const Pair cases[] = {
         {"が", "ｶﾞ"},
@@ -69,18 +69,18 @@ TEST(HenkanJ, ToHalfWidth)
         {"「１」", "[1]"},
     };
     for (const Pair& c : cases)
-        EXPECT_EQ(ToHalfWidth(u8(c.in)), u8(c.out)) << c.in;
-    EXPECT_EQ(ToHalfWidth(u8(kFullSymbols)), u8(kHalfSymbols));
+        EXPECT_EQ(toHalfWidth(u8(c.in)), u8(c.out)) << c.in;
+    EXPECT_EQ(toHalfWidth(u8(kFullSymbols)), u8(kHalfSymbols));
 }
 
-TEST(HenkanJ, CharactersShiftJisCannotHoldPassThrough)
+TEST(WidthConversion, CharactersShiftJisCannotHoldPassThrough)
 {
-    EXPECT_EQ(ToFullWidth(u8("aéb😀1")), u8("ａéｂ😀１"));
-    EXPECT_EQ(ToHalfWidth(u8("Ａé😀が")), u8("Aé😀ｶﾞ"));
-    EXPECT_EQ(SystemHalfWidth(u8("Ａé😀")), u8("Aé😀"));
+    EXPECT_EQ(toFullWidth(u8("aéb😀1")), u8("ａéｂ😀１"));
+    EXPECT_EQ(toHalfWidth(u8("Ａé😀が")), u8("Aé😀ｶﾞ"));
+    EXPECT_EQ(systemHalfWidth(u8("Ａé😀")), u8("Aé😀"));
 }
 
-TEST(HenkanJ, HalfWidthTextRoundTripsThroughFullWidth)
+TEST(WidthConversion, HalfWidthTextRoundTripsThroughFullWidth)
 {
     QStringList units;
     for (char c = 0x20; c < 0x7F; ++c)
@@ -92,11 +92,11 @@ TEST(HenkanJ, HalfWidthTextRoundTripsThroughFullWidth)
                                "ﾊﾟ", "ﾋﾟ", "ﾌﾟ", "ﾍﾟ", "ﾎﾟ"})
         units << u8(voiced);
     for (const QString& unit : units) {
-        EXPECT_EQ(ToHalfWidth(ToFullWidth(unit)), unit) << unit.toStdString();
+        EXPECT_EQ(toHalfWidth(toFullWidth(unit)), unit) << unit.toStdString();
     }
 }
 
-TEST(HenkanJ, KanaRoundTripThroughHalfWidth)
+TEST(WidthConversion, KanaRoundTripThroughHalfWidth)
 {
     // Every katakana with a half-width form comes back; hiragana come back as katakana.
     const QString noHalfWidthForm = u8("ヮヰヱ");
@@ -105,13 +105,13 @@ TEST(HenkanJ, KanaRoundTripThroughHalfWidth)
         if (noHalfWidthForm.contains(kata))
             continue;
         const QString hira(QChar(char16_t(k - 0x60)));
-        EXPECT_EQ(ToFullWidth(ToHalfWidth(kata)), kata) << kata.toStdString();
-        EXPECT_EQ(ToFullWidth(ToHalfWidth(hira)), kata) << hira.toStdString();
+        EXPECT_EQ(toFullWidth(toHalfWidth(kata)), kata) << kata.toStdString();
+        EXPECT_EQ(toFullWidth(toHalfWidth(hira)), kata) << hira.toStdString();
     }
-    EXPECT_EQ(ToFullWidth(ToHalfWidth(u8("ヴ"))), u8("ウ゛"));
+    EXPECT_EQ(toFullWidth(toHalfWidth(u8("ヴ"))), u8("ウ゛"));
 }
 
-TEST(HenkanJ, SystemHalfWidth)
+TEST(WidthConversion, systemHalfWidth)
 {
     const Pair cases[] = {
         {"ＡＢＣｘｙｚ１２３！＃～＼", "ABCxyz123!#~\\"},
@@ -123,18 +123,18 @@ TEST(HenkanJ, SystemHalfWidth)
         {"ｶﾞ abc", "ｶﾞ abc"},
     };
     for (const Pair& c : cases)
-        EXPECT_EQ(SystemHalfWidth(u8(c.in)), u8(c.out)) << c.in;
+        EXPECT_EQ(systemHalfWidth(u8(c.in)), u8(c.out)) << c.in;
 }
 
-TEST(HenkanJ, SystemHalfWidthIsLimitedTo1024BytesWithoutSplittingACharacter)
+TEST(WidthConversion, SystemHalfWidthIsLimitedTo1024BytesWithoutSplittingACharacter)
 {
     const QString kanji = QString(u8("東")).repeated(600);
-    EXPECT_EQ(SystemHalfWidth(kanji), QString(u8("東")).repeated(512));
+    EXPECT_EQ(systemHalfWidth(kanji), QString(u8("東")).repeated(512));
     const QString odd = u8("a") + kanji;
-    EXPECT_EQ(SystemHalfWidth(odd), u8("a") + QString(u8("東")).repeated(511));  // 1023 bytes
+    EXPECT_EQ(systemHalfWidth(odd), u8("a") + QString(u8("東")).repeated(511));  // 1023 bytes
     // the limit applies to the converted text: ガ (2 bytes) becomes ｶﾞ (2 bytes, 2 characters)
     const QString ga = QString(u8("ガＡ")).repeated(400);
-    const QString cut = SystemHalfWidth(ga);
+    const QString cut = systemHalfWidth(ga);
     EXPECT_EQ(sjis::width(cut), 1024);
     EXPECT_TRUE(QString(u8("ｶﾞA")).repeated(400).startsWith(cut));
 }

@@ -74,7 +74,7 @@ struct Loader {
         g.venues = venues;
         g.racesPerVenue = races;
         out.pack = true;
-        const auto r = wuxgen::GenerateAndWrite(g, out, dir.isEmpty() ? source : dir);
+        const auto r = wuxgen::generateAndWrite(g, out, dir.isEmpty() ? source : dir);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         return r;
     }
@@ -100,16 +100,16 @@ TEST(ArchiveLoading, RaceDayArchiveWithItsCompanion)
     const QString upper = t.source + QFileInfo(hb).fileName().toUpper().replace(QStringLiteral(".LZH"), QStringLiteral(".lzh"));
     ASSERT_TRUE(QFile::rename(hb, upper));
 
-    const LoadOutcome o = t.loader.OpenArchive(upper);
+    const LoadOutcome o = t.loader.openArchive(upper);
     ASSERT_TRUE(o.ok()) << o.message.toStdString();
     EXPECT_EQ(o.kind, ArchiveKind::RaceDay);
     EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join('\n').toStdString();
-    EXPECT_EQ(t.store.RaceCount, 4);
+    EXPECT_EQ(t.store.raceCount, 4);
     EXPECT_EQ(readAll(t.data + "wux_den1.xd2"), readAll(t.source + "wux_den1.xd2"));
     EXPECT_EQ(readAll(t.data + "wux_uma.xd2"), readAll(t.source + "wux_uma.xd2"));
-    EXPECT_FALSE(t.store.CommentLines.isEmpty());  // from the mb companion
+    EXPECT_FALSE(t.store.commentLines.isEmpty());  // from the mb companion
     EXPECT_EQ(t.recent.entries(), QStringList{upper});  // the comment archive is not listed
-    EXPECT_EQ(t.storedDays, QStringList{t.store.race(0).RaceDateText.left(10)});
+    EXPECT_EQ(t.storedDays, QStringList{t.store.race(0).raceDateText.left(10)});
     EXPECT_EQ(t.storedComments.size(), 1);
     EXPECT_EQ(t.racesShown, 2);  // after the day, and after the comments re-read it
     // staging folders are cleaned up
@@ -121,13 +121,13 @@ TEST(ArchiveLoading, DayAlreadyInTheDayLogIsNotStoredAgain)
     Loader t;
     const auto day = t.make(12, {.comments = false});
     const QString hb = t.archive(day, QStringLiteral("hb"));
-    ASSERT_TRUE(t.loader.OpenArchive(hb).ok());
+    ASSERT_TRUE(t.loader.openArchive(hb).ok());
     ASSERT_EQ(t.storedDays.size(), 1);
     QFile log(t.data + "Data/DATE.QVDB");
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.write(t.storedDays.first().toLatin1() + "\r\n");
     log.close();
-    ASSERT_TRUE(t.loader.OpenArchive(hb).ok());
+    ASSERT_TRUE(t.loader.openArchive(hb).ok());
     EXPECT_EQ(t.storedDays.size(), 1);
     EXPECT_EQ(t.recent.entries(), QStringList{hb});  // listed once
 }
@@ -137,7 +137,7 @@ TEST(ArchiveLoading, Xd3GenerationIsConvertedToTheCurrentLayout)
     Loader t;
     const auto day = t.make(13, {.xd3 = true});
     const QString xd3 = t.archive(day, QStringLiteral("xd3_hz"));
-    ASSERT_TRUE(t.loader.OpenArchive(xd3).ok()) << t.messages.join('\n').toStdString();
+    ASSERT_TRUE(t.loader.openArchive(xd3).ok()) << t.messages.join('\n').toStdString();
     for (const char* name : {"wux_den1.xd2", "wux_den2.xd2", "wux_uma.xd2", "wux_com1.xd2"})
         EXPECT_EQ(readAll(t.data + name), readAll(t.source + name)) << name;
     for (const char* name : {"wux_den1.xd3", "wux_den2.xd3", "wux_uma.xd3", "wux_com1.xd3"})
@@ -149,12 +149,12 @@ TEST(ArchiveLoading, NominationSetReplacesHeaderAndEntriesWithoutStoringTheDay)
 {
     Loader t;
     const auto day = t.make(14);
-    ASSERT_TRUE(t.loader.OpenArchive(t.archive(day, QStringLiteral("hb"))).ok());
+    ASSERT_TRUE(t.loader.openArchive(t.archive(day, QStringLiteral("hb"))).ok());
     t.storedDays.clear();
     const QString nominationDir = t.root.path() + "/nomination/";
     const auto nomination = t.make(14, {.nomination = true, .comments = false}, 1, 4, nominationDir);
     const QString tk = nominationDir + nomination.archives.first();
-    const LoadOutcome o = t.loader.LoadArchive(tk);
+    const LoadOutcome o = t.loader.loadArchive(tk);
     ASSERT_TRUE(o.ok()) << t.messages.join('\n').toStdString();
     EXPECT_EQ(o.kind, ArchiveKind::Nomination);
     EXPECT_EQ(readAll(t.data + "wux_den1.xd2"), readAll(nominationDir + "wux_tok1.xd2"));
@@ -170,25 +170,25 @@ TEST(ArchiveLoading, FirstRecognisedMemberDecidesTheKind)
     const auto day = t.make(15);
     QString error;
     // comments first, race-day files after: a comment archive
-    ASSERT_TRUE(wuxgen::PackWithJlha(t.source, t.source + "mixed.lzh",
+    ASSERT_TRUE(wuxgen::packWithJlha(t.source, t.source + "mixed.lzh",
                                      {"wux_com1.xd2", "wux_den1.xd2", "wux_den2.xd2", "wux_uma.xd2"}, &error))
         << error.toStdString();
-    const LoadOutcome o = t.loader.LoadArchive(t.source + "mixed.lzh");
+    const LoadOutcome o = t.loader.loadArchive(t.source + "mixed.lzh");
     ASSERT_TRUE(o.ok());
     EXPECT_EQ(o.kind, ArchiveKind::Comments);
     EXPECT_TRUE(t.recent.entries().isEmpty());
     EXPECT_EQ(t.storedComments, QStringList{"mixed.lzh"});
-    EXPECT_EQ(t.store.RaceCount, 4);  // the day is re-read with the comments
+    EXPECT_EQ(t.store.raceCount, 4);  // the day is re-read with the comments
 }
 
 TEST(ArchiveLoading, RefusedArchivesLeaveThePreviousDayIntact)
 {
     Loader t;
     const auto day = t.make(16);
-    ASSERT_TRUE(t.loader.OpenArchive(t.archive(day, QStringLiteral("hb"))).ok());
+    ASSERT_TRUE(t.loader.openArchive(t.archive(day, QStringLiteral("hb"))).ok());
     const auto before = snapshot(t.data);
-    const int races = t.store.RaceCount;
-    const QByteArray firstHeader = t.store.HeaderLines.first();
+    const int races = t.store.raceCount;
+    const QByteArray firstHeader = t.store.headerLines.first();
     const QString outside = t.root.path() + "/tmp-outside";
 
     struct Case {
@@ -198,19 +198,19 @@ TEST(ArchiveLoading, RefusedArchivesLeaveThePreviousDayIntact)
         QString messageContains;
     };
     QList<Case> cases;
-    for (wuxgen::BadArchive kind : wuxgen::AllBadArchives()) {
-        const QString path = t.source + "bad-" + wuxgen::BadArchiveKindName(kind) + ".lzh";
+    for (wuxgen::BadArchive kind : wuxgen::allBadArchives()) {
+        const QString path = t.source + "bad-" + wuxgen::badArchiveKindName(kind) + ".lzh";
         QString error;
-        ASSERT_TRUE(wuxgen::WriteBadArchive(kind, path, &error)) << error.toStdString();
+        ASSERT_TRUE(wuxgen::writeBadArchive(kind, path, &error)) << error.toStdString();
         const bool noData = kind == wuxgen::BadArchive::NoDataMember;
-        cases.append({wuxgen::BadArchiveKindName(kind), path,
+        cases.append({wuxgen::badArchiveKindName(kind), path,
                       noData ? LoadOutcome::NotDataArchive : LoadOutcome::ExtractionFailed,
                       noData ? QString::fromUtf8(ArchiveLoader::kNotDataArchiveMessage)
                              : QString::fromUtf8("データの展開でエラーが発生しました。\r\n\r\n")});
     }
     // a race day without its horse file
     QString error;
-    ASSERT_TRUE(wuxgen::PackWithJlha(t.source, t.source + "hb-no-uma.lzh", {"wux_den1.xd2", "wux_den2.xd2"}, &error));
+    ASSERT_TRUE(wuxgen::packWithJlha(t.source, t.source + "hb-no-uma.lzh", {"wux_den1.xd2", "wux_den2.xd2"}, &error));
     cases.append({"no horse file", t.source + "hb-no-uma.lzh", LoadOutcome::MissingDayFile,
                   QString::fromUtf8("「wux_uma.xd2」が含まれておりません。")});
     // not an archive at all
@@ -223,13 +223,13 @@ TEST(ArchiveLoading, RefusedArchivesLeaveThePreviousDayIntact)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         t.messages.clear();
-        const LoadOutcome o = t.loader.LoadArchive(c.archive);
+        const LoadOutcome o = t.loader.loadArchive(c.archive);
         EXPECT_EQ(o.status, c.status) << o.message.toStdString();
         ASSERT_EQ(t.messages.size(), 1);
         EXPECT_TRUE(t.messages.first().contains(c.messageContains)) << t.messages.first().toStdString();
         EXPECT_EQ(snapshot(t.data), before);
-        EXPECT_EQ(t.store.RaceCount, races);
-        EXPECT_EQ(t.store.HeaderLines.first(), firstHeader);
+        EXPECT_EQ(t.store.raceCount, races);
+        EXPECT_EQ(t.store.headerLines.first(), firstHeader);
         EXPECT_FALSE(QFile::exists(t.root.path() + "/evil.xd2"));
         EXPECT_FALSE(QFile::exists(t.root.path() + "/x"));
         EXPECT_FALSE(QFile::exists(t.data + "x"));
@@ -243,8 +243,8 @@ TEST(ArchiveLoading, ExtractionErrorsCarryCodeAndMessage)
     Loader t;
     const QString path = t.source + "parent.lzh";
     QString error;
-    ASSERT_TRUE(wuxgen::WriteBadArchive(wuxgen::BadArchive::ParentFolder, path, &error));
-    t.loader.LoadArchive(path);
+    ASSERT_TRUE(wuxgen::writeBadArchive(wuxgen::BadArchive::ParentFolder, path, &error));
+    t.loader.loadArchive(path);
     EXPECT_TRUE(t.loader.extractErrors().startsWith(QStringLiteral("\r\n5 : "))) << t.loader.extractErrors().toStdString();
     EXPECT_TRUE(t.loader.extractErrors().contains(QStringLiteral("../evil.xd2")));
 }
@@ -263,7 +263,7 @@ TEST(ArchiveLoading, BulkLoadTakesEveryArchiveInNameOrder)
     ASSERT_TRUE(notArchive.open(QIODevice::WriteOnly));
     notArchive.close();
 
-    EXPECT_EQ(t.loader.BulkLoad(folder, QStringLiteral("Corvane Prime")), 2);
+    EXPECT_EQ(t.loader.bulkLoad(folder, QStringLiteral("Corvane Prime")), 2);
     EXPECT_EQ(t.titles, (QStringList{"0/2...", "1/2...", "Corvane Prime"}));
     EXPECT_EQ(t.storedDays.size(), 2);
     EXPECT_TRUE(t.recent.entries().first().contains("22-"));
@@ -286,18 +286,18 @@ TEST(ArchiveLoading, RecentFilesKeepTheirLengthAndDropDuplicatesIgnoringCase)
 
 TEST(ArchiveLoading, CompanionNames)
 {
-    EXPECT_EQ(CompanionArchivePath("/d/HB120304.lzh"), "/d/mb120304.lzh");
-    EXPECT_EQ(CompanionArchivePath("/d/hz120304.lzh"), "/d/mb120304.lzh");
-    EXPECT_EQ(CompanionArchivePath("/d/xd3_hz120304.lzh"), "/d/xd3_mb120304.lzh");
-    EXPECT_EQ(CompanionArchivePath("/d/od120304.lzh"), "");
-    EXPECT_EQ(CompanionArchivePath("/d/mb120304.lzh"), "");
+    EXPECT_EQ(companionArchivePath("/d/HB120304.lzh"), "/d/mb120304.lzh");
+    EXPECT_EQ(companionArchivePath("/d/hz120304.lzh"), "/d/mb120304.lzh");
+    EXPECT_EQ(companionArchivePath("/d/xd3_hz120304.lzh"), "/d/xd3_mb120304.lzh");
+    EXPECT_EQ(companionArchivePath("/d/od120304.lzh"), "");
+    EXPECT_EQ(companionArchivePath("/d/mb120304.lzh"), "");
 }
 
-TEST(LhaArchive, SafeRelativePaths)
+TEST(lhaArchive, SafeRelativePaths)
 {
-    EXPECT_EQ(lha::SafeRelativePath("wux_den1.xd2"), "wux_den1.xd2");
-    EXPECT_EQ(lha::SafeRelativePath("sub/./a.xd2"), "sub/a.xd2");
-    EXPECT_EQ(lha::SafeRelativePath("sub\\a.xd2"), "sub/a.xd2");
+    EXPECT_EQ(lha::safeRelativePath("wux_den1.xd2"), "wux_den1.xd2");
+    EXPECT_EQ(lha::safeRelativePath("sub/./a.xd2"), "sub/a.xd2");
+    EXPECT_EQ(lha::safeRelativePath("sub\\a.xd2"), "sub/a.xd2");
     for (const char* bad : {"", "/tmp/evil", "../evil", "sub/../../x", "a/..", "C:/x", "\\\\server\\x"})
-        EXPECT_EQ(lha::SafeRelativePath(bad), "") << bad;
+        EXPECT_EQ(lha::safeRelativePath(bad), "") << bad;
 }

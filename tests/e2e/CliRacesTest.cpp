@@ -65,7 +65,7 @@ TEST(CliRaces, SampleDayListsEveryRaceWithItsHeaderCaption)
     const QList<QByteArray> raw = headers.readAll().split('\n');
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray h = raw.at(i).trimmed();
-        const QString expectedStart = QStringLiteral("%1\t").arg(i) + VenueName(sjis::fieldText(h, 1, 2))
+        const QString expectedStart = QStringLiteral("%1\t").arg(i) + venueName(sjis::fieldText(h, 1, 2))
                                       + sjis::fieldText(h, 11, 2) + "R ";
         EXPECT_TRUE(lines.at(i).startsWith(expectedStart)) << lines.at(i).toStdString();
         EXPECT_TRUE(lines.at(i).contains(sjis::fieldText(h, 29, 30).trimmed())) << lines.at(i).toStdString();

@@ -76,7 +76,7 @@ const char* const kProfileFile =
     "[Training]\r\nEnabled=1\r\nTraining5=6.0\r\nTraining4=3.0\r\nTraining3=0.0\r\nTraining2=-3.0\r\n"
     "Training1=-6.0\r\n"
     "[Track]\r\nEnabled=1\r\n";
-CustomProfile OptionsProfile()
+CustomProfile optionsProfile()
 {
     CustomProfile p;
     p.name = U(kProfileName);
@@ -126,7 +126,7 @@ struct Command {
     CliRun* result;
 };
 
-QProcessEnvironment ChildEnvironment(const Day& day, int copy)
+QProcessEnvironment childEnvironment(const Day& day, int copy)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), day.config(copy));
@@ -136,7 +136,7 @@ QProcessEnvironment ChildEnvironment(const Day& day, int copy)
 }
 
 // Runs the commands of queue n on copy n of the day, in order, the copies side by side.
-void RunSideBySide(const Day& day, const QList<QList<Command>>& queues)
+void runSideBySide(const Day& day, const QList<QList<Command>>& queues)
 {
     struct Lane {
         std::unique_ptr<QProcess> process;
@@ -162,7 +162,7 @@ void RunSideBySide(const Day& day, const QList<QList<Command>>& queues)
             if (lane.next < queues.at(n).size()) {
                 const Command& c = queues.at(n).at(lane.next++);
                 lane.process = std::make_unique<QProcess>();
-                lane.process->setProcessEnvironment(ChildEnvironment(day, n));
+                lane.process->setProcessEnvironment(childEnvironment(day, n));
                 lane.process->setStandardOutputFile(QProcess::nullDevice());
                 lane.result = c.result;
                 lane.process->start(cli, QStringList{QStringLiteral("--data-dir"), day.data(n)} + c.args);
@@ -176,13 +176,13 @@ void RunSideBySide(const Day& day, const QList<QList<Command>>& queues)
     }
 }
 
-QByteArray ReadBytes(const QString& path)
+QByteArray readBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes)
+bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
@@ -191,10 +191,10 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
 // --- text helpers of the checks -------------------------------------------------------------
 
 // Widths count Shift_JIS bytes.
-QString PadFront(const QString& text, int width) { return QString(qMax(0, width - sjis::width(text)), u' ') + text; }
-QString PadBack(const QString& text, int width) { return text + QString(qMax(0, width - sjis::width(text)), u' '); }
+QString padFront(const QString& text, int width) { return QString(qMax(0, width - sjis::width(text)), u' ') + text; }
+QString padBack(const QString& text, int width) { return text + QString(qMax(0, width - sjis::width(text)), u' '); }
 // Exactly width bytes: cut before a character that does not fit whole, then blanks.
-QString FitBytes(const QString& text, int width)
+QString fitBytes(const QString& text, int width)
 {
     QString out;
     int used = 0;
@@ -207,7 +207,7 @@ QString FitBytes(const QString& text, int width)
     }
     return out + QString(width - used, u' ');
 }
-QString Html(const QString& text)
+QString html(const QString& text)
 {
     QString out;
     for (const QChar c : text) {
@@ -224,9 +224,9 @@ QString Html(const QString& text)
 
 // The lines of an exported text file, which must be Shift_JIS with CR LF after every
 // line (the last one too).
-QStringList FileLines(const QString& path)
+QStringList fileLines(const QString& path)
 {
-    const QByteArray bytes = ReadBytes(path);
+    const QByteArray bytes = readBytes(path);
     EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith("\r\n")) << S(path) << ": the last line has no CR LF";
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n")) << S(path) << ": a line end other than CR LF";
     EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n")) << S(path) << ": a CR without LF";
@@ -237,7 +237,7 @@ QStringList FileLines(const QString& path)
     return lines;
 }
 
-void ExpectLines(const QStringList& got, const QStringList& want, const QString& what)
+void expectLines(const QStringList& got, const QStringList& want, const QString& what)
 {
     for (qsizetype i = 0; i < qMin(got.size(), want.size()); ++i) {
         if (got.at(i) != want.at(i)) {
@@ -252,27 +252,27 @@ void ExpectLines(const QStringList& got, const QStringList& want, const QString&
 // --- facts of the day ----------------------------------------------------------------------
 
 // Positions 1-2, 13-20 and 11-12 of the header line.
-QString RaceKey(const Day& day, int r)
+QString raceKey(const Day& day, int r)
 {
-    const QByteArray h = day.store.HeaderLines.at(r);
+    const QByteArray h = day.store.headerLines.at(r);
     return QString::fromLatin1(h.mid(0, 2) + h.mid(12, 8) + h.mid(10, 2));
 }
-QString VenueOf(const Day& day, int r) { return sjis::leftBytes(day.store.race(r).TitleLine2, 4); }
-int RaceNumberOf(const Day& day, int r) { return day.store.HeaderLines.at(r).mid(10, 2).toInt(); }
-int RunnersOf(const Day& day, int r) { return day.store.race(r).RunnerCountText.trimmed().toInt(); }
-QString ConfidenceOf(const Day& day, int r) { return RateConfidence(day.store, r); }
-bool HasProposal(const RaceEvaluation& ev) { return ev.Bets.WinPick != U(kNoBet); }
-const QString& CellOf(const RaceCard& card, int row, int column)
+QString venueOf(const Day& day, int r) { return sjis::leftBytes(day.store.race(r).titleLine2, 4); }
+int raceNumberOf(const Day& day, int r) { return day.store.headerLines.at(r).mid(10, 2).toInt(); }
+int runnersOf(const Day& day, int r) { return day.store.race(r).runnerCountText.trimmed().toInt(); }
+QString confidenceOf(const Day& day, int r) { return rateConfidence(day.store, r); }
+bool hasProposal(const RaceEvaluation& ev) { return ev.bets.winPick != U(kNoBet); }
+const QString& cellOf(const RaceCard& card, int row, int column)
 {
     return card.rowAt(row).cells[static_cast<std::size_t>(column)].text;
 }
 
 // The races of each venue, in store order (a generated day has one date).
-QList<QList<int>> VenueGroupsOf(const Day& day)
+QList<QList<int>> venueGroupsOf(const Day& day)
 {
     QList<QList<int>> groups;
-    for (int r = 0; r < day.store.RaceCount; ++r) {
-        if (r == 0 || VenueOf(day, r) != VenueOf(day, r - 1))
+    for (int r = 0; r < day.store.raceCount; ++r) {
+        if (r == 0 || venueOf(day, r) != venueOf(day, r - 1))
             groups.append(QList<int>());
         groups.last() << r;
     }
@@ -281,7 +281,7 @@ QList<QList<int>> VenueGroupsOf(const Day& day)
 
 // The pair texts up to the first empty slot.
 template <std::size_t N>
-QStringList Pairs(const std::array<QString, N>& list)
+QStringList pairs(const std::array<QString, N>& list)
 {
     QStringList pairs;
     for (const QString& p : list) {
@@ -293,7 +293,7 @@ QStringList Pairs(const std::array<QString, N>& list)
 }
 
 // The point count at the end of a formation text: "… (10点)".
-int PointsOf(const QString& formationText)
+int pointsOf(const QString& formationText)
 {
     static const QRegularExpression points(QString::fromUtf8("\\((\\d+)点\\)$"));
     const QRegularExpressionMatch m = points.match(formationText);
@@ -301,50 +301,50 @@ int PointsOf(const QString& formationText)
 }
 
 // The recommended-bet summary lines, long or short form, for the open panels.
-QStringList SummaryLines(const RecommendedBets& b, const OpenBetPanels& open, bool shortForm)
+QStringList summaryLines(const RecommendedBets& b, const OpenBetPanels& open, bool shortForm)
 {
-    if (b.WinPick == U(kNoBet))
+    if (b.winPick == U(kNoBet))
         return {shortForm ? U("データ充足率に満たず推奨馬券なし") : U("データ充足率が規定に満たないため推奨馬券はありません")};
-    const auto pairs = [](const QStringList& list) { return list.join(QStringLiteral("  ")); };
+    const auto joined = [](const QStringList& list) { return list.join(QStringLiteral("  ")); };
     QStringList lines;
     if (open[WinPlacePanel]) {
-        lines << (shortForm ? U("単勝：") + b.WinPick + U(" 複勝：") + b.PlacePick
-                            : U("  単勝：") + b.WinPick + U("  複勝：") + b.PlacePick);
+        lines << (shortForm ? U("単勝：") + b.winPick + U(" 複勝：") + b.placePick
+                            : U("  単勝：") + b.winPick + U("  複勝：") + b.placePick);
     }
     if (open[QuinellaPanel])
-        lines << (shortForm ? U("馬連：") : U("  馬連：")) + pairs(Pairs(b.QuinellaPairs));
+        lines << (shortForm ? U("馬連：") : U("  馬連：")) + joined(pairs(b.quinellaPairs));
     if (open[ExactaPanel])
-        lines << (shortForm ? U("馬単：") : U("  馬単：")) + pairs(Pairs(b.ExactaPairs));
+        lines << (shortForm ? U("馬単：") : U("  馬単：")) + joined(pairs(b.exactaPairs));
     if (open[WidePanel])
-        lines << U("ワイド：") + pairs(Pairs(b.WidePairs));
+        lines << U("ワイド：") + joined(pairs(b.widePairs));
     if (open[TrioPanel])
-        lines << (shortForm ? U("3連複：") : U(" 3連複：")) + b.TrioLabel + u' ' + b.TrioText;
+        lines << (shortForm ? U("3連複：") : U(" 3連複：")) + b.trioLabel + u' ' + b.trioText;
     if (open[TrifectaPanel])
-        lines << (shortForm ? U("3連単：") : U(" 3連単：")) + b.TrifectaLabel + u' ' + b.TrifectaText;
+        lines << (shortForm ? U("3連単：") : U(" 3連単：")) + b.trifectaLabel + u' ' + b.trifectaText;
     return lines;
 }
 
 // One runner line of the race text table.
-QString TableLine(const RaceCard& card, int row)
+QString tableLine(const RaceCard& card, int row)
 {
-    const auto cell = [&](int column) { return CellOf(card, row, column); };
-    QString line = PadFront(cell(CardColumn::HorseNumber), 2) + u' ' + PadBack(cell(CardColumn::Name), 18) + u' '
-                   + cell(CardColumn::Weight) + u' ' + PadBack(cell(CardColumn::Jockey), 6) + u' ';
+    const auto cell = [&](int column) { return cellOf(card, row, column); };
+    QString line = padFront(cell(CardColumn::HorseNumber), 2) + u' ' + padBack(cell(CardColumn::Name), 18) + u' '
+                   + cell(CardColumn::Weight) + u' ' + padBack(cell(CardColumn::Jockey), 6) + u' ';
     for (int c = CardColumn::FirstRun; c <= CardColumn::LastRun; ++c)
-        line += PadFront(cell(c), 4) + u' ';
-    return line + PadFront(cell(CardColumn::Overall), 6) + u' ' + PadBack(cell(CardColumn::Mark), 2);
+        line += padFront(cell(c), 4) + u' ';
+    return line + padFront(cell(CardColumn::Overall), 6) + u' ' + padBack(cell(CardColumn::Mark), 2);
 }
 
-// The lines of a race's RaceText.
-QStringList RaceTextLines(const Day& day, const Evaluated& e, const OpenBetPanels& open, int r, bool withTable)
+// The lines of a race's raceText.
+QStringList raceTextLines(const Day& day, const Evaluated& e, const OpenBetPanels& open, int r, bool withTable)
 {
     const RaceTexts& t = day.store.race(r);
-    QStringList lines{t.TitleLine1, t.TitleLine2 + U(" (勝負度：") + ConfidenceOf(day, r) + u')', QString()};
-    lines << SummaryLines(e.ev.at(r).Bets, open, false) << QString();
+    QStringList lines{t.titleLine1, t.titleLine2 + U(" (勝負度：") + confidenceOf(day, r) + u')', QString()};
+    lines << summaryLines(e.ev.at(r).bets, open, false) << QString();
     if (withTable) {
         lines << U("番   馬          名   斤量 騎  手  5前  4前  3前  2前  1前  総 合 印");
-        for (int row = 0; row < RunnersOf(day, r); ++row)
-            lines << TableLine(e.cards.at(r), row);
+        for (int row = 0; row < runnersOf(day, r); ++row)
+            lines << tableLine(e.cards.at(r), row);
     }
     return lines;
 }
@@ -360,13 +360,13 @@ struct Check {
     CliRun run;
 };
 
-QString FolderName(const QString& format, int variant)
+QString folderName(const QString& format, int variant)
 {
     return QString::fromLatin1(kVariantNames[static_cast<std::size_t>(variant)]) + u'/' + format;
 }
 
 // The run wrote exactly these files into its folder.
-bool ExpectWritten(const Check& c, const QStringList& names, const QString& folder = QString())
+bool expectWritten(const Check& c, const QStringList& names, const QString& folder = QString())
 {
     EXPECT_EQ(c.run.exitCode, 0) << S(c.run.err);
     const QStringList found = QDir(folder.isEmpty() ? c.folder : folder).entryList(QDir::Files, QDir::Name);
@@ -381,14 +381,14 @@ bool ExpectWritten(const Check& c, const QStringList& names, const QString& fold
 // proposal names them, every horse a runner of the race ("00" only for a rank without
 // a runner), the formations with as many distinct lines as their point counts and the
 // axis horse where the formation puts it.
-void CheckRaceBetLines(const QStringList& lines, const Day& day, int r, const RaceEvaluation& ev,
+void checkRaceBetLines(const QStringList& lines, const Day& day, int r, const RaceEvaluation& ev,
                        const OpenBetPanels& open)
 {
-    SCOPED_TRACE(S(day.store.race(r).TitleLine2));
-    const RecommendedBets& b = ev.Bets;
-    const auto& marks = ev.MarkedHorseNumbers;
+    SCOPED_TRACE(S(day.store.race(r).titleLine2));
+    const RecommendedBets& b = ev.bets;
+    const auto& marks = ev.markedHorseNumbers;
     QSet<int> horsesOfRace;
-    for (int h = 1; h <= RunnersOf(day, r); ++h)
+    for (int h = 1; h <= runnersOf(day, r); ++h)
         horsesOfRace << h;
     for (int m : marks)
         if (m == 0)
@@ -402,7 +402,7 @@ void CheckRaceBetLines(const QStringList& lines, const Day& day, int r, const Ra
             ADD_FAILURE() << "not a bet line: \"" << S(line) << "\"";
             continue;
         }
-        EXPECT_EQ(S(line.left(12)), S(RaceKey(day, r))) << S(line);
+        EXPECT_EQ(S(line.left(12)), S(raceKey(day, r))) << S(line);
         EXPECT_TRUE(QStringLiteral("0134567").contains(line.at(12))) << S(line);
         const int code = line.mid(12, 1).toInt();
         EXPECT_GE(code, previous) << "bet types out of order: " << S(line);
@@ -426,18 +426,18 @@ void CheckRaceBetLines(const QStringList& lines, const Day& day, int r, const Ra
             out << two(p.section(u'-', 0, 0)) + two(p.section(u'-', 1, 1)) + QStringLiteral("00");
         return out;
     };
-    const bool proposal = HasProposal(ev);
+    const bool proposal = hasProposal(ev);
     QStringList win, place;
     if (proposal && open[WinPlacePanel]) {
-        for (const QString& w : b.WinPick.split(u','))
+        for (const QString& w : b.winPick.split(u','))
             win << two(w) + QStringLiteral("0000");
-        place << two(b.PlacePick) + QStringLiteral("0000");
+        place << two(b.placePick) + QStringLiteral("0000");
     }
     EXPECT_EQ(S(byType.value(0)), S(win));
     EXPECT_EQ(S(byType.value(1)), S(place));
-    EXPECT_EQ(S(byType.value(3)), S(proposal && open[QuinellaPanel] ? pairLines(Pairs(b.QuinellaPairs)) : QStringList()));
-    EXPECT_EQ(S(byType.value(4)), S(proposal && open[WidePanel] ? pairLines(Pairs(b.WidePairs)) : QStringList()));
-    EXPECT_EQ(S(byType.value(5)), S(proposal && open[ExactaPanel] ? pairLines(Pairs(b.ExactaPairs)) : QStringList()));
+    EXPECT_EQ(S(byType.value(3)), S(proposal && open[QuinellaPanel] ? pairLines(pairs(b.quinellaPairs)) : QStringList()));
+    EXPECT_EQ(S(byType.value(4)), S(proposal && open[WidePanel] ? pairLines(pairs(b.widePairs)) : QStringList()));
+    EXPECT_EQ(S(byType.value(5)), S(proposal && open[ExactaPanel] ? pairLines(pairs(b.exactaPairs)) : QStringList()));
 
     // Formations: the ranks they draw from follow from their point counts.
     const auto horsesOf = [](const QString& groups) {
@@ -450,10 +450,10 @@ void CheckRaceBetLines(const QStringList& lines, const Day& day, int r, const Ra
         return set;
     };
     const QStringList trio = byType.value(6);
-    const int trioPoints = proposal && open[TrioPanel] ? PointsOf(b.TrioText) : 0;
-    EXPECT_EQ(trio.size(), trioPoints) << S(b.TrioLabel + b.TrioText);
+    const int trioPoints = proposal && open[TrioPanel] ? pointsOf(b.trioText) : 0;
+    EXPECT_EQ(trio.size(), trioPoints) << S(b.trioLabel + b.trioText);
     EXPECT_EQ(QSet<QString>(trio.begin(), trio.end()).size(), trio.size()) << "repeated trio lines";
-    const bool trioAxis = b.TrioLabel == U("[軸1頭流し]");
+    const bool trioAxis = b.trioLabel == U("[軸1頭流し]");
     const QSet<int> trioRanks = ranked(trioAxis ? (trioPoints == 10 ? 6 : 5) : (trioPoints == 10 ? 5 : 4));
     for (const QString& t : trio) {
         const auto h = horsesOf(t);
@@ -466,8 +466,8 @@ void CheckRaceBetLines(const QStringList& lines, const Day& day, int r, const Ra
         }
     }
     const QStringList trifecta = byType.value(7);
-    const int trifectaPoints = proposal && open[TrifectaPanel] ? PointsOf(b.TrifectaText) : 0;
-    EXPECT_EQ(trifecta.size(), trifectaPoints) << S(b.TrifectaLabel + b.TrifectaText);
+    const int trifectaPoints = proposal && open[TrifectaPanel] ? pointsOf(b.trifectaText) : 0;
+    EXPECT_EQ(trifecta.size(), trifectaPoints) << S(b.trifectaLabel + b.trifectaText);
     EXPECT_EQ(QSet<QString>(trifecta.begin(), trifecta.end()).size(), trifecta.size()) << "repeated trifecta lines";
     const QMap<int, int> trifectaRanks{{20, 6}, {12, 5}, {36, 5}, {40, 6}, {24, 5}, {30, 7}};
     const QSet<int> inTrifecta = ranked(trifectaRanks.value(trifectaPoints, 7));
@@ -476,9 +476,9 @@ void CheckRaceBetLines(const QStringList& lines, const Day& day, int r, const Ra
         for (int x : h) {
             EXPECT_TRUE(inTrifecta.contains(x)) << S(t);
         }
-        if (b.TrifectaLabel == U("[軸1頭1着流し]")) {
+        if (b.trifectaLabel == U("[軸1頭1着流し]")) {
             EXPECT_EQ(h[0], marks[0]) << "the axis horse not first: " << S(t);
-        } else if (b.TrifectaLabel == U("[軸1頭1,2着流し]")) {
+        } else if (b.trifectaLabel == U("[軸1頭1,2着流し]")) {
             EXPECT_TRUE(h[0] == marks[0] || h[1] == marks[0]) << "the axis horse not first or second: " << S(t);
         } else {
             EXPECT_TRUE(h[0] == marks[0] || h[1] == marks[0] || h[2] == marks[0]) << "no axis horse: " << S(t);
@@ -486,14 +486,14 @@ void CheckRaceBetLines(const QStringList& lines, const Day& day, int r, const Ra
     }
 }
 
-void CheckKmi(const Check& c)
+void checkKmi(const Check& c)
 {
     const int r = c.day.singleRace;  // a race with a proposal
-    if (ExpectWritten(c, {QStringLiteral("kaime.kmi")}))
-        CheckRaceBetLines(FileLines(c.folder + QStringLiteral("/kaime.kmi")), c.day, r, c.e.ev.at(r), c.open);
+    if (expectWritten(c, {QStringLiteral("kaime.kmi")}))
+        checkRaceBetLines(fileLines(c.folder + QStringLiteral("/kaime.kmi")), c.day, r, c.e.ev.at(r), c.open);
 }
 
-void CheckKmiDay(const Check& c)
+void checkKmiDay(const Check& c)
 {
     const QString name = QStringLiteral("qvw") + c.day.yymmdd() + QStringLiteral(".kmi");
     if (c.variant == TrioClosed) {  // the bulk file wants every panel open
@@ -502,12 +502,12 @@ void CheckKmiDay(const Check& c)
         EXPECT_TRUE(QDir(c.folder).entryList(QDir::Files).isEmpty());
         return;
     }
-    if (!ExpectWritten(c, {name}))
+    if (!expectWritten(c, {name}))
         return;
     // The lines of each race with a proposal, race after race in store order.
     QStringList keys;
     QList<QStringList> groups;
-    for (const QString& line : FileLines(c.folder + u'/' + name)) {
+    for (const QString& line : fileLines(c.folder + u'/' + name)) {
         if (keys.isEmpty() || line.left(12) != keys.last()) {
             keys << line.left(12);
             groups.append(QStringList());
@@ -516,74 +516,74 @@ void CheckKmiDay(const Check& c)
     }
     QStringList wantKeys;
     QList<int> races;
-    for (int r = 0; r < c.day.store.RaceCount; ++r) {
-        if (HasProposal(c.e.ev.at(r))) {
-            wantKeys << RaceKey(c.day, r);
+    for (int r = 0; r < c.day.store.raceCount; ++r) {
+        if (hasProposal(c.e.ev.at(r))) {
+            wantKeys << raceKey(c.day, r);
             races << r;
         }
     }
     ASSERT_EQ(S(keys), S(wantKeys));
     for (qsizetype i = 0; i < races.size(); ++i)
-        CheckRaceBetLines(groups.at(i), c.day, races.at(i), c.e.ev.at(races.at(i)), c.open);
+        checkRaceBetLines(groups.at(i), c.day, races.at(i), c.e.ev.at(races.at(i)), c.open);
 }
 
-void CheckIdx(const Check& c)
+void checkIdx(const Check& c)
 {
     const QString name = QStringLiteral("qvw") + c.day.yymmdd() + QStringLiteral(".idx");
-    if (!ExpectWritten(c, {name}))
+    if (!expectWritten(c, {name}))
         return;
     QStringList want{U("QV指数")};
-    for (int r = 0; r < c.day.store.RaceCount; ++r) {
-        const QString key = RaceKey(c.day, r);
+    for (int r = 0; r < c.day.store.raceCount; ++r) {
+        const QString key = raceKey(c.day, r);
         const QString race = key.left(2) + u',' + key.mid(2, 8) + u',' + key.mid(10, 2) + u',';
-        for (const RunnerEvaluation& runner : c.e.ev.at(r).Runners)
-            want << race + QString::number(runner.HorseNumber) + u',' + runner.Name + u',' + runner.OverallIndex;
+        for (const RunnerEvaluation& runner : c.e.ev.at(r).runners)
+            want << race + QString::number(runner.horseNumber) + u',' + runner.name + u',' + runner.overallIndex;
     }
-    ExpectLines(FileLines(c.folder + u'/' + name), want, name);
+    expectLines(fileLines(c.folder + u'/' + name), want, name);
 }
 
-void CheckText(const Check& c)
+void checkText(const Check& c)
 {
     const int r = c.day.singleRace;
-    const QString name = c.day.yymmdd() + VenueOf(c.day, r) + QString::number(RaceNumberOf(c.day, r)) + ".txt";
-    if (!ExpectWritten(c, {name}))
+    const QString name = c.day.yymmdd() + venueOf(c.day, r) + QString::number(raceNumberOf(c.day, r)) + ".txt";
+    if (!expectWritten(c, {name}))
         return;
-    QStringList want = RaceTextLines(c.day, c.e, c.open, r, true);
-    ExpectLines(FileLines(c.folder + u'/' + name), want, name);
+    QStringList want = raceTextLines(c.day, c.e, c.open, r, true);
+    expectLines(fileLines(c.folder + u'/' + name), want, name);
 }
 
-void CheckBulkText(const Check& c, bool withTables)
+void checkBulkText(const Check& c, bool withTables)
 {
     const QString name = c.day.yymmdd() + (withTables ? QString() : QStringLiteral("s")) + ".txt";
-    if (!ExpectWritten(c, {name}))
+    if (!expectWritten(c, {name}))
         return;
     QStringList want;
-    for (int r = 0; r < c.day.store.RaceCount; ++r)
-        want << RaceTextLines(c.day, c.e, c.open, r, withTables) << QString();
-    ExpectLines(FileLines(c.folder + u'/' + name), want, name);
+    for (int r = 0; r < c.day.store.raceCount; ++r)
+        want << raceTextLines(c.day, c.e, c.open, r, withTables) << QString();
+    expectLines(fileLines(c.folder + u'/' + name), want, name);
 }
 
-void CheckMailMagazine(const Check& c, bool pc)
+void checkMailMagazine(const Check& c, bool pc)
 {
     const QString name = c.day.yymmdd() + (pc ? QStringLiteral("maga_pc") : QStringLiteral("maga_ketai")) + ".txt";
-    if (!ExpectWritten(c, {name}))
+    if (!expectWritten(c, {name}))
         return;
     QStringList want;
-    for (int r = 0; r < c.day.store.RaceCount; ++r) {
+    for (int r = 0; r < c.day.store.raceCount; ++r) {
         const RaceTexts& t = c.day.store.race(r);
-        want << (pc ? t.TitleLine2 + U(" (勝負度：") + ConfidenceOf(c.day, r) + u')'
-                    : sjis::leftBytes(t.TitleLine2, 7) + U(" 勝負度") + ConfidenceOf(c.day, r));
-        want << SummaryLines(c.e.ev.at(r).Bets, c.open, !pc) << QString();
+        want << (pc ? t.titleLine2 + U(" (勝負度：") + confidenceOf(c.day, r) + u')'
+                    : sjis::leftBytes(t.titleLine2, 7) + U(" 勝負度") + confidenceOf(c.day, r));
+        want << summaryLines(c.e.ev.at(r).bets, c.open, !pc) << QString();
     }
-    ExpectLines(FileLines(c.folder + u'/' + name), want, name);
+    expectLines(fileLines(c.folder + u'/' + name), want, name);
 }
 
-void CheckSummary(const Check& c)
+void checkSummary(const Check& c)
 {
     const QString name = c.day.yymmdd() + "k.txt";
-    if (!ExpectWritten(c, {name}))
+    if (!expectWritten(c, {name}))
         return;
-    const QStringList got = FileLines(c.folder + u'/' + name);
+    const QStringList got = fileLines(c.folder + u'/' + name);
     ASSERT_GE(got.size(), 5);
     EXPECT_TRUE(got.at(0).startsWith(U("From:     QV予想 <")) && got.at(0).endsWith(u'>')) << S(got.at(0));
     EXPECT_TRUE(got.at(1).startsWith(U("To:       "))) << S(got.at(1));
@@ -594,46 +594,46 @@ void CheckSummary(const Check& c)
                          + U(weekdays[static_cast<std::size_t>(d.dayOfWeek() - 1)]);
     QStringList want{got.at(0), got.at(1), U("Bcc:      "), U("Subject:  [1/2] 明日の予想"), QString()};
     QStringList special;
-    for (int r = 0; r < c.day.store.RaceCount; ++r) {
+    for (int r = 0; r < c.day.store.raceCount; ++r) {
         const RaceTexts& t = c.day.store.race(r);
-        if (r == 0 || VenueOf(c.day, r) != VenueOf(c.day, r - 1))
-            want << VenueOf(c.day, r) + u' ' + date;
-        const RecommendedBets& b = c.e.ev.at(r).Bets;
-        if (!HasProposal(c.e.ev.at(r)))
+        if (r == 0 || venueOf(c.day, r) != venueOf(c.day, r - 1))
+            want << venueOf(c.day, r) + u' ' + date;
+        const RecommendedBets& b = c.e.ev.at(r).bets;
+        if (!hasProposal(c.e.ev.at(r)))
             continue;
-        const QStringList pairs = Pairs(b.QuinellaPairs).mid(0, 7);
+        const QStringList quinella = pairs(b.quinellaPairs).mid(0, 7);
         QString list;
-        if (RunnersOf(c.day, r) >= 9)
-            list = pairs.join(u' ');
+        if (runnersOf(c.day, r) >= 9)
+            list = quinella.join(u' ');
         else
-            for (const QString& p : pairs)
+            for (const QString& p : quinella)
                 list += u' ' + QString(p).remove(u'-');
-        want << QString::number(RaceNumberOf(c.day, r)) + U("R ") + list + U(" (") + ConfidenceOf(c.day, r) + u')';
-        if (t.ShortRaceName.isEmpty())
+        want << QString::number(raceNumberOf(c.day, r)) + U("R ") + list + U(" (") + confidenceOf(c.day, r) + u')';
+        if (t.shortRaceName.isEmpty())
             continue;
-        special << sjis::leftBytes(t.TitleLine2, 7) + u' ' + t.ShortRaceName
-                << U("3連単：") + b.TrifectaLabel + u' ' + b.TrifectaText;
+        special << sjis::leftBytes(t.titleLine2, 7) + u' ' + t.shortRaceName
+                << U("3連単：") + b.trifectaLabel + u' ' + b.trifectaText;
         const RaceCard& card = c.e.cards.at(r);
         for (int row = 0; row < card.rowCount(); ++row) {
             QStringList cells;
             for (int col : {int(CardColumn::HorseNumber), int(CardColumn::Name)})
-                cells << CellOf(card, row, col);
+                cells << cellOf(card, row, col);
             for (int col = CardColumn::FirstRun; col <= CardColumn::LastRun; ++col)
-                cells << CellOf(card, row, col);
-            special << (cells.join(u' ') + U(" (") + CellOf(card, row, CardColumn::Overall) + U(") ")
-                        + CellOf(card, row, CardColumn::Mark))
+                cells << cellOf(card, row, col);
+            special << (cells.join(u' ') + U(" (") + cellOf(card, row, CardColumn::Overall) + U(") ")
+                        + cellOf(card, row, CardColumn::Mark))
                            .trimmed();
         }
         special << QString();
     }
     want << U("---以下特別レースのみ指数&3連単買い目掲載---") << special << QString() << QStringLiteral("--//");
-    ExpectLines(got, want, name);
+    expectLines(got, want, name);
 }
 
-void CheckMobile(const Check& c)
+void checkMobile(const Check& c)
 {
     const QString name = QStringLiteral("qv_ktai") + c.day.yymmdd() + ".idx";
-    if (!ExpectWritten(c, {name}))
+    if (!expectWritten(c, {name}))
         return;
     const QString br = QStringLiteral("<br />");
     const QString end = QStringLiteral("\r\n");
@@ -646,40 +646,40 @@ void CheckMobile(const Check& c)
     };
     QString want;
     int blocks = 0;
-    for (int r = 0; r < c.day.store.RaceCount; ++r) {
+    for (int r = 0; r < c.day.store.raceCount; ++r) {
         const RaceTexts& t = c.day.store.race(r);
         const RaceEvaluation& ev = c.e.ev.at(r);
-        if (t.SurfaceText == U("障") || ev.MarkedHorseNumbers[0] == 0)
+        if (t.surfaceText == U("障") || ev.markedHorseNumbers[0] == 0)
             continue;  // jump races and races nobody was ranked in are left out
         ++blocks;
-        const RecommendedBets& b = ev.Bets;
+        const RecommendedBets& b = ev.bets;
         QString bets;
-        if (!HasProposal(ev)) {
+        if (!hasProposal(ev)) {
             bets = end + U("推奨馬券はありません") + br + end + br + end;
         } else {
             if (c.open[WinPlacePanel])
-                bets += end + U("単勝:") + b.WinPick + U(" 複勝:") + b.PlacePick + br;
+                bets += end + U("単勝:") + b.winPick + U(" 複勝:") + b.placePick + br;
             if (c.open[QuinellaPanel])
-                bets += end + U("馬連:") + fourALine(Pairs(b.QuinellaPairs)) + br;
+                bets += end + U("馬連:") + fourALine(pairs(b.quinellaPairs)) + br;
             if (c.open[ExactaPanel])
-                bets += end + U("馬単:") + fourALine(Pairs(b.ExactaPairs)) + br;
+                bets += end + U("馬単:") + fourALine(pairs(b.exactaPairs)) + br;
             if (c.open[WidePanel])
-                bets += end + U("ﾜｲﾄﾞ:") + Pairs(b.WidePairs).join(u' ') + br;
+                bets += end + U("ﾜｲﾄﾞ:") + pairs(b.widePairs).join(u' ') + br;
             if (c.open[TrioPanel])
-                bets += end + U("3連複:") + SystemHalfWidth(b.TrioLabel) + br + end + b.TrioText + br;
+                bets += end + U("3連複:") + systemHalfWidth(b.trioLabel) + br + end + b.trioText + br;
             if (c.open[TrifectaPanel])
-                bets += end + U("3連単:") + SystemHalfWidth(b.TrifectaLabel) + br + end + b.TrifectaText + br + end + br
+                bets += end + U("3連単:") + systemHalfWidth(b.trifectaLabel) + br + end + b.trifectaText + br + end + br
                         + end;
         }
-        want += VenueOf(c.day, r) + t.RaceNumberText + U("R ") + t.DisplayTitle + br + end + t.SurfaceText
-                + t.DistanceText + U("m (勝負度:") + ConfidenceOf(c.day, r) + u')' + br + end + br + bets
+        want += venueOf(c.day, r) + t.raceNumberText + U("R ") + t.displayTitle + br + end + t.surfaceText
+                + t.distanceText + U("m (勝負度:") + confidenceOf(c.day, r) + u')' + br + end + br + bets
                 + U("番 馬名 騎手 直前   総合 印") + br + end;
         const RaceCard& card = c.e.cards.at(r);
-        for (int i = 1; i <= RunnersOf(c.day, r); ++i) {
-            const auto cell = [&](int column) { return CellOf(card, i - 1, column); };
-            want += PadFront(QString::number(i), 2) + u' ' + FitBytes(ToHalfWidth(cell(CardColumn::Name)), 4) + u' '
-                    + FitBytes(Trimmed(ToHalfWidth(cell(CardColumn::Jockey))), 4) + u' '
-                    + PadFront(cell(CardColumn::LastRun), 4) + u' ' + PadFront(cell(CardColumn::Overall), 6) + u' '
+        for (int i = 1; i <= runnersOf(c.day, r); ++i) {
+            const auto cell = [&](int column) { return cellOf(card, i - 1, column); };
+            want += padFront(QString::number(i), 2) + u' ' + fitBytes(toHalfWidth(cell(CardColumn::Name)), 4) + u' '
+                    + fitBytes(trimmed(toHalfWidth(cell(CardColumn::Jockey))), 4) + u' '
+                    + padFront(cell(CardColumn::LastRun), 4) + u' ' + padFront(cell(CardColumn::Overall), 6) + u' '
                     + cell(CardColumn::Mark) + br + end;
         }
         want += br + end;
@@ -687,8 +687,8 @@ void CheckMobile(const Check& c)
     EXPECT_GT(blocks, 0);
     QStringList wantLines = want.split(end);
     wantLines.removeLast();
-    const QStringList got = FileLines(c.folder + u'/' + name);
-    ExpectLines(got, wantLines, name);
+    const QStringList got = fileLines(c.folder + u'/' + name);
+    expectLines(got, wantLines, name);
     // Every line of the mobile page ends with its break.
     for (const QString& line : got) {
         EXPECT_TRUE(line.endsWith(br)) << S(line);
@@ -698,7 +698,7 @@ void CheckMobile(const Check& c)
 // --- HTML -----------------------------------------------------------------------------------------
 
 // Every "&" of a page begins an entity: no data text put one in unescaped.
-void ExpectEntitiesOnly(const QString& page, const QString& what)
+void expectEntitiesOnly(const QString& page, const QString& what)
 {
     static const QRegularExpression bare(QStringLiteral("&(?!amp;|lt;|gt;|quot;|nbsp;|#\\d+;)"));
     const QRegularExpressionMatch m = bare.match(page);
@@ -706,7 +706,7 @@ void ExpectEntitiesOnly(const QString& page, const QString& what)
                                << "\"";
 }
 
-void ExpectPageFrame(const QString& page, const QString& title, const QString& background, const QString& what)
+void expectPageFrame(const QString& page, const QString& title, const QString& background, const QString& what)
 {
     EXPECT_TRUE(page.startsWith(QStringLiteral("<HTML>\r\n<HEAD>\r\n<!-- This file was automatically generated by "
                                                "Corvane for WUX Deluxe. -->\r\n<TITLE>")
@@ -718,22 +718,22 @@ void ExpectPageFrame(const QString& page, const QString& title, const QString& b
     EXPECT_TRUE(page.contains(QStringLiteral("<BODY BGCOLOR=\"") + background + QStringLiteral("\" TEXT=\"#000000\"")))
         << S(what);
     EXPECT_TRUE(page.endsWith(QStringLiteral("</BODY>\r\n</HTML>\r\n"))) << S(what);
-    ExpectEntitiesOnly(page, what);
+    expectEntitiesOnly(page, what);
 }
 
 // One race section: the titles with the confidence, one bet row per open panel, and the
 // race card table with its header row and one row per runner showing the runner's
 // number, name and overall index, every cell with one of the classes c0 … c21.
-void CheckHtmlSection(const QString& section, const Day& day, const Evaluated& e, const OpenBetPanels& open, int r)
+void checkHtmlSection(const QString& section, const Day& day, const Evaluated& e, const OpenBetPanels& open, int r)
 {
-    SCOPED_TRACE(S(day.store.race(r).TitleLine2));
+    SCOPED_TRACE(S(day.store.race(r).titleLine2));
     const RaceTexts& t = day.store.race(r);
     static const QRegularExpression titles(QStringLiteral("<SPAN CLASS=\"small\">[^\r\n]*\r\n"));
-    EXPECT_EQ(S(titles.match(section).captured(0)), S(QStringLiteral("<SPAN CLASS=\"small\">") + Html(t.TitleLine1)
-                                                     + QStringLiteral("<BR>") + Html(t.TitleLine2) + U("  (勝負度：")
-                                                     + ConfidenceOf(day, r) + QStringLiteral(")</SPAN><BR><BR>\r\n")))
+    EXPECT_EQ(S(titles.match(section).captured(0)), S(QStringLiteral("<SPAN CLASS=\"small\">") + html(t.titleLine1)
+                                                     + QStringLiteral("<BR>") + html(t.titleLine2) + U("  (勝負度：")
+                                                     + confidenceOf(day, r) + QStringLiteral(")</SPAN><BR><BR>\r\n")))
         << "the title lines with the confidence";
-    const RecommendedBets& b = e.ev.at(r).Bets;
+    const RecommendedBets& b = e.ev.at(r).bets;
     const std::array<std::pair<const char*, int>, 7> labels = {{{"単勝", WinPlacePanel},
                                                                 {"複勝", WinPlacePanel},
                                                                 {"馬連", QuinellaPanel},
@@ -746,8 +746,8 @@ void CheckHtmlSection(const QString& section, const Day& day, const Evaluated& e
         EXPECT_EQ(section.count(cell), open[static_cast<std::size_t>(panel)] ? 1 : 0) << label;
     }
     if (open[TrioPanel]) {
-        EXPECT_TRUE(section.contains(QStringLiteral("<TD COLSPAN=\"3\" BGCOLOR=\"#FFFFFF\" NOWRAP>") + Html(b.TrioLabel)
-                                     + U("　") + Html(b.TrioText).replace(u',', QStringLiteral(",&nbsp;"))
+        EXPECT_TRUE(section.contains(QStringLiteral("<TD COLSPAN=\"3\" BGCOLOR=\"#FFFFFF\" NOWRAP>") + html(b.trioLabel)
+                                     + U("　") + html(b.trioText).replace(u',', QStringLiteral(",&nbsp;"))
                                      + QStringLiteral("</TD>")));
     }
 
@@ -771,19 +771,19 @@ void CheckHtmlSection(const QString& section, const Day& day, const Evaluated& e
         EXPECT_EQ(cellsSeen, row.count(QStringLiteral("<TD"), Qt::CaseInsensitive)) << "a cell without a class: " << S(row);
         rows << cells;
     }
-    const int n = RunnersOf(day, r);
+    const int n = runnersOf(day, r);
     ASSERT_EQ(rows.size(), 1 + n) << "a header row and one row per runner";
     EXPECT_EQ(S(rows.first().value(CardColumn::Name)), "馬　　名");
     for (int i = 1; i <= n; ++i) {
-        const RunnerEvaluation& runner = e.ev.at(r).Runners.at(i - 1);
-        EXPECT_EQ(S(rows.at(i).value(CardColumn::HorseNumber)), S(QString::number(runner.HorseNumber)));
-        EXPECT_EQ(S(rows.at(i).value(CardColumn::Name)), S(Html(runner.Name)));
+        const RunnerEvaluation& runner = e.ev.at(r).runners.at(i - 1);
+        EXPECT_EQ(S(rows.at(i).value(CardColumn::HorseNumber)), S(QString::number(runner.horseNumber)));
+        EXPECT_EQ(S(rows.at(i).value(CardColumn::Name)), S(html(runner.name)));
         EXPECT_EQ(S(rows.at(i).value(CardColumn::Overall)), S(runner.overallIndexShown()));
     }
 }
 
 // The sections of a bulk page, each from its anchor to its "トップメニュー" link, by anchor.
-QMap<QString, QString> SectionsOf(const QString& page)
+QMap<QString, QString> sectionsOf(const QString& page)
 {
     static const QRegularExpression anchor(QStringLiteral("<a name=\"([a-c][1-9]\\d*)\"></a>\r\n"));
     QMap<QString, QString> sections;
@@ -799,32 +799,32 @@ QMap<QString, QString> SectionsOf(const QString& page)
 }
 
 // The venue index table of group g: its heading and one linked row per race.
-void CheckVenueIndex(const QString& page, const Day& day, const QList<int>& races, int g)
+void checkVenueIndex(const QString& page, const Day& day, const QList<int>& races, int g)
 {
     static const std::array<const char*, 3> colours = {"#666633", "#660000", "#003366"};
     const QString letter(QChar(u'a' + g));
     EXPECT_TRUE(page.contains(QStringLiteral("bgcolor=\"") + colours[static_cast<std::size_t>(g)]
-                              + QStringLiteral("\"><b><font color=\"#FFFFFF\">") + VenueOf(day, races.first())
+                              + QStringLiteral("\"><b><font color=\"#FFFFFF\">") + venueOf(day, races.first())
                               + QStringLiteral("</font></b></td></tr>\r\n")))
         << "venue heading " << S(letter);
     for (qsizetype k = 1; k <= races.size(); ++k) {
         EXPECT_TRUE(page.contains(QStringLiteral("<a HREF=\"#") + letter + QString::number(k) + QStringLiteral("\">")
-                                  + Html(day.store.race(races.at(k - 1)).ConditionLine) + QStringLiteral("</a>")))
+                                  + html(day.store.race(races.at(k - 1)).conditionLine) + QStringLiteral("</a>")))
             << "index row " << S(letter) << k;
     }
 }
 
-void CheckHtmlSectionsOfGroups(const QString& page, const Check& c, const QList<QList<int>>& groups,
+void checkHtmlSectionsOfGroups(const QString& page, const Check& c, const QList<QList<int>>& groups,
                                const QList<int>& groupNumbers)
 {
-    const QMap<QString, QString> sections = SectionsOf(page);
+    const QMap<QString, QString> sections = sectionsOf(page);
     int races = 0;
     for (int g : groupNumbers) {
         const QList<int>& group = groups.at(g);
         for (qsizetype k = 1; k <= group.size(); ++k) {
             const QString anchor = QString(QChar(u'a' + g)) + QString::number(k);
             ASSERT_TRUE(sections.contains(anchor)) << S(anchor);
-            CheckHtmlSection(sections.value(anchor), c.day, c.e, c.open, group.at(k - 1));
+            checkHtmlSection(sections.value(anchor), c.day, c.e, c.open, group.at(k - 1));
             ++races;
         }
     }
@@ -833,60 +833,60 @@ void CheckHtmlSectionsOfGroups(const QString& page, const Check& c, const QList<
     EXPECT_EQ(page.count(QStringLiteral("<a name=\"a0\"></a>")), 1);
 }
 
-void CheckHtml(const Check& c)
+void checkHtml(const Check& c)
 {
     const int r = c.day.singleRace;
-    const QString name = c.day.yymmdd() + VenueOf(c.day, r) + QString::number(RaceNumberOf(c.day, r)) + ".html";
-    if (!ExpectWritten(c, {name}))
+    const QString name = c.day.yymmdd() + venueOf(c.day, r) + QString::number(raceNumberOf(c.day, r)) + ".html";
+    if (!expectWritten(c, {name}))
         return;
-    const QString page = FileLines(c.folder + u'/' + name).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    ExpectPageFrame(page, U("Corvane for WUX Deluxe - 予想結果"), QStringLiteral("#EEEEEE"), name);
-    CheckHtmlSection(page, c.day, c.e, c.open, r);
+    const QString page = fileLines(c.folder + u'/' + name).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    expectPageFrame(page, U("Corvane for WUX Deluxe - 予想結果"), QStringLiteral("#EEEEEE"), name);
+    checkHtmlSection(page, c.day, c.e, c.open, r);
     EXPECT_TRUE(page.contains(QStringLiteral("\">Corvane for WUX Deluxe</A></B></FONT> </TD>\r\n")));
 }
 
-QString PageOf(const QString& path)
+QString pageOf(const QString& path)
 {
-    const QStringList lines = FileLines(path);
+    const QStringList lines = fileLines(path);
     return lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void CheckHtmlVenues(const Check& c)
+void checkHtmlVenues(const Check& c)
 {
-    const QList<QList<int>> groups = VenueGroupsOf(c.day);
+    const QList<QList<int>> groups = venueGroupsOf(c.day);
     QStringList names;
     for (qsizetype g = 0; g < groups.size(); ++g)
         names << QStringLiteral("qvp") + c.day.yymmdd() + u'_' + QChar(u'a' + int(g)) + ".html";
-    if (!ExpectWritten(c, names))
+    if (!expectWritten(c, names))
         return;
     for (int g = 0; g < groups.size(); ++g) {
         SCOPED_TRACE(S(names.at(g)));
-        const QString page = PageOf(c.folder + u'/' + names.at(g));
-        ExpectPageFrame(page, U("Corvane メルマガサービス"), QStringLiteral("#FFFFFF"), names.at(g));
+        const QString page = pageOf(c.folder + u'/' + names.at(g));
+        expectPageFrame(page, U("Corvane メルマガサービス"), QStringLiteral("#FFFFFF"), names.at(g));
         EXPECT_EQ(page.count(QStringLiteral("<a HREF=\"#")), groups.at(g).size()) << "only its own venue's index";
-        CheckVenueIndex(page, c.day, groups.at(g), g);
-        CheckHtmlSectionsOfGroups(page, c, groups, {g});
+        checkVenueIndex(page, c.day, groups.at(g), g);
+        checkHtmlSectionsOfGroups(page, c, groups, {g});
     }
 }
 
-void CheckHtmlJoined(const Check& c)
+void checkHtmlJoined(const Check& c)
 {
     const QString name = QStringLiteral("qvp") + c.day.yymmdd() + ".html";
-    if (!ExpectWritten(c, {name}))
+    if (!expectWritten(c, {name}))
         return;
-    const QList<QList<int>> groups = VenueGroupsOf(c.day);
-    const QString page = PageOf(c.folder + u'/' + name);
-    ExpectPageFrame(page, U("Corvane メルマガサービス"), QStringLiteral("#FFFFFF"), name);
+    const QList<QList<int>> groups = venueGroupsOf(c.day);
+    const QString page = pageOf(c.folder + u'/' + name);
+    expectPageFrame(page, U("Corvane メルマガサービス"), QStringLiteral("#FFFFFF"), name);
     EXPECT_TRUE(page.contains(QStringLiteral("<table width=\"%1\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>\r\n")
                                   .arg(250 * groups.size())));
     QList<int> all;
     for (int g = 0; g < groups.size(); ++g) {
         const QString x(QChar(u'a' + g));
         EXPECT_TRUE(page.contains(U("<!-- テーブル") + x + U(" ここから -->\r\n")));
-        CheckVenueIndex(page, c.day, groups.at(g), g);
+        checkVenueIndex(page, c.day, groups.at(g), g);
         all << g;
     }
-    CheckHtmlSectionsOfGroups(page, c, groups, all);
+    checkHtmlSectionsOfGroups(page, c, groups, all);
 }
 
 // --- the manuscript ---------------------------------------------------------------------------------
@@ -902,10 +902,10 @@ const std::array<std::pair<const char*, const char*>, 4> kTemplates = {{
 // Every placeholder filled; each race page with the marks box — rows 1 … 7 of its race
 // card sorted by overall index (the overall ranks), marked ◎ ○ ▲ △ × × × in that order —
 // and its comment about the best-ranked runner (the long form for the race marked 1).
-void CheckManuscript(const Check& c)
+void checkManuscript(const Check& c)
 {
     const QString pages = c.folder + QStringLiteral("/pages");
-    if (!ExpectWritten(c, {"index.html", "jrace01.html", "jrace02.html", "race01.html"}, pages))
+    if (!expectWritten(c, {"index.html", "jrace01.html", "jrace02.html", "race01.html"}, pages))
         return;
     static const std::array<const char*, 7> marks = {"◎", "○", "▲", "△", "×", "×", "×"};
     for (int k = 0; k < 3; ++k) {
@@ -913,23 +913,23 @@ void CheckManuscript(const Check& c)
         SCOPED_TRACE(S(file));
         const RaceEvaluation& ev = c.e.ev.at(c.day.manuscript[static_cast<std::size_t>(k)]);
         QList<const RunnerEvaluation*> ranked;
-        for (const RunnerEvaluation& runner : ev.Runners)
+        for (const RunnerEvaluation& runner : ev.runners)
             ranked << &runner;
-        std::sort(ranked.begin(), ranked.end(), [](auto* a, auto* b) { return a->OverallRank < b->OverallRank; });
+        std::sort(ranked.begin(), ranked.end(), [](auto* a, auto* b) { return a->overallRank < b->overallRank; });
         ASSERT_GE(ranked.size(), 7);
-        const QString page = sjis::decode(ReadBytes(pages + u'/' + file));
+        const QString page = sjis::decode(readBytes(pages + u'/' + file));
         EXPECT_FALSE(page.contains(u'$')) << "a placeholder is left: " << S(page.left(300));
         QString box;
         for (int row = 0; row < 7; ++row) {
-            box += U(marks[static_cast<std::size_t>(row)]) + QString::number(ranked.at(row)->HorseNumber) + u' '
-                   + ranked.at(row)->Name + (row < 6 ? QStringLiteral("<br>\r\n") : QStringLiteral("\r\n"));
+            box += U(marks[static_cast<std::size_t>(row)]) + QString::number(ranked.at(row)->horseNumber) + u' '
+                   + ranked.at(row)->name + (row < 6 ? QStringLiteral("<br>\r\n") : QStringLiteral("\r\n"));
         }
         EXPECT_TRUE(page.contains(QStringLiteral("<p>\r\n") + box + QStringLiteral("</p>\r\n"))) << "the marks box";
         const RunnerEvaluation* top = ranked.first();
-        EXPECT_TRUE(page.contains(k == 0 ? U("は総合指数1位(") + top->overallIndexShown() + U(")の") + top->Name
-                                         : U("<P>◎は総合指数トップ(") + top->overallIndexShown() + U(")の") + top->Name));
+        EXPECT_TRUE(page.contains(k == 0 ? U("は総合指数1位(") + top->overallIndexShown() + U(")の") + top->name
+                                         : U("<P>◎は総合指数トップ(") + top->overallIndexShown() + U(")の") + top->name));
     }
-    const QString index = sjis::decode(ReadBytes(pages + QStringLiteral("/index.html")));
+    const QString index = sjis::decode(readBytes(pages + QStringLiteral("/index.html")));
     EXPECT_FALSE(index.contains(u'$')) << S(index);
 }
 
@@ -942,25 +942,25 @@ struct Format {
     bool listsBets = false;  // the file lists recommended bets
 };
 const std::array<Format, 14> kFormats = {{
-    {"kmi", CheckKmi, true, true},
-    {"kmi-day", CheckKmiDay, false, true},
-    {"idx", CheckIdx},
-    {"text", CheckText, true, true},
-    {"text-all", [](const Check& c) { CheckBulkText(c, true); }, false, true},
-    {"text-bets", [](const Check& c) { CheckBulkText(c, false); }, false, true},
-    {"maga-pc", [](const Check& c) { CheckMailMagazine(c, true); }, false, true},
-    {"maga-mobile", [](const Check& c) { CheckMailMagazine(c, false); }, false, true},
-    {"summary", CheckSummary},  // its bets are the quinella pairs and the named races' trifecta, whatever the panels
-    {"html", CheckHtml, true, true},
-    {"html-venues", CheckHtmlVenues, false, true},
-    {"html-joined", CheckHtmlJoined, false, true},
-    {"mobile", CheckMobile, false, true},
-    {"manuscript", CheckManuscript},  // its fragments name fixed formations, whatever the panels
+    {"kmi", checkKmi, true, true},
+    {"kmi-day", checkKmiDay, false, true},
+    {"idx", checkIdx},
+    {"text", checkText, true, true},
+    {"text-all", [](const Check& c) { checkBulkText(c, true); }, false, true},
+    {"text-bets", [](const Check& c) { checkBulkText(c, false); }, false, true},
+    {"maga-pc", [](const Check& c) { checkMailMagazine(c, true); }, false, true},
+    {"maga-mobile", [](const Check& c) { checkMailMagazine(c, false); }, false, true},
+    {"summary", checkSummary},  // its bets are the quinella pairs and the named races' trifecta, whatever the panels
+    {"html", checkHtml, true, true},
+    {"html-venues", checkHtmlVenues, false, true},
+    {"html-joined", checkHtmlJoined, false, true},
+    {"mobile", checkMobile, false, true},
+    {"manuscript", checkManuscript},  // its fragments name fixed formations, whatever the panels
 }};
 
 // --- one day, opened and exported ----------------------------------------------------------------
 
-bool CopyFolder(const QString& from, const QString& to)
+bool copyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
     QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -976,7 +976,7 @@ bool CopyFolder(const QString& from, const QString& to)
 // Generates the day, opens it with `corvane open`, writes the profile and the templates
 // into its data folder, makes a copy of the folder per variant, and evaluates every
 // race under both profiles.
-QString PrepareDay(const DayPlan& plan, const QString& root, Day& day)
+QString prepareDay(const DayPlan& plan, const QString& root, Day& day)
 {
     day.plan = plan;
     day.home = root + u'/' + QString::fromLatin1(plan.name);
@@ -984,7 +984,7 @@ QString PrepareDay(const DayPlan& plan, const QString& root, Day& day)
     g.seed = plan.seed;
     g.venues = plan.venues;
     g.date = plan.date;
-    wuxgen::DayModel model = wuxgen::GenerateDay(g);
+    wuxgen::DayModel model = wuxgen::generateDay(g);
     if (plan.markup) {
         for (wuxgen::Race& race : model.races) {
             if (!race.name.isEmpty() && !race.jump) {
@@ -996,51 +996,51 @@ QString PrepareDay(const DayPlan& plan, const QString& root, Day& day)
     }
     wuxgen::OutputOptions output;
     output.pack = true;
-    const wuxgen::OutputResult written = wuxgen::WriteDayFiles(wuxgen::RenderDay(model), output, day.home + "/gen");
+    const wuxgen::OutputResult written = wuxgen::writeDayFiles(wuxgen::renderDay(model), output, day.home + "/gen");
     if (!written.ok)
         return written.error;
 
     CliRun opened;
-    RunSideBySide(day, {{Command{{QStringLiteral("open"), day.home + "/gen/" + wuxgen::RaceDayArchiveName(plan.date)},
+    runSideBySide(day, {{Command{{QStringLiteral("open"), day.home + "/gen/" + wuxgen::raceDayArchiveName(plan.date)},
                                  &opened}}});
     if (opened.exitCode != 0)
         return QStringLiteral("corvane open: ") + opened.err;
-    if (!ReadDay(day.store, day.data()).dayRead)
+    if (!readDay(day.store, day.data()).dayRead)
         return QStringLiteral("the opened day does not read");
     if (plan.markup) {
         bool found = false;
-        for (int r = 0; r < day.store.RaceCount; ++r)
-            found = found || day.store.race(r).ConditionLine.contains(U("ローズ&リリー<S>"));
+        for (int r = 0; r < day.store.raceCount; ++r)
+            found = found || day.store.race(r).conditionLine.contains(U("ローズ&リリー<S>"));
         if (!found || day.store.entry(0).horseName().trimmed() != U(kMarkupHorseName))
             return QStringLiteral("the race and horse names with markup did not reach the day");
     }
     bool files = QDir().mkpath(day.data() + "Customize") && QDir().mkpath(day.data() + "Genko")
-                 && WriteBytes(day.data() + "Customize/" + U(kProfileName) + ".ctm", kProfileFile);
+                 && writeBytes(day.data() + "Customize/" + U(kProfileName) + ".ctm", kProfileFile);
     for (const auto& [name, text] : kTemplates)
-        files = files && WriteBytes(day.data() + "Genko/" + name, text);
+        files = files && writeBytes(day.data() + "Genko/" + name, text);
     for (int copy = 1; copy < kVariantCount; ++copy) {
-        files = files && CopyFolder(day.data(), day.data(copy))
-                && (!QFileInfo::exists(day.config()) || CopyFolder(day.config(), day.config(copy)));
+        files = files && copyFolder(day.data(), day.data(copy))
+                && (!QFileInfo::exists(day.config()) || copyFolder(day.config(), day.config(copy)));
     }
     if (!files)
         return QStringLiteral("cannot write the profile, the templates and the copies");
 
     const CustomProfile standard;
-    const CustomProfile options = OptionsProfile();
-    for (int r = 0; r < day.store.RaceCount; ++r) {
-        day.standard.ev << EvaluateRace(day.store, r, standard, plan.date);
+    const CustomProfile options = optionsProfile();
+    for (int r = 0; r < day.store.raceCount; ++r) {
+        day.standard.ev << evaluateRace(day.store, r, standard, plan.date);
         day.standard.cards << RaceCard(day.store, day.standard.ev.last(), 75);
-        day.profiled.ev << EvaluateRace(day.store, r, options, plan.date);
+        day.profiled.ev << evaluateRace(day.store, r, options, plan.date);
         day.profiled.cards << RaceCard(day.store, day.profiled.ev.last(), 75);
     }
     // The single race: the last one with a proposal under both profiles; the manuscript:
     // the first three races with seven marked runners whose top runner both profiles rank.
     QList<int> manuscript;
-    for (int r = 0; r < day.store.RaceCount; ++r) {
-        if (HasProposal(day.standard.ev.at(r)) && HasProposal(day.profiled.ev.at(r)))
+    for (int r = 0; r < day.store.raceCount; ++r) {
+        if (hasProposal(day.standard.ev.at(r)) && hasProposal(day.profiled.ev.at(r)))
             day.singleRace = r;
-        if (manuscript.size() < 3 && day.standard.ev.at(r).MarkedHorseNumbers[6] != 0
-            && day.profiled.ev.at(r).MarkedHorseNumbers[0] != 0)
+        if (manuscript.size() < 3 && day.standard.ev.at(r).markedHorseNumbers[6] != 0
+            && day.profiled.ev.at(r).markedHorseNumbers[0] != 0)
             manuscript << r;
     }
     if (day.singleRace < 0 || manuscript.size() < 3)
@@ -1050,21 +1050,21 @@ QString PrepareDay(const DayPlan& plan, const QString& root, Day& day)
 }
 
 // The folder a format wrote into under a variant.
-QString FolderOf(const Day& day, const char* format, int variant)
+QString folderOf(const Day& day, const char* format, int variant)
 {
-    return day.home + u'/' + FolderName(QString::fromLatin1(format), variant);
+    return day.home + u'/' + folderName(QString::fromLatin1(format), variant);
 }
 
 // Every format under every variant, each into its own folder; the results by variant
 // and format.
-std::array<QMap<QString, CliRun>, kVariantCount> RunEveryFormat(const Day& day)
+std::array<QMap<QString, CliRun>, kVariantCount> runEveryFormat(const Day& day)
 {
     std::array<QMap<QString, CliRun>, kVariantCount> runs;
     QList<QList<Command>> queues;
     for (int v = 0; v < kVariantCount; ++v) {
         QList<Command> queue;
         for (const Format& f : kFormats) {
-            const QString folder = FolderOf(day, f.name, v);
+            const QString folder = folderOf(day, f.name, v);
             QDir().mkpath(folder);
             QStringList args{QStringLiteral("export"), QString::fromLatin1(f.name)};
             if (v == WithProfile)
@@ -1084,16 +1084,16 @@ std::array<QMap<QString, CliRun>, kVariantCount> RunEveryFormat(const Day& day)
         }
         queues << queue;
     }
-    RunSideBySide(day, queues);
+    runSideBySide(day, queues);
     return runs;
 }
 
 // Whether the files of a format list the 3連複 bet type: a bet line of code 6, or its name.
-bool ListsTrio(const Day& day, const char* format, int variant)
+bool listsTrio(const Day& day, const char* format, int variant)
 {
-    QDirIterator it(FolderOf(day, format, variant), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folderOf(day, format, variant), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString text = sjis::decode(ReadBytes(it.next()));
+        const QString text = sjis::decode(readBytes(it.next()));
         if (QLatin1String(format) == QLatin1String("kmi")) {
             for (const QString& line : text.split(QStringLiteral("\r\n")))
                 if (line.mid(12, 1) == QLatin1String("6"))
@@ -1105,16 +1105,16 @@ bool ListsTrio(const Day& day, const char* format, int variant)
     return false;
 }
 
-QString AllText(const Day& day, const char* format, int variant)
+QString allText(const Day& day, const char* format, int variant)
 {
     QStringList paths;
-    QDirIterator it(FolderOf(day, format, variant), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folderOf(day, format, variant), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         paths << it.next();
     paths.sort();
     QString all;
     for (const QString& path : paths)
-        all += sjis::decode(ReadBytes(path));
+        all += sjis::decode(readBytes(path));
     return all;
 }
 
@@ -1129,16 +1129,16 @@ TEST_P(ExportAllFormats, EveryFileHoldsWhatItsFormatDefinesUnderEachProfileAndPa
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     Day day;
-    const QString error = PrepareDay(kDays[static_cast<std::size_t>(GetParam())], root.path(), day);
+    const QString error = prepareDay(kDays[static_cast<std::size_t>(GetParam())], root.path(), day);
     ASSERT_TRUE(error.isEmpty()) << S(error);
-    const auto runs = RunEveryFormat(day);
+    const auto runs = runEveryFormat(day);
 
     for (int v = 0; v < kVariantCount; ++v) {
         SCOPED_TRACE(kVariantNames[static_cast<std::size_t>(v)]);
         const OpenBetPanels open = v == TrioClosed ? kTrioClosedPanels : kAllBetPanelsOpen;
         for (const Format& f : kFormats) {
             SCOPED_TRACE(f.name);
-            f.check(Check{day, day.evaluated(v), open, v, FolderOf(day, f.name, v),
+            f.check(Check{day, day.evaluated(v), open, v, folderOf(day, f.name, v),
                           runs[static_cast<std::size_t>(v)].value(QString::fromLatin1(f.name))});
         }
     }
@@ -1148,22 +1148,22 @@ TEST_P(ExportAllFormats, EveryFileHoldsWhatItsFormatDefinesUnderEachProfileAndPa
     for (const Format& f : kFormats) {
         if (!f.listsBets || QLatin1String(f.name) == QLatin1String("kmi-day"))
             continue;
-        EXPECT_TRUE(ListsTrio(day, f.name, Standard)) << f.name << " lists 3連複 with every panel open";
-        EXPECT_FALSE(ListsTrio(day, f.name, TrioClosed)) << f.name << " lists 3連複 with its panel closed";
+        EXPECT_TRUE(listsTrio(day, f.name, Standard)) << f.name << " lists 3連複 with every panel open";
+        EXPECT_FALSE(listsTrio(day, f.name, TrioClosed)) << f.name << " lists 3連複 with its panel closed";
     }
 
     // The profile's options change overall indices of the day, and so every file that
     // shows them (the bets follow the marks).
     int changed = 0;
-    for (int r = 0; r < day.store.RaceCount; ++r) {
-        for (qsizetype i = 0; i < day.standard.ev.at(r).Runners.size(); ++i) {
-            if (day.standard.ev.at(r).Runners.at(i).OverallIndex != day.profiled.ev.at(r).Runners.at(i).OverallIndex)
+    for (int r = 0; r < day.store.raceCount; ++r) {
+        for (qsizetype i = 0; i < day.standard.ev.at(r).runners.size(); ++i) {
+            if (day.standard.ev.at(r).runners.at(i).overallIndex != day.profiled.ev.at(r).runners.at(i).overallIndex)
                 ++changed;
         }
     }
     EXPECT_GT(changed, 0);
     for (const char* format : {"idx", "text-all", "mobile", "html-joined", "summary", "kmi-day"})
-        EXPECT_NE(S(AllText(day, format, Standard)), S(AllText(day, format, WithProfile))) << format;
+        EXPECT_NE(S(allText(day, format, Standard)), S(allText(day, format, WithProfile))) << format;
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, ExportAllFormats, ::testing::Range(0, int(kDays.size())),
@@ -1176,18 +1176,18 @@ TEST(ExportAllFormatsExitCodes, WrittenFailedBadUsageAndNothingToOutput)
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     Day day;
-    const QString error = PrepareDay(kDays.front(), root.path(), day);
+    const QString error = prepareDay(kDays.front(), root.path(), day);
     ASSERT_TRUE(error.isEmpty()) << S(error);
     const QString out = root.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(out));
     const QString missing = out + QStringLiteral("/no/such/folder");
     int noProposal = -1;
-    for (int r = 0; r < day.store.RaceCount && noProposal < 0; ++r)
-        if (!HasProposal(day.standard.ev.at(r)))
+    for (int r = 0; r < day.store.raceCount && noProposal < 0; ++r)
+        if (!hasProposal(day.standard.ev.at(r)))
             noProposal = r;
     ASSERT_GE(noProposal, 0) << "the day has a race without a proposal";
     const QString aFile = out + QStringLiteral("/plain.txt");
-    ASSERT_TRUE(WriteBytes(aFile, "x"));
+    ASSERT_TRUE(writeBytes(aFile, "x"));
 
     struct Case {
         QStringList args;
@@ -1205,7 +1205,7 @@ TEST(ExportAllFormatsExitCodes, WrittenFailedBadUsageAndNothingToOutput)
         {{"idx"}, 2, QStringLiteral("usage")},
         {{"idx", "extra", "-o", out}, 2, QStringLiteral("usage")},
         {{"text", "--race", "x", "-o", out}, 2, QStringLiteral("--race")},
-        {{"text", "--race", QString::number(day.store.RaceCount), "-o", out}, 2, QStringLiteral("no race")},
+        {{"text", "--race", QString::number(day.store.raceCount), "-o", out}, 2, QStringLiteral("no race")},
         {{"kmi", "--panels", "6", "-o", out}, 2, QStringLiteral("--panels")},
         {{"manuscript", "--select", "a", "-o", out}, 2, QStringLiteral("--select")},
         {{"html-venues", "-o", missing}, 2, QStringLiteral("existing folder")},
@@ -1220,7 +1220,7 @@ TEST(ExportAllFormatsExitCodes, WrittenFailedBadUsageAndNothingToOutput)
     QList<QList<Command>> queues(kVariantCount);  // spread over the day's copies
     for (qsizetype i = 0; i < cases.size(); ++i)
         queues[i % kVariantCount] << Command{QStringList{QStringLiteral("export")} + cases.at(i).args, &results[i]};
-    RunSideBySide(day, queues);
+    runSideBySide(day, queues);
     for (qsizetype i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(S(cases.at(i).args.join(u' ')));
         EXPECT_EQ(results.at(i).exitCode, cases.at(i).exitCode) << S(results.at(i).err);

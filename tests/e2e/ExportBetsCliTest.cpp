@@ -47,7 +47,7 @@ protected:
         wuxgen::GeneratorOptions g;
         g.seed = 29;
         g.date = kRaceDay;
-        const auto written = wuxgen::GenerateAndWrite(g, {}, dataFolder());
+        const auto written = wuxgen::generateAndWrite(g, {}, dataFolder());
         ASSERT_TRUE(written.ok) << written.error.toStdString();
     }
     static void TearDownTestSuite()
@@ -59,9 +59,9 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(ReadDay(store, dataFolder()).dayRead);
+        ASSERT_TRUE(readDay(store, dataFolder()).dayRead);
         source.setToday(kRaceDay);
-        const ProfileApplyOutcome standard = ApplyProfile(dataFolder(), QStringLiteral("標準"));
+        const ProfileApplyOutcome standard = applyProfile(dataFolder(), QStringLiteral("標準"));
         ASSERT_TRUE(standard.applied);
         source.setProfile(standard.profile);
         ASSERT_TRUE(out.isValid());
@@ -83,7 +83,7 @@ protected:
     // Race key of race r from the header file's bytes: positions 1-2, 13-20, 11-12.
     QString keyOf(int race) const
     {
-        const QByteArray h = store.HeaderLines.at(race);
+        const QByteArray h = store.headerLines.at(race);
         return QString::fromLatin1(h.mid(0, 2) + h.mid(12, 8) + h.mid(10, 2));
     }
 
@@ -100,17 +100,17 @@ protected:
 TEST_F(ExportBetsCli, SingleRaceFileUnderItsDefaultNameAndThePanelsChosen)
 {
     int race = -1;
-    for (int r = 0; r < store.RaceCount && race < 0; ++r)
-        if (source.evaluate(r) && source.currentEvaluation()->Bets.hasProposal())
+    for (int r = 0; r < store.raceCount && race < 0; ++r)
+        if (source.evaluate(r) && source.currentEvaluation()->bets.hasProposal())
             race = r;
     ASSERT_GE(race, 0);
     QStringList expected;
-    BuildBetLines(expected, source);
+    buildBetLines(expected, source);
 
     const CliRun run = corvane({"kmi", "--race", QString::number(race), "-o", out.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QByteArray bytes = readFile(out.filePath("kaime.kmi"));
-    EXPECT_EQ(bytes, KmiText(expected).toLatin1());
+    EXPECT_EQ(bytes, kmiText(expected).toLatin1());
     const QList<QByteArray> lines = bytes.split('\n');
     ASSERT_EQ(lines.last(), QByteArray());  // the last line ends with CR LF too
     const QRegularExpression betLine("^" + keyOf(race) + "[0134567]\\d{6}\r$");
@@ -137,12 +137,12 @@ TEST_F(ExportBetsCli, SingleRaceFileUnderItsDefaultNameAndThePanelsChosen)
 
 TEST_F(ExportBetsCli, BulkFileOfTheDayAndItsRefusalWithAPanelClosed)
 {
-    const QStringList expected = BulkBetLines(source);
+    const QStringList expected = bulkBetLines(source);
     ASSERT_FALSE(expected.isEmpty());
 
     const CliRun run = corvane({"kmi-day", "--race", "5", "-o", out.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(readFile(out.filePath("qvw261129.kmi")), KmiText(expected).toLatin1());
+    EXPECT_EQ(readFile(out.filePath("qvw261129.kmi")), kmiText(expected).toLatin1());
 
     const QString refused = out.filePath("refused.kmi");
     const CliRun closed = corvane({"kmi-day", "--panels", "0,1,2,4,5", "-o", refused});
@@ -163,15 +163,15 @@ TEST_F(ExportBetsCli, IndexFileOfEveryRunnerOfEveryRace)
     EXPECT_EQ(lines.first(), "QV指数");
 
     int row = 1;
-    for (int r = 0; r < store.RaceCount; ++r) {
+    for (int r = 0; r < store.raceCount; ++r) {
         const RaceEvaluation* ev = source.evaluate(r);
         ASSERT_TRUE(ev);
-        const QByteArray h = store.HeaderLines.at(r);
+        const QByteArray h = store.headerLines.at(r);
         const QString race = QString::fromLatin1(h.mid(0, 2) + "," + h.mid(12, 8) + "," + h.mid(10, 2) + ",");
-        for (const RunnerEvaluation& runner : ev->Runners) {
+        for (const RunnerEvaluation& runner : ev->runners) {
             ASSERT_LT(row, lines.size());
             EXPECT_EQ(lines.at(row++),
-                      race + QString::number(runner.HorseNumber) + "," + runner.Name + "," + runner.OverallIndex);
+                      race + QString::number(runner.horseNumber) + "," + runner.name + "," + runner.overallIndex);
         }
     }
     EXPECT_EQ(row, lines.size());

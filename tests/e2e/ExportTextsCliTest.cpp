@@ -69,7 +69,7 @@ protected:
         g.seed = 41;
         g.date = kRaceDay;
         g.venues = 2;
-        const auto written = wuxgen::GenerateAndWrite(g, {}, dataFolder());
+        const auto written = wuxgen::generateAndWrite(g, {}, dataFolder());
         ASSERT_TRUE(written.ok) << written.error.toStdString();
     }
     static void TearDownTestSuite()
@@ -81,9 +81,9 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(ReadDay(store, dataFolder()).dayRead);
+        ASSERT_TRUE(readDay(store, dataFolder()).dayRead);
         source.setToday(kRaceDay);
-        const ProfileApplyOutcome standard = ApplyProfile(dataFolder(), QStringLiteral("標準"));
+        const ProfileApplyOutcome standard = applyProfile(dataFolder(), QStringLiteral("標準"));
         ASSERT_TRUE(standard.applied);
         source.setProfile(standard.profile);
         ASSERT_TRUE(out.isValid());
@@ -125,28 +125,28 @@ protected:
 TEST_F(ExportTextsCli, SingleRaceTextWithItsTable)
 {
     int race = -1;
-    for (int r = 0; r < store.RaceCount && race < 0; ++r)
-        if (source.evaluate(r) && source.currentEvaluation()->Bets.hasProposal() && ToIntOrZero(store.race(r).TitleLine2.mid(2, 2)) >= 10)
+    for (int r = 0; r < store.raceCount && race < 0; ++r)
+        if (source.evaluate(r) && source.currentEvaluation()->bets.hasProposal() && toIntOrZero(store.race(r).titleLine2.mid(2, 2)) >= 10)
             race = r;
     ASSERT_GE(race, 0);
     const RaceTexts& t = store.race(race);
-    const QString name = DateStem(t) + sjis::leftBytes(t.TitleLine2, 4) + t.TitleLine2.mid(2, 2) + ".txt";
+    const QString name = dateStem(t) + sjis::leftBytes(t.titleLine2, 4) + t.titleLine2.mid(2, 2) + ".txt";
     ASSERT_EQ(name.left(6), "261129");
 
     const QByteArray bytes = exported({"text", "--race", QString::number(race)}, name);
     EXPECT_TRUE(crLfOnly(bytes));
-    EXPECT_EQ(bytes, sjis::encodeKnown(*RaceText(source, race, true)));
+    EXPECT_EQ(bytes, sjis::encodeKnown(*raceText(source, race, true)));
 
     const QStringList lines = sjis::decode(bytes).chopped(2).split("\r\n");
     ASSERT_GT(lines.size(), 5);
-    EXPECT_EQ(lines.at(0), t.TitleLine1);
-    EXPECT_EQ(lines.at(1), t.TitleLine2 + U(" (勝負度：") + RateConfidence(store, race) + ")");
+    EXPECT_EQ(lines.at(0), t.titleLine1);
+    EXPECT_EQ(lines.at(1), t.titleLine2 + U(" (勝負度：") + rateConfidence(store, race) + ")");
     EXPECT_EQ(lines.at(2), QString());
     EXPECT_TRUE(lines.at(3).startsWith(U("  単勝："))) << lines.at(3).toStdString();
     const qsizetype heading = lines.indexOf(U(kRaceTableHeading));
     ASSERT_GT(heading, 3);
     EXPECT_EQ(lines.at(heading - 1), QString());
-    EXPECT_EQ(lines.size() - heading - 1, ToIntOrZero(t.RunnerCountText));
+    EXPECT_EQ(lines.size() - heading - 1, toIntOrZero(t.runnerCountText));
     EXPECT_TRUE(lines.at(heading + 1).startsWith(" 1 "));
 }
 
@@ -155,36 +155,36 @@ TEST_F(ExportTextsCli, BulkTextsMailMagazinesSummaryAndMobileText)
     // race texts with and without tables
     const QByteArray all = exported({"text-all"}, "261129.txt");
     EXPECT_TRUE(crLfOnly(all));
-    EXPECT_EQ(all, sjis::encodeKnown(*BulkRaceText(source, true)));
+    EXPECT_EQ(all, sjis::encodeKnown(*bulkRaceText(source, true)));
     const QString allText = sjis::decode(all);
-    EXPECT_EQ(allText.count(U(kRaceTableHeading)), store.RaceCount);
-    for (int r = 0; r < store.RaceCount; ++r)
-        EXPECT_TRUE(allText.contains(store.race(r).TitleLine1 + "\r\n" + store.race(r).TitleLine2 + U(" (勝負度：")));
+    EXPECT_EQ(allText.count(U(kRaceTableHeading)), store.raceCount);
+    for (int r = 0; r < store.raceCount; ++r)
+        EXPECT_TRUE(allText.contains(store.race(r).titleLine1 + "\r\n" + store.race(r).titleLine2 + U(" (勝負度：")));
     const QByteArray bets = exported({"text-bets"}, "261129s.txt");
-    EXPECT_EQ(bets, sjis::encodeKnown(*BulkRaceText(source, false)));
+    EXPECT_EQ(bets, sjis::encodeKnown(*bulkRaceText(source, false)));
     EXPECT_FALSE(sjis::decode(bets).contains(U(kRaceTableHeading)));
     EXPECT_TRUE(bets.endsWith("\r\n\r\n"));  // every block is followed by an empty line
 
     // mail-magazine lines: one per race, each followed by an empty line
     const QString pc = sjis::decode(exported({"maga-pc"}, "261129maga_pc.txt"));
-    EXPECT_EQ(pc, *BulkMailMagazineText(source, true));
+    EXPECT_EQ(pc, *bulkMailMagazineText(source, true));
     const QString mobile = sjis::decode(exported({"maga-mobile"}, "261129maga_ketai.txt"));
-    EXPECT_EQ(mobile, *BulkMailMagazineText(source, false));
-    for (int r = 0; r < store.RaceCount; ++r) {
-        EXPECT_TRUE(pc.contains(store.race(r).TitleLine2 + U(" (勝負度：")));
-        EXPECT_TRUE(mobile.contains(sjis::leftBytes(store.race(r).TitleLine2, 7) + U(" 勝負度") + RateConfidence(store, r)));
+    EXPECT_EQ(mobile, *bulkMailMagazineText(source, false));
+    for (int r = 0; r < store.raceCount; ++r) {
+        EXPECT_TRUE(pc.contains(store.race(r).titleLine2 + U(" (勝負度：")));
+        EXPECT_TRUE(mobile.contains(sjis::leftBytes(store.race(r).titleLine2, 7) + U(" 勝負度") + rateConfidence(store, r)));
     }
 
     // the developer summary: the mail, a heading per venue, the closing line
     const QByteArray summary = exported({"summary"}, "261129k.txt");
     EXPECT_TRUE(crLfOnly(summary));
-    const QStringList lines = *DeveloperSummaryLines(source);
-    EXPECT_EQ(sjis::decode(summary), JoinItems(lines));
-    EXPECT_EQ(lines.at(0), U("From:     QV予想 <") + deploy.SummarySenderAddress + ">");
+    const QStringList lines = *developerSummaryLines(source);
+    EXPECT_EQ(sjis::decode(summary), joinItems(lines));
+    EXPECT_EQ(lines.at(0), U("From:     QV予想 <") + deploy.summarySenderAddress + ">");
     EXPECT_EQ(lines.last(), "--//");
     QSet<QString> venues;
-    for (int r = 0; r < store.RaceCount; ++r)
-        venues.insert(sjis::leftBytes(store.race(r).TitleLine2, 4));
+    for (int r = 0; r < store.raceCount; ++r)
+        venues.insert(sjis::leftBytes(store.race(r).titleLine2, 4));
     int headings = 0;
     for (const QString& line : lines)
         headings += line.endsWith(U("2026/11/29(日)")) ? 1 : 0;
@@ -192,11 +192,11 @@ TEST_F(ExportTextsCli, BulkTextsMailMagazinesSummaryAndMobileText)
 
     // the mobile web text: one block per flat race with a ranked runner
     const QByteArray web = exported({"mobile"}, "qv_ktai261129.idx");
-    EXPECT_EQ(sjis::decode(web), MobileWebText(source));
+    EXPECT_EQ(sjis::decode(web), mobileWebText(source));
     int expectedBlocks = 0;
-    for (int r = 0; r < store.RaceCount; ++r) {
+    for (int r = 0; r < store.raceCount; ++r) {
         const RaceEvaluation* ev = source.evaluate(r);
-        if (ev && store.race(r).SurfaceText != U("障") && ev->MarkedHorseNumbers[0] != 0)
+        if (ev && store.race(r).surfaceText != U("障") && ev->markedHorseNumbers[0] != 0)
             ++expectedBlocks;
     }
     EXPECT_EQ(sjis::decode(web).count(U("番 馬名 騎手 直前   総合 印<br />\r\n")), expectedBlocks);
@@ -217,9 +217,9 @@ TEST_F(ExportTextsCli, ManuscriptPagesOfTheSelectedRacesAndRefusals)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QDir(pages).entryList(QDir::Files, QDir::Name), (QStringList{"index.html", "jrace01.html", "race01.html"}));
 
-    const TemplateLoad load = LoadManuscriptTemplates(dataFolder());
+    const TemplateLoad load = loadManuscriptTemplates(dataFolder());
     ASSERT_TRUE(load.ok);
-    const ManuscriptPages filled = FillManuscript(source, load.templates, {3, 7, -1});
+    const ManuscriptPages filled = fillManuscript(source, load.templates, {3, 7, -1});
     EXPECT_EQ(readFile(pages + "/race01.html"), sjis::encodeKnown(filled.texts[1]));
     EXPECT_EQ(readFile(pages + "/jrace01.html"), sjis::encodeKnown(filled.texts[2]));
     const QString index = sjis::decode(readFile(pages + "/index.html"));
@@ -253,5 +253,5 @@ TEST_F(ExportTextsCli, AFailedWriteIsReportedAndAnExistingFileIsReplacedWhole)
         f.write("old contents");
     }
     ASSERT_EQ(corvane({"maga-pc", "-o", old}).exitCode, 0);
-    EXPECT_EQ(sjis::decode(readFile(old)), *BulkMailMagazineText(source, true));
+    EXPECT_EQ(sjis::decode(readFile(old)), *bulkMailMagazineText(source, true));
 }

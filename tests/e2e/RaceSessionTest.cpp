@@ -40,7 +40,7 @@ struct SessionFolders {
         g.venues = 1;
         g.racesPerVenue = 3;
         const QString dir = root.path() + QStringLiteral("/src%1/").arg(seed);
-        const auto r = wuxgen::GenerateAndWrite(g, {.comments = false, .pack = true}, dir);
+        const auto r = wuxgen::generateAndWrite(g, {.comments = false, .pack = true}, dir);
         EXPECT_TRUE(r.ok);
         return dir + r.archives.first();
     }
@@ -60,7 +60,7 @@ TEST(RaceSession, FirstStartCreatesFoldersAndUsesDefaults)
         EXPECT_TRUE(QDir(s.dataFolder() + sub).exists()) << sub;
     EXPECT_FALSE(s.dayLoaded());
     EXPECT_FALSE(s.developerMode());
-    EXPECT_EQ(s.settings(), DefaultSettings(s.dataFolder()));
+    EXPECT_EQ(s.settings(), defaultSettings(s.dataFolder()));
     EXPECT_TRUE(view.shown.isEmpty());
 }
 
@@ -74,10 +74,10 @@ TEST(RaceSession, ArchiveArgumentIsOpenedAndTheDayIsThereAtTheNextStart)
         RaceSession s(view, progress, f.options());
         ASSERT_TRUE(s.start({archive}));
         EXPECT_TRUE(s.dayLoaded());
-        EXPECT_EQ(s.store().RaceCount, 3);
+        EXPECT_EQ(s.store().raceCount, 3);
         EXPECT_EQ(view.shown, QList<int>{0});
-        s.settings().gKyuyoDays = 90;
-        s.settings().FrameIsOpen[2] = 0;
+        s.settings().restDays = 90;
+        s.settings().frameIsOpen[2] = 0;
         ASSERT_TRUE(s.stop());
     }
     RecordingView view;
@@ -85,10 +85,10 @@ TEST(RaceSession, ArchiveArgumentIsOpenedAndTheDayIsThereAtTheNextStart)
     RaceSession s(view, progress, f.options());
     ASSERT_TRUE(s.start());
     EXPECT_TRUE(s.dayLoaded());
-    EXPECT_EQ(s.store().RaceCount, 3);
+    EXPECT_EQ(s.store().raceCount, 3);
     EXPECT_EQ(view.shown, QList<int>{0});
-    EXPECT_EQ(s.settings().gKyuyoDays, 90);
-    EXPECT_EQ(s.settings().FrameIsOpen[2], 0);
+    EXPECT_EQ(s.settings().restDays, 90);
+    EXPECT_EQ(s.settings().frameIsOpen[2], 0);
     EXPECT_EQ(s.recentFiles().entries(), QStringList{archive});
 }
 
@@ -113,6 +113,6 @@ TEST(RaceSession, DeveloperSwitchAndHistoryLength)
     EXPECT_TRUE(s.developerMode());
     EXPECT_EQ(s.recentFiles().length(), 2);
     for (std::uint64_t seed : {41u, 42u, 43u})
-        ASSERT_TRUE(s.OpenArchive(f.archive(seed)).ok());
+        ASSERT_TRUE(s.openArchive(f.archive(seed)).ok());
     EXPECT_EQ(s.recentFiles().entries().size(), 2);
 }

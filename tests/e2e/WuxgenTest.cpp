@@ -19,7 +19,7 @@
 #include <functional>
 
 // Readable failure messages for texts.
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+static void printTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -30,7 +30,7 @@ QByteArray readAll(const QString& path)
 }
 
 // The lines of a data file; every line must end with CR LF and hold no other CR or LF.
-QList<QByteArray> readLines(const QString& path)
+QList<QByteArray> readFileLines(const QString& path)
 {
     const QByteArray all = readAll(path);
     EXPECT_TRUE(all.isEmpty() || all.endsWith("\r\n")) << path.toStdString();
@@ -133,15 +133,15 @@ TEST(Wuxgen, LinesHaveTheirLayoutLengthsAndRunnerCountsAddUp)
     for (const Case& c : {Case{1, 3, 12, false}, Case{2, 1, 5, false}, Case{3, 2, 12, false}, Case{4, 3, 12, true}}) {
         SCOPED_TRACE(c.seed);
         QTemporaryDir dir;
-        const wuxgen::DayFiles files = wuxgen::GenerateDayFiles(options(c.seed, c.venues, c.races), {}, nullptr, c.nomination);
-        const auto out = wuxgen::WriteDayFiles(files, {.nomination = c.nomination}, dir.path());
+        const wuxgen::DayFiles files = wuxgen::generateDayFiles(options(c.seed, c.venues, c.races), {}, nullptr, c.nomination);
+        const auto out = wuxgen::writeDayFiles(files, {.nomination = c.nomination}, dir.path());
         ASSERT_TRUE(out.ok) << out.error.toStdString();
 
         const QString d = dir.path() + u'/';
-        const auto headers = readLines(d + (c.nomination ? "wux_tok1.xd2" : "wux_den1.xd2"));
-        const auto entries = readLines(d + (c.nomination ? "wux_tok2.xd2" : "wux_den2.xd2"));
-        const auto horses = readLines(d + "wux_uma.xd2");
-        const auto comments = c.nomination ? QList<QByteArray>() : readLines(d + "wux_com1.xd2");
+        const auto headers = readFileLines(d + (c.nomination ? "wux_tok1.xd2" : "wux_den1.xd2"));
+        const auto entries = readFileLines(d + (c.nomination ? "wux_tok2.xd2" : "wux_den2.xd2"));
+        const auto horses = readFileLines(d + "wux_uma.xd2");
+        const auto comments = c.nomination ? QList<QByteArray>() : readFileLines(d + "wux_com1.xd2");
         if (!c.nomination) {
             EXPECT_EQ(headers.size(), c.venues * c.races);
         }
@@ -175,7 +175,7 @@ TEST(Wuxgen, LinesHaveTheirLayoutLengthsAndRunnerCountsAddUp)
 TEST(Wuxgen, Xd3LinesConvertBackToTheXd2Lines)
 {
     QTemporaryDir dir;
-    const auto out = wuxgen::WriteDayFiles(wuxgen::GenerateDayFiles(options(8, 2, 6)), {.xd3 = true}, dir.path());
+    const auto out = wuxgen::writeDayFiles(wuxgen::generateDayFiles(options(8, 2, 6)), {.xd3 = true}, dir.path());
     ASSERT_TRUE(out.ok) << out.error.toStdString();
     const QString d = dir.path() + u'/';
 
@@ -189,8 +189,8 @@ TEST(Wuxgen, Xd3LinesConvertBackToTheXd2Lines)
                           File{"wux_den2.xd3", "wux_den2.xd2", 876,
                                "1-255 257-694 728-742 844-855 856-876 256-256 695-727 784-843"}}) {
         SCOPED_TRACE(f.xd3.toStdString());
-        const auto xd3 = readLines(d + f.xd3);
-        const auto xd2 = readLines(d + f.xd2);
+        const auto xd3 = readFileLines(d + f.xd3);
+        const auto xd2 = readFileLines(d + f.xd2);
         ASSERT_EQ(xd3.size(), xd2.size());
         for (int i = 0; i < xd3.size(); ++i) {
             EXPECT_EQ(xd3[i].size(), f.xd3Length);
@@ -257,16 +257,16 @@ TEST(Wuxgen, BadArchivesCarryTheMembersTheyClaim)
          {"wux_den1.xd2", "escape -> ..", "escape/evil.xd2", "wux_den2.xd2", "wux_uma.xd2"},
          "escape|.."},
     };
-    ASSERT_EQ(cases.size(), wuxgen::AllBadArchives().size());
+    ASSERT_EQ(cases.size(), wuxgen::allBadArchives().size());
     for (const Case& c : cases) {
-        const QString name = wuxgen::BadArchiveKindName(c.kind);
+        const QString name = wuxgen::badArchiveKindName(c.kind);
         SCOPED_TRACE(name.toStdString());
         const QString path = dir.path() + "/" + name + ".lzh";
         const Ran made = runWuxgen({"bad", name, "--out", path});
         ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
         EXPECT_EQ(lhasaList(path), c.listed);
         EXPECT_TRUE(readAll(path).contains(c.stored));
-        EXPECT_TRUE(wuxgen::BadArchiveMembers(c.kind).contains(wuxgen::BadArchiveMember(c.kind)));
+        EXPECT_TRUE(wuxgen::badArchiveMembers(c.kind).contains(wuxgen::badArchiveMember(c.kind)));
 
         // Every archive is sound LHA except the cut one, whose second member fails its check.
         const Ran tested = run("lhasa", {"t", path});
@@ -280,8 +280,8 @@ TEST(Wuxgen, DamagedLinesCarryTheDamageReported)
     wuxgen::FaultOptions all;
     all.shortLines = all.blankFields = all.nonNumericFields = true;
     QList<wuxgen::FaultRecord> done;
-    const wuxgen::DayFiles files = wuxgen::GenerateDayFiles(options(9), all, &done);
-    const wuxgen::DayFiles clean = wuxgen::GenerateDayFiles(options(9));
+    const wuxgen::DayFiles files = wuxgen::generateDayFiles(options(9), all, &done);
+    const wuxgen::DayFiles clean = wuxgen::generateDayFiles(options(9));
     ASSERT_EQ(done.size(), 41);
     bool letteredCount = false;
     for (const wuxgen::FaultRecord& f : done) {
@@ -303,7 +303,7 @@ TEST(Wuxgen, DamagedLinesCarryTheDamageReported)
 
 TEST(Wuxgen, SampleSizedDayHoldsTheCasesTheProgramKnows)
 {
-    const wuxgen::DayFiles day = wuxgen::GenerateDayFiles(options(1));
+    const wuxgen::DayFiles day = wuxgen::generateDayFiles(options(1));
     auto anyHeader = [&](const std::function<bool(const QByteArray&)>& f) {
         return std::any_of(day.header.begin(), day.header.end(), f);
     };

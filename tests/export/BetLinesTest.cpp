@@ -12,7 +12,7 @@
 
 using namespace corvane;
 using corvane::test::HeaderLine;
-using corvane::test::runs::AddRace;
+using corvane::test::runs::addRace;
 
 namespace {
 
@@ -31,17 +31,17 @@ class BetLinesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AddRace(store, HeaderLine().venue("05").race(11).date(2026, 11, 29), {});
-        evaluation.RaceIndex = 0;
-        evaluation.MarkedHorseNumbers = kMarks;
-        evaluation.Bets.WinPick = "7";
-        evaluation.Bets.PlacePick = "7";
+        addRace(store, HeaderLine().venue("05").race(11).date(2026, 11, 29), {});
+        evaluation.raceIndex = 0;
+        evaluation.markedHorseNumbers = kMarks;
+        evaluation.bets.winPick = "7";
+        evaluation.bets.placePick = "7";
     }
 
     QStringList build(const OpenBetPanels& panels)
     {
         QStringList lines;
-        BuildBetLines(lines, store, evaluation, panels, axes);
+        buildBetLines(lines, store, evaluation, panels, axes);
         return lines;
     }
 
@@ -86,17 +86,17 @@ TEST_F(BetLinesTest, WinLinesOfEachPickThenThePlaceLine)
         {"10", "10", {kKey + "0100000", kKey + "1100000"}},
     };
     for (const Case& c : cases) {
-        evaluation.Bets.WinPick = c.win;
-        evaluation.Bets.PlacePick = c.place;
+        evaluation.bets.winPick = c.win;
+        evaluation.bets.placePick = c.place;
         EXPECT_EQ(build(onlyPanel(WinPlacePanel)), c.expected) << c.win;
     }
 }
 
 TEST_F(BetLinesTest, PairListsStopAtTheFirstEmptySlotAndWideComesBeforeExacta)
 {
-    evaluation.Bets.QuinellaPairs = {"3-7", "7-12", "", "1-7"};
-    evaluation.Bets.WidePairs = {"3-7", "7-12", "3-12"};
-    evaluation.Bets.ExactaPairs = {"7-3", "12-7"};
+    evaluation.bets.quinellaPairs = {"3-7", "7-12", "", "1-7"};
+    evaluation.bets.widePairs = {"3-7", "7-12", "3-12"};
+    evaluation.bets.exactaPairs = {"7-3", "12-7"};
     OpenBetPanels panels{};
     panels[QuinellaPanel] = panels[ExactaPanel] = panels[WidePanel] = true;
     const QStringList expected{
@@ -143,41 +143,41 @@ TEST_F(BetLinesTest, EveryFormationInItsLineOrderWithItsAxes)
     };
     for (const Case& c : cases) {
         const bool trio = c.code == TrioCode;
-        evaluation.Bets.TrioFormation = trio ? c.kind : 0;
-        evaluation.Bets.TrifectaFormation = trio ? 0 : c.kind;
+        evaluation.bets.trioFormation = trio ? c.kind : 0;
+        evaluation.bets.trifectaFormation = trio ? 0 : c.kind;
         const QStringList lines = build(onlyPanel(trio ? TrioPanel : TrifectaPanel));
         EXPECT_EQ(lines, linesOfRanks(c.code, c.ranks)) << c.code << " kind " << c.kind;
-        EXPECT_EQ(axes.TrioAxisHorses, c.trioAxes) << c.code << " kind " << c.kind;
-        EXPECT_EQ(axes.TrifectaAxisSlots, c.trifectaAxes) << c.code << " kind " << c.kind;
+        EXPECT_EQ(axes.trioAxisHorses, c.trioAxes) << c.code << " kind " << c.kind;
+        EXPECT_EQ(axes.trifectaAxisSlots, c.trifectaAxes) << c.code << " kind " << c.kind;
     }
 }
 
 TEST_F(BetLinesTest, TrifectaAxisFirstOrSecondHasFortyLines)
 {
-    evaluation.Bets.TrioFormation = 2;
-    evaluation.Bets.TrifectaFormation = 3;
+    evaluation.bets.trioFormation = 2;
+    evaluation.bets.trifectaFormation = 3;
     const QStringList lines = build(onlyPanel(TrifectaPanel));
     ASSERT_EQ(lines.size(), 40);
     EXPECT_EQ(lines.at(0), kKey + "7070312");   // r1 → r2 → r3
     EXPECT_EQ(lines.at(20), kKey + "7030712");  // r2 → r1 → r3
     EXPECT_EQ(lines.at(39), kKey + "7150709");  // r6 → r1 → r5
-    EXPECT_TRUE(axes.TrioAxisHorses.isEmpty());
-    EXPECT_EQ(axes.TrifectaAxisSlots, (QList<TrifectaAxisSlot>{{7, 1}, {7, 2}}));
+    EXPECT_TRUE(axes.trioAxisHorses.isEmpty());
+    EXPECT_EQ(axes.trifectaAxisSlots, (QList<TrifectaAxisSlot>{{7, 1}, {7, 2}}));
 }
 
 TEST_F(BetLinesTest, TrioHorsesAreSortedAsTwoDigitTexts)
 {
-    evaluation.MarkedHorseNumbers = {12, 3, 7, 10, 0, 0, 0};
-    evaluation.Bets.TrioFormation = 3;
+    evaluation.markedHorseNumbers = {12, 3, 7, 10, 0, 0, 0};
+    evaluation.bets.trioFormation = 3;
     EXPECT_EQ(build(onlyPanel(TrioPanel)),
               (QStringList{kKey + "6030712", kKey + "6031012", kKey + "6071012", kKey + "6030710"}));
 }
 
 TEST_F(BetLinesTest, MissingRanksGiveDoubleZero)
 {
-    evaluation.MarkedHorseNumbers = {5, 2, 8, 0, 0, 0, 0};
-    evaluation.Bets.TrioFormation = 3;      // box of r1 … r4
-    evaluation.Bets.TrifectaFormation = 1;  // r1 first over r2 … r5
+    evaluation.markedHorseNumbers = {5, 2, 8, 0, 0, 0, 0};
+    evaluation.bets.trioFormation = 3;      // box of r1 … r4
+    evaluation.bets.trifectaFormation = 1;  // r1 first over r2 … r5
     OpenBetPanels panels{};
     panels[TrioPanel] = panels[TrifectaPanel] = true;
     const QStringList lines = build(panels);
@@ -186,29 +186,29 @@ TEST_F(BetLinesTest, MissingRanksGiveDoubleZero)
     EXPECT_EQ(lines.at(4), kKey + "7050208");
     EXPECT_EQ(lines.at(5), kKey + "7050200");
     EXPECT_EQ(lines.at(15), kKey + "7050000");  // r1 → r5 → r4
-    EXPECT_EQ(axes.TrioAxisHorses, (QList<int>{5, 2}));
+    EXPECT_EQ(axes.trioAxisHorses, (QList<int>{5, 2}));
 }
 
 TEST_F(BetLinesTest, NoProposalOrClosedPanelsAddNothingAndTheListIsKept)
 {
-    axes.TrioAxisHorses = {1};
-    axes.TrifectaAxisSlots = {{1, 1}};
+    axes.trioAxisHorses = {1};
+    axes.trifectaAxisSlots = {{1, 1}};
     QStringList lines{"earlier"};
 
-    evaluation.Bets = NoRecommendedBets();
-    BuildBetLines(lines, store, evaluation, kAllBetPanelsOpen, axes);
+    evaluation.bets = noRecommendedBets();
+    buildBetLines(lines, store, evaluation, kAllBetPanelsOpen, axes);
     EXPECT_EQ(lines, QStringList{"earlier"});
     EXPECT_EQ(axes, BetLineAxes{});
 
     // A proposal whose formations are outside the tables, with only those panels open.
-    evaluation.Bets.WinPick = "7";
-    evaluation.Bets.PlacePick = "7";
-    evaluation.Bets.TrioFormation = 4;
-    evaluation.Bets.TrifectaFormation = kNoFormation;
+    evaluation.bets.winPick = "7";
+    evaluation.bets.placePick = "7";
+    evaluation.bets.trioFormation = 4;
+    evaluation.bets.trifectaFormation = kNoFormation;
     OpenBetPanels formations{};
     formations[TrioPanel] = formations[TrifectaPanel] = true;
-    BuildBetLines(lines, store, evaluation, formations, axes);
-    BuildBetLines(lines, store, evaluation, OpenBetPanels{}, axes);
+    buildBetLines(lines, store, evaluation, formations, axes);
+    buildBetLines(lines, store, evaluation, OpenBetPanels{}, axes);
     EXPECT_EQ(lines, QStringList{"earlier"});
     EXPECT_EQ(axes, BetLineAxes{});
 }
@@ -218,16 +218,16 @@ TEST_F(BetLinesTest, FullProposalOfTheRulesWithEveryPanelOpen)
     // 16 runners, seven indexed, ◎ − ○ 2.5: win "7,3", ○-▲ added, box of five,
     // trifecta マルチ.
     BetRuleInputs in;
-    in.DataSufficient = true;
-    in.RunnerCount = 16;
-    in.PartnerCount = 6;
-    in.MarkedHorseNumbers = kMarks;
-    in.TopGap = 2.5;
-    in.SecondGap = 4.0;
-    evaluation.Bets = BuildRecommendedBets(in);
+    in.dataSufficient = true;
+    in.runnerCount = 16;
+    in.partnerCount = 6;
+    in.markedHorseNumbers = kMarks;
+    in.topGap = 2.5;
+    in.secondGap = 4.0;
+    evaluation.bets = buildRecommendedBets(in);
 
     QStringList lines{"earlier"};
-    BuildBetLines(lines, store, evaluation, kAllBetPanelsOpen, axes);
+    buildBetLines(lines, store, evaluation, kAllBetPanelsOpen, axes);
     ASSERT_EQ(lines.takeFirst(), "earlier");  // appended, not replaced
 
     const QRegularExpression betLine("^" + kKey + "[0134567]\\d{6}$");
@@ -246,6 +246,6 @@ TEST_F(BetLinesTest, FullProposalOfTheRulesWithEveryPanelOpen)
     EXPECT_EQ(count(TrioCode), 10);
     EXPECT_EQ(count(TrifectaCode), 36);
     EXPECT_EQ(lines.at(count(WinCode) + 1 + 7 + 3 + 7), kKey + "5120700");  // the last exacta: ▲ → ◎
-    EXPECT_EQ(axes.TrioAxisHorses, (QList<int>{7, 3, 12}));
-    EXPECT_EQ(axes.TrifectaAxisSlots.size(), 3);
+    EXPECT_EQ(axes.trioAxisHorses, (QList<int>{7, 3, 12}));
+    EXPECT_EQ(axes.trifectaAxisSlots.size(), 3);
 }

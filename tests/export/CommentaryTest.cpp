@@ -55,7 +55,7 @@ QList<RunnerLines> eightRunners()
 
 RaceCard sortedCard(TextDay& day, int race)
 {
-    RaceCard card = CardOf(*day.source, *day.source->evaluate(race));
+    RaceCard card = cardOf(*day.source, *day.source->evaluate(race));
     card.sortByHeader(CardColumn::Overall);
     return card;
 }
@@ -64,13 +64,13 @@ RaceCard sortedCard(TextDay& day, int race)
 
 // --- commentary ---------------------------------------------------------------------------
 
-TEST(CommentaryFragments, BoxesAndCommentsOfTheFirstSevenRows)
+TEST(commentaryFragments, BoxesAndCommentsOfTheFirstSevenRows)
 {
     TextDay day;
     day.add(HeaderLine(), eightRunners());
     const RaceCard card = sortedCard(day, 0);
 
-    const CommentaryTexts longForm = CommentaryFragments(card, true);
+    const CommentaryTexts longForm = commentaryFragments(card, true);
     EXPECT_EQ(longForm.marksBox,
               lines({R"(<table width="223" border="0" cellspacing="10" cellpadding="0">)", R"(<tr><td class="kaime">)",
                      "<p>", U("◎2 ニノ<br>"), U("○4 ヨン<br>"), U("▲3 サン<br>"), U("△5 ゴウ<br>"),
@@ -106,7 +106,7 @@ TEST(CommentaryFragments, BoxesAndCommentsOfTheFirstSevenRows)
                      U("　その他、総合指数5位(50.0)のイチ。6位(40.0)のロク。そして、7位(30.0)のナナも相手圏内だ。"),
                      "</P></TD></TR></TABLE>"}));
 
-    const CommentaryTexts shortForm = CommentaryFragments(card, false);
+    const CommentaryTexts shortForm = commentaryFragments(card, false);
     EXPECT_EQ(shortForm.marksBox, longForm.marksBox);
     EXPECT_EQ(shortForm.comment,
               lines({table, R"(<TR><TD CLASS="font14">)",
@@ -120,44 +120,44 @@ TEST(CommentaryClipboard, ButtonsChooseTheCommentAndTheCardOrderIsTaken)
     TextDay day;
     day.add(HeaderLine(), eightRunners());
     const RaceCard sorted = sortedCard(day, 0);
-    const CommentaryTexts l = CommentaryFragments(sorted, true);
-    const CommentaryTexts s = CommentaryFragments(sorted, false);
+    const CommentaryTexts l = commentaryFragments(sorted, true);
+    const CommentaryTexts s = commentaryFragments(sorted, false);
     const QString head = U("★★印\r\n") + l.marksBox + U("\r\n\r\n★★買い目\r\n") + l.betsBox + U("\r\n\r\n★★コメント\r\n");
-    EXPECT_EQ(CommentaryClipboardText(sorted, CommentaryButton::Left), head + l.comment);
-    EXPECT_EQ(CommentaryClipboardText(sorted, CommentaryButton::Right), head + s.comment);
-    EXPECT_EQ(CommentaryClipboardText(sorted, CommentaryButton::Middle), head);
+    EXPECT_EQ(commentaryClipboardText(sorted, CommentaryButton::Left), head + l.comment);
+    EXPECT_EQ(commentaryClipboardText(sorted, CommentaryButton::Right), head + s.comment);
+    EXPECT_EQ(commentaryClipboardText(sorted, CommentaryButton::Middle), head);
 
     // the card as the user left it (horse-number order here) is the ranking used
-    const RaceCard unsorted = CardOf(*day.source, *day.source->currentEvaluation());
-    EXPECT_TRUE(CommentaryFragments(unsorted, true).marksBox.contains(U("<p>\r\n◎1 イチ<br>\r\n○2 ニノ<br>")));
+    const RaceCard unsorted = cardOf(*day.source, *day.source->currentEvaluation());
+    EXPECT_TRUE(commentaryFragments(unsorted, true).marksBox.contains(U("<p>\r\n◎1 イチ<br>\r\n○2 ニノ<br>")));
 
     // fewer than seven runners: the missing rows are empty
     TextDay small;
-    small.add(HeaderLine(), Runners({90, 80, 70}));
-    const CommentaryTexts few = CommentaryFragments(sortedCard(small, 0), true);
+    small.add(HeaderLine(), runners({90, 80, 70}));
+    const CommentaryTexts few = commentaryFragments(sortedCard(small, 0), true);
     EXPECT_TRUE(few.marksBox.contains(U("▲3 テストホース<br>\r\n△ <br>\r\n× <br>\r\n× <br>\r\n× \r\n")));
     EXPECT_TRUE(few.betsBox.contains(U("<P>1⇒2・3・・・・<br>")));
 }
 
 // --- mobile web text ------------------------------------------------------------------------
 
-TEST(MobileBetText, PanelsLineBreaksAndNoProposal)
+TEST(mobileBetText, PanelsLineBreaksAndNoProposal)
 {
     RecommendedBets bets;
-    bets.WinPick = "7,3";
-    bets.PlacePick = "7";
+    bets.winPick = "7,3";
+    bets.placePick = "7";
     const QStringList six{"3-7", "7-12", "1-7", "7-9", "7-15", "4-7"};
     for (int i = 0; i < 6; ++i)
-        bets.QuinellaPairs[static_cast<std::size_t>(i)] = six.at(i);
+        bets.quinellaPairs[static_cast<std::size_t>(i)] = six.at(i);
     for (int i = 0; i < 4; ++i)
-        bets.ExactaPairs[static_cast<std::size_t>(i)] = QStringLiteral("7-%1").arg(i + 1);
-    bets.WidePairs = {"3-7", "7-12", ""};
-    bets.TrioLabel = U("[ボックス]");
-    bets.TrioText = U("7-3-12-1-9 (10点)");
-    bets.TrifectaLabel = U("[軸1頭マルチ]");
-    bets.TrifectaText = U("7軸－3,12,1,9 (36点)");
+        bets.exactaPairs[static_cast<std::size_t>(i)] = QStringLiteral("7-%1").arg(i + 1);
+    bets.widePairs = {"3-7", "7-12", ""};
+    bets.trioLabel = U("[ボックス]");
+    bets.trioText = U("7-3-12-1-9 (10点)");
+    bets.trifectaLabel = U("[軸1頭マルチ]");
+    bets.trifectaText = U("7軸－3,12,1,9 (36点)");
 
-    EXPECT_EQ(MobileBetText(bets, kAllBetPanelsOpen),
+    EXPECT_EQ(mobileBetText(bets, kAllBetPanelsOpen),
               U("\r\n単勝:7,3 複勝:7<br />"
                 "\r\n馬連:3-7 7-12 1-7 7-9<br />\r\n7-15 4-7<br />"   // six pairs: four, then two
                 "\r\n馬単:7-1 7-2 7-3 7-4<br />"                      // four pairs: no break
@@ -167,35 +167,35 @@ TEST(MobileBetText, PanelsLineBreaksAndNoProposal)
     OpenBetPanels some{};
     some[QuinellaPanel] = true;
     some[TrioPanel] = true;
-    EXPECT_EQ(MobileBetText(bets, some),
+    EXPECT_EQ(mobileBetText(bets, some),
               U("\r\n馬連:3-7 7-12 1-7 7-9<br />\r\n7-15 4-7<br />\r\n3連複:[ﾎﾞｯｸｽ]<br />\r\n7-3-12-1-9 (10点)<br />"));
 
-    EXPECT_EQ(MobileBetText(NoRecommendedBets(), kAllBetPanelsOpen),
+    EXPECT_EQ(mobileBetText(noRecommendedBets(), kAllBetPanelsOpen),
               U("\r\n推奨馬券はありません<br />\r\n<br />\r\n"));
 }
 
-TEST(MobileWebText, BlocksOmitJumpRacesAndUnrankedRaces)
+TEST(mobileWebText, BlocksOmitJumpRacesAndUnrankedRaces)
 {
     TextDay day;
     day.add(HeaderLine(), {Runner(90, U("イチ")), Runner(80, U("ニノ"))});
-    day.add(HeaderLine().race(2).jump(true), Runners({90, 80}));              // a jump race
-    day.add(HeaderLine().race(3), Runners({NoIndex, NoIndex}));                // nobody ranked
-    QList<RunnerLines> ten = Runners({90, 80, 70, 60});                        // 4 of 10: no proposal
+    day.add(HeaderLine().race(2).jump(true), runners({90, 80}));              // a jump race
+    day.add(HeaderLine().race(3), runners({noIndex, noIndex}));                // nobody ranked
+    QList<RunnerLines> ten = runners({90, 80, 70, 60});                        // 4 of 10: no proposal
     for (int i = 0; i < 6; ++i)
-        ten << Runner(NoIndex);
+        ten << Runner(noIndex);
     day.add(HeaderLine().race(4), ten);
     day.source->evaluate(1);
 
     bool cancelled = true;
-    const QString text = MobileWebText(*day.source, &cancelled);
+    const QString text = mobileWebText(*day.source, &cancelled);
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(day.source->currentRace(), 1);
 
     day.source->evaluate(0);
     const RaceEvaluation& ev = *day.source->currentEvaluation();
-    const QString first = U("東京01R ") + day.store.race(0).DisplayTitle + U("<br />\r\n芝1600m (勝負度:")
-                          + RateConfidence(day.store, 0) + U(")<br />\r\n<br />")
-                          + MobileBetText(ev.Bets, kAllBetPanelsOpen)
+    const QString first = U("東京01R ") + day.store.race(0).displayTitle + U("<br />\r\n芝1600m (勝負度:")
+                          + rateConfidence(day.store, 0) + U(")<br />\r\n<br />")
+                          + mobileBetText(ev.bets, kAllBetPanelsOpen)
                           + U("番 馬名 騎手 直前   総合 印<br />\r\n"
                               " 1 ｲﾁ   騎手   90   90.0 ◎<br />\r\n"
                               " 2 ﾆﾉ   騎手   80   80.0 ○<br />\r\n"
@@ -207,20 +207,20 @@ TEST(MobileWebText, BlocksOmitJumpRacesAndUnrankedRaces)
     EXPECT_TRUE(fourth.endsWith(U("<br />\r\n 9 ﾃｽﾄﾎ 騎手    *      * <br />\r\n10 ﾃｽﾄﾎ 騎手    *      * <br />\r\n<br />\r\n")))
         << fourth.toStdString();
 
-    EXPECT_EQ(MobileWebSaveProposal(day.store).completedName(), "qv_ktai261129.idx");
-    EXPECT_EQ(MobileWebSaveProposal(day.store).filter, U("テキストファイル(*.txt)|*.txt"));
+    EXPECT_EQ(mobileWebSaveProposal(day.store).completedName(), "qv_ktai261129.idx");
+    EXPECT_EQ(mobileWebSaveProposal(day.store).filter, U("テキストファイル(*.txt)|*.txt"));
 }
 
-TEST(MobileWebText, ACancelledRunWritesTheRacesDone)
+TEST(mobileWebText, ACancelledRunWritesTheRacesDone)
 {
     QTemporaryDir dir;
     TextDay day;
-    day.add(HeaderLine(), Runners({90, 80}));
-    day.add(HeaderLine().race(2), Runners({90, 80}));
+    day.add(HeaderLine(), runners({90, 80}));
+    day.add(HeaderLine().race(2), runners({90, 80}));
     const QString path = dir.filePath("qv_ktai.idx");
     writeBytes(path, "old");
     day.progress.after = 1;
-    const MobileWebOutcome out = ExportMobileWebText(*day.source, path);
+    const MobileWebOutcome out = exportMobileWebText(*day.source, path);
     EXPECT_TRUE(out.cancelled);
     ASSERT_TRUE(out.write.ok) << out.write.error.toStdString();
     const QString written = sjis::decode(readBytes(path));
@@ -243,10 +243,10 @@ protected:
         writeBytes(genko + "jrace02.html", "J2:$gen_c$ $title3_b$\r\n");
         day = std::make_unique<TextDay>(data);
         day->add(HeaderLine().race(11).name(U("ジャパンカップ")).grade("0"), eightRunners());
-        day->add(HeaderLine().race(2), Runners({90, 80}));
+        day->add(HeaderLine().race(2), runners({90, 80}));
         day->add(HeaderLine().race(5), eightRunners());
     }
-    RaceCaptionText captions(int r) const { return RaceCaptionParts(RaceCaptionInputOf(day->store, r)); }
+    RaceCaptionText captions(int r) const { return raceCaptionParts(raceCaptionInputOf(day->store, r)); }
 
     QTemporaryDir dir;
     QString data;
@@ -256,34 +256,34 @@ protected:
 
 TEST_F(ManuscriptTest, FillsTheMarkedRacesPagesAndTheCaptions)
 {
-    const TemplateLoad load = LoadManuscriptTemplates(data);
+    const TemplateLoad load = loadManuscriptTemplates(data);
     ASSERT_TRUE(load.ok) << load.error.toStdString();
 
-    const ManuscriptPages pages = FillManuscript(*day->source, load.templates, {0, -1, 2});
+    const ManuscriptPages pages = fillManuscript(*day->source, load.templates, {0, -1, 2});
     EXPECT_EQ(pages.filled, (std::array<bool, 4>{true, true, false, true}));
     const RaceCaptionText c1 = captions(0);
     const RaceCaptionText c3 = captions(2);
     EXPECT_EQ(c1.title, U("ジャパンＣ（Ｇ１）"));
     EXPECT_EQ(pages.texts[0], "I:" + c1.title + "|" + c1.place + "|$title2_a$|" + c3.title + "|" + c3.place + "\r\n");
 
-    const CommentaryTexts f1 = CommentaryFragments(sortedCard(*day, 0), true);
+    const CommentaryTexts f1 = commentaryFragments(sortedCard(*day, 0), true);
     EXPECT_EQ(pages.texts[1], "R1:" + f1.marksBox + f1.betsBox + f1.comment + " " + c1.title + "\n");
     EXPECT_EQ(pages.texts[2], "J1:$gen_c$\r\n");
-    EXPECT_EQ(pages.texts[3], "J2:" + CommentaryFragments(sortedCard(*day, 2), false).comment + " " + c3.place + "\r\n");
+    EXPECT_EQ(pages.texts[3], "J2:" + commentaryFragments(sortedCard(*day, 2), false).comment + " " + c3.place + "\r\n");
     EXPECT_TRUE(f1.marksBox.contains(U("◎2 ニノ")));  // sorted by the overall index
 
     const QString out = dir.path() + "/out";
-    const ManuscriptWriteResult written = WriteManuscriptPages(out, pages, data);
+    const ManuscriptWriteResult written = writeManuscriptPages(out, pages, data);
     ASSERT_TRUE(written.ok) << written.error.toStdString();
     EXPECT_EQ(written.written, (QStringList{out + "/index.html", out + "/race01.html", out + "/jrace02.html"}));
     EXPECT_FALSE(QFile::exists(out + "/jrace01.html"));
-    EXPECT_EQ(readBytes(out + "/race01.html"), sjis::encodeKnown(WithCrLf(pages.texts[1])));
+    EXPECT_EQ(readBytes(out + "/race01.html"), sjis::encodeKnown(withCrLf(pages.texts[1])));
 
     // without a selection nothing is filled
-    const ManuscriptPages none = FillManuscript(*day->source, load.templates, kNoManuscriptSelection);
+    const ManuscriptPages none = fillManuscript(*day->source, load.templates, kNoManuscriptSelection);
     EXPECT_EQ(none.filled, (std::array<bool, 4>{}));
 
-    const QList<ManuscriptRaceRow> list = ManuscriptRaceList(day->store);
+    const QList<ManuscriptRaceRow> list = manuscriptRaceList(day->store);
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list.at(2).number, 3);
     EXPECT_EQ(list.at(2).placeCaption, U("東京・日曜５Ｒ 芝1600ｍ"));
@@ -292,14 +292,14 @@ TEST_F(ManuscriptTest, FillsTheMarkedRacesPagesAndTheCaptions)
 TEST_F(ManuscriptTest, TemplatesAndTextsCannotRedirectThePages)
 {
     // a placeholder inside the text put in is not replaced again
-    EXPECT_EQ(ReplacePlaceholders("a$x$b$y$", {{"$x$", "$y$"}, {"$y$", "Y"}}), "a$y$bY");
+    EXPECT_EQ(replacePlaceholders("a$x$b$y$", {{"$x$", "$y$"}, {"$y$", "Y"}}), "a$y$bY");
 
     ManuscriptPages pages;
     pages.filled = {true, false, false, false};
     pages.texts[0] = "../../escape.html";
 
     // the template folder itself is refused: the pages would replace the templates
-    const ManuscriptWriteResult intoTemplates = WriteManuscriptPages(genko, pages, data);
+    const ManuscriptWriteResult intoTemplates = writeManuscriptPages(genko, pages, data);
     EXPECT_FALSE(intoTemplates.ok);
     EXPECT_EQ(readBytes(genko + "index.html").left(8), "I:$title");
 
@@ -309,7 +309,7 @@ TEST_F(ManuscriptTest, TemplatesAndTextsCannotRedirectThePages)
     ASSERT_TRUE(QDir().mkpath(out));
     writeBytes(outside, "keep");
     ASSERT_TRUE(QFile::link(outside, out + "index.html"));
-    const ManuscriptWriteResult viaLink = WriteManuscriptPages(out, pages, data);
+    const ManuscriptWriteResult viaLink = writeManuscriptPages(out, pages, data);
     EXPECT_FALSE(viaLink.ok);
     EXPECT_TRUE(viaLink.error.startsWith(out + "index.html: ")) << viaLink.error.toStdString();
     EXPECT_EQ(readBytes(outside), "keep");
@@ -317,12 +317,12 @@ TEST_F(ManuscriptTest, TemplatesAndTextsCannotRedirectThePages)
 
     // a missing template stops the loading at that file
     QFile::remove(genko + "jrace01.html");
-    const TemplateLoad load = LoadManuscriptTemplates(data);
+    const TemplateLoad load = loadManuscriptTemplates(data);
     EXPECT_FALSE(load.ok);
     EXPECT_TRUE(load.error.startsWith(genko + "jrace01.html: ")) << load.error.toStdString();
 
     DeploySettings deploy;
-    EXPECT_EQ(ManuscriptOutputFolderOf(deploy, data), data + "Genko/Output/");
-    deploy.ManuscriptOutputFolder = "/srv/pages";
-    EXPECT_EQ(ManuscriptOutputFolderOf(deploy, data), "/srv/pages/");
+    EXPECT_EQ(manuscriptOutputFolderOf(deploy, data), data + "Genko/Output/");
+    deploy.manuscriptOutputFolder = "/srv/pages";
+    EXPECT_EQ(manuscriptOutputFolderOf(deploy, data), "/srv/pages/");
 }

@@ -20,7 +20,7 @@
 
 using namespace corvane;
 using corvane::test::HeaderLine;
-using corvane::test::runs::AddRace;
+using corvane::test::runs::addRace;
 using corvane::test::runs::PastRun;
 using corvane::test::runs::RunnerLines;
 
@@ -42,7 +42,7 @@ public:
 
 // A race of `runners` runners; with indexed, each has a last run with an index (so
 // the race has a proposal), else none has any run.
-void addRace(RaceDayStore& store, const QDate& date, int race, int runners, bool indexed)
+void addKmiRace(RaceDayStore& store, const QDate& date, int race, int runners, bool indexed)
 {
     QList<RunnerLines> lines;
     for (int i = 0; i < runners; ++i) {
@@ -53,7 +53,7 @@ void addRace(RaceDayStore& store, const QDate& date, int race, int runners, bool
         lines << r;
     }
     const QString weekday = date.dayOfWeek() == 6 ? "01" : "02";
-    AddRace(store, HeaderLine().venue("06").race(race).date(date.year(), date.month(), date.day()).weekday(weekday),
+    addRace(store, HeaderLine().venue("06").race(race).date(date.year(), date.month(), date.day()).weekday(weekday),
             lines);
 }
 
@@ -84,7 +84,7 @@ protected:
     {
         QStringList lines;
         if (source.evaluate(race))
-            BuildBetLines(lines, source);
+            buildBetLines(lines, source);
         return lines;
     }
 
@@ -106,16 +106,16 @@ protected:
         day2x3.date = kToday;
         day2x3.venues = 2;
         day2x3.racesPerVenue = 3;
-        const auto written = wuxgen::GenerateAndWrite(day2x3, {}, day);
+        const auto written = wuxgen::generateAndWrite(day2x3, {}, day);
         ASSERT_TRUE(written.ok) << written.error.toStdString();
-        ASSERT_TRUE(ReadDay(store, day + "/").dayRead);
-        ASSERT_EQ(store.RaceCount, 6);
+        ASSERT_TRUE(readDay(store, day + "/").dayRead);
+        ASSERT_EQ(store.raceCount, 6);
     }
 
     int firstRaceWithProposal()
     {
-        for (int r = 0; r < store.RaceCount; ++r)
-            if (source.evaluate(r) && source.currentEvaluation()->Bets.hasProposal())
+        for (int r = 0; r < store.raceCount; ++r)
+            if (source.evaluate(r) && source.currentEvaluation()->bets.hasProposal())
                 return r;
         return -1;
     }
@@ -132,7 +132,7 @@ TEST_F(KmiIdxDayTest, SingleRaceFileHoldsTheCurrentRacesLinesEachEndedByCrLf)
     const QStringList expected = linesOf(race);
     ASSERT_FALSE(expected.isEmpty());
 
-    const BetFileOutcome outcome = WriteKmiFile(source, path(kKmiFileName));
+    const BetFileOutcome outcome = writeKmiFile(source, path(kKmiFileName));
     ASSERT_EQ(outcome.status, BetFileOutcome::Status::Written) << outcome.message.toStdString();
     const QByteArray bytes = readFile(path(kKmiFileName));
     EXPECT_EQ(bytes, (expected.join("\r\n") + "\r\n").toLatin1());
@@ -144,7 +144,7 @@ TEST_F(KmiIdxDayTest, SingleRaceFileHoldsTheCurrentRacesLinesEachEndedByCrLf)
 
     // Only the trifecta panel open: only code 7.
     source.setOpenPanels(OpenBetPanels{false, false, false, false, false, true});
-    ASSERT_EQ(WriteKmiFile(source, path("t.kmi")).status, BetFileOutcome::Status::Written);
+    ASSERT_EQ(writeKmiFile(source, path("t.kmi")).status, BetFileOutcome::Status::Written);
     for (const QByteArray& line : readFile(path("t.kmi")).split('\n')) {
         if (!line.isEmpty()) {
             EXPECT_EQ(line.at(12), '7');
@@ -154,8 +154,8 @@ TEST_F(KmiIdxDayTest, SingleRaceFileHoldsTheCurrentRacesLinesEachEndedByCrLf)
 
 TEST_F(KmiIdxFileTest, SingleRaceWithNothingToOutputLeavesTheFileAlone)
 {
-    addRace(store, kToday, 1, 6, true);
-    addRace(store, kToday, 2, 6, false);  // no run indexed: no proposal
+    addKmiRace(store, kToday, 1, 6, true);
+    addKmiRace(store, kToday, 2, 6, false);  // no run indexed: no proposal
     writeFile(path("kaime.kmi"), "old");
 
     struct Case {
@@ -165,7 +165,7 @@ TEST_F(KmiIdxFileTest, SingleRaceWithNothingToOutputLeavesTheFileAlone)
     for (const Case& c : {Case{0, OpenBetPanels{}}, Case{1, kAllBetPanelsOpen}}) {
         source.setOpenPanels(c.panels);
         ASSERT_TRUE(source.evaluate(c.race));
-        const BetFileOutcome outcome = WriteKmiFile(source, path("kaime.kmi"));
+        const BetFileOutcome outcome = writeKmiFile(source, path("kaime.kmi"));
         EXPECT_EQ(outcome.status, BetFileOutcome::Status::NothingToOutput) << c.race;
         EXPECT_EQ(outcome.message, QString::fromUtf8(kKmiNothingToOutput));
         EXPECT_EQ(readFile(path("kaime.kmi")), "old");
@@ -175,7 +175,7 @@ TEST_F(KmiIdxFileTest, SingleRaceWithNothingToOutputLeavesTheFileAlone)
     source.setOpenPanels(kAllBetPanelsOpen);
     ASSERT_TRUE(source.evaluate(0));
     const QString unreachable = path("no such folder/kaime.kmi");
-    const BetFileOutcome failed = WriteKmiFile(source, unreachable);
+    const BetFileOutcome failed = writeKmiFile(source, unreachable);
     EXPECT_EQ(failed.status, BetFileOutcome::Status::Failed);
     EXPECT_TRUE(failed.message.startsWith(unreachable + ": ")) << failed.message.toStdString();
 }
@@ -185,21 +185,21 @@ TEST_F(KmiIdxFileTest, SingleRaceWithNothingToOutputLeavesTheFileAlone)
 TEST_F(KmiIdxFileTest, BulkFileCoversTheLeadingRunOfRaceZerosDate)
 {
     const QDate saturday(2026, 11, 28);
-    addRace(store, saturday, 1, 8, true);
-    addRace(store, saturday, 2, 7, true);
-    addRace(store, kToday, 1, 9, true);
-    addRace(store, saturday, 3, 6, true);  // race 0's date again, after the break
+    addKmiRace(store, saturday, 1, 8, true);
+    addKmiRace(store, saturday, 2, 7, true);
+    addKmiRace(store, kToday, 1, 9, true);
+    addKmiRace(store, saturday, 3, 6, true);  // race 0's date again, after the break
     const QStringList expected = linesOf(0) + linesOf(1);
     ASSERT_FALSE(linesOf(2).isEmpty());
     ASSERT_FALSE(linesOf(3).isEmpty());
-    EXPECT_EQ(BulkKmiFileName(store), "qvw261128.kmi");
+    EXPECT_EQ(bulkKmiFileName(store), "qvw261128.kmi");
 
     source.evaluate(3);
     progress.gauge.clear();
-    const BetFileOutcome outcome = WriteBulkKmiFile(source, path(BulkKmiFileName(store)));
+    const BetFileOutcome outcome = writeBulkKmiFile(source, path(bulkKmiFileName(store)));
     ASSERT_EQ(outcome.status, BetFileOutcome::Status::Written) << outcome.message.toStdString();
     EXPECT_FALSE(outcome.cancelled);
-    EXPECT_EQ(readFile(path("qvw261128.kmi")), KmiText(expected).toLatin1());
+    EXPECT_EQ(readFile(path("qvw261128.kmi")), kmiText(expected).toLatin1());
     EXPECT_EQ(progress.gauge, (QList<int>{0, 25, 50, 100, -1}));
     EXPECT_EQ(source.currentRace(), 3);  // the race shown before
 }
@@ -207,37 +207,37 @@ TEST_F(KmiIdxFileTest, BulkFileCoversTheLeadingRunOfRaceZerosDate)
 TEST_F(KmiIdxFileTest, CancelledBulkRunWritesTheRacesBeforeTheCancel)
 {
     for (int r = 1; r <= 5; ++r)
-        addRace(store, kToday, r, 6 + r, true);
+        addKmiRace(store, kToday, r, 6 + r, true);
     const QStringList expected = linesOf(0) + linesOf(1) + linesOf(2);
     source.evaluate(4);
     progress.gauge.clear();
     progress.cancelAfter = 3;  // the fourth race's turn
 
-    const BetFileOutcome outcome = WriteBulkKmiFile(source, path("bulk.kmi"));
+    const BetFileOutcome outcome = writeBulkKmiFile(source, path("bulk.kmi"));
     ASSERT_EQ(outcome.status, BetFileOutcome::Status::Written);
     EXPECT_TRUE(outcome.cancelled);
-    EXPECT_EQ(readFile(path("bulk.kmi")), KmiText(expected).toLatin1());
+    EXPECT_EQ(readFile(path("bulk.kmi")), kmiText(expected).toLatin1());
     EXPECT_EQ(progress.gauge, (QList<int>{0, 20, 40, 60, -1}));  // no jump to 100
     EXPECT_EQ(source.currentRace(), 4);
 }
 
 TEST_F(KmiIdxFileTest, BulkRunNeedsEveryPanelAndWritesEvenAnEmptyList)
 {
-    addRace(store, kToday, 1, 6, false);
-    addRace(store, kToday, 2, 6, false);
+    addKmiRace(store, kToday, 1, 6, false);
+    addKmiRace(store, kToday, 2, 6, false);
     source.evaluate(1);
 
     OpenBetPanels oneClosed = kAllBetPanelsOpen;
     oneClosed[WidePanel] = false;
     source.setOpenPanels(oneClosed);
-    const BetFileOutcome refused = WriteBulkKmiFile(source, path("refused.kmi"));
+    const BetFileOutcome refused = writeBulkKmiFile(source, path("refused.kmi"));
     EXPECT_EQ(refused.status, BetFileOutcome::Status::Refused);
     EXPECT_EQ(refused.message, QString::fromUtf8(kBulkKmiNeedsAllPanels));
     EXPECT_FALSE(QFile::exists(path("refused.kmi")));
     EXPECT_EQ(progress.events, 0);  // no race was walked
 
     source.setOpenPanels(kAllBetPanelsOpen);
-    const BetFileOutcome empty = WriteBulkKmiFile(source, path("empty.kmi"));
+    const BetFileOutcome empty = writeBulkKmiFile(source, path("empty.kmi"));
     ASSERT_EQ(empty.status, BetFileOutcome::Status::Written);
     EXPECT_TRUE(QFile::exists(path("empty.kmi")));
     EXPECT_EQ(readFile(path("empty.kmi")), QByteArray());
@@ -248,18 +248,18 @@ TEST_F(KmiIdxFileTest, BulkRunNeedsEveryPanelAndWritesEvenAnEmptyList)
 TEST_F(KmiIdxDayTest, IndexFileHasOneLinePerRunnerOfEveryRace)
 {
     QStringList expected{"QV指数"};
-    for (int r = 0; r < store.RaceCount; ++r) {
+    for (int r = 0; r < store.raceCount; ++r) {
         const RaceEvaluation* ev = source.evaluate(r);
         ASSERT_TRUE(ev);
-        const QByteArray h = store.HeaderLines.at(r);
+        const QByteArray h = store.headerLines.at(r);
         const QString race = QString::fromLatin1(h.mid(0, 2) + "," + h.mid(12, 8) + "," + h.mid(10, 2) + ",");
-        for (const RunnerEvaluation& runner : ev->Runners)
-            expected << race + QString::number(runner.HorseNumber) + "," + runner.Name + "," + runner.OverallIndex;
+        for (const RunnerEvaluation& runner : ev->runners)
+            expected << race + QString::number(runner.horseNumber) + "," + runner.name + "," + runner.overallIndex;
     }
     source.evaluate(2);
 
-    EXPECT_EQ(IdxFileName(store), "qvw261129.idx");
-    const IdxFileOutcome outcome = WriteIdxFile(source, path(IdxFileName(store)));
+    EXPECT_EQ(idxFileName(store), "qvw261129.idx");
+    const IdxFileOutcome outcome = writeIdxFile(source, path(idxFileName(store)));
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     EXPECT_FALSE(outcome.cancelled);
     EXPECT_EQ(outcome.lineCount, expected.size());
@@ -271,9 +271,9 @@ TEST_F(KmiIdxDayTest, IndexFileHasOneLinePerRunnerOfEveryRace)
 
 TEST_F(KmiIdxFileTest, RunnersWithoutAnIndexEndWithAnEmptyField)
 {
-    addRace(store, kToday, 1, 2, true);
-    addRace(store, kToday, 2, 3, false);
-    const IdxFileOutcome outcome = WriteIdxFile(source, path("x.idx"));
+    addKmiRace(store, kToday, 1, 2, true);
+    addKmiRace(store, kToday, 2, 3, false);
+    const IdxFileOutcome outcome = writeIdxFile(source, path("x.idx"));
     ASSERT_TRUE(outcome.ok);
     const QStringList lines = sjis::decode(readFile(path("x.idx"))).split("\r\n");
     ASSERT_EQ(lines.size(), 1 + 2 + 3 + 1);  // the last line end leaves an empty tail
@@ -287,10 +287,10 @@ TEST_F(KmiIdxFileTest, RunnersWithoutAnIndexEndWithAnEmptyField)
 
 TEST_F(KmiIdxFileTest, CancelledIndexRunWritesTheFirstRaceOnly)
 {
-    addRace(store, kToday, 1, 3, true);
-    addRace(store, kToday, 2, 4, true);
+    addKmiRace(store, kToday, 1, 3, true);
+    addKmiRace(store, kToday, 2, 4, true);
     progress.cancelAfter = 1;
-    const IdxFileOutcome outcome = WriteIdxFile(source, path("x.idx"));
+    const IdxFileOutcome outcome = writeIdxFile(source, path("x.idx"));
     ASSERT_TRUE(outcome.ok);
     EXPECT_TRUE(outcome.cancelled);
     const QStringList lines = sjis::decode(readFile(path("x.idx"))).split("\r\n", Qt::SkipEmptyParts);
@@ -301,10 +301,10 @@ TEST_F(KmiIdxFileTest, CancelledIndexRunWritesTheFirstRaceOnly)
 
 TEST_F(KmiIdxFileTest, FailedIndexWriteKeepsTheExistingFile)
 {
-    addRace(store, kToday, 1, 3, true);
-    store.EntryLines[1][32] = char(0xFF);  // a damaged name: no Shift_JIS text for it
+    addKmiRace(store, kToday, 1, 3, true);
+    store.entryLines[1][32] = char(0xFF);  // a damaged name: no Shift_JIS text for it
     writeFile(path("x.idx"), "previous");
-    const IdxFileOutcome outcome = WriteIdxFile(source, path("x.idx"));
+    const IdxFileOutcome outcome = writeIdxFile(source, path("x.idx"));
     EXPECT_FALSE(outcome.ok);
     EXPECT_TRUE(outcome.error.startsWith(path("x.idx") + ": ")) << outcome.error.toStdString();
     EXPECT_EQ(readFile(path("x.idx")), "previous");

@@ -15,14 +15,14 @@
 #include <ostream>
 
 // Readable failures.
-inline void PrintTo(const QString& text, std::ostream* os)
+inline void printTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
 
 namespace corvane::test::textexport {
 
-using runs::AddRace;
+using runs::addRace;
 using runs::EntryLine;
 using runs::HorseLine;
 using runs::PastRun;
@@ -31,18 +31,18 @@ using runs::RunnerLines;
 inline const QDate kRaceDate(2026, 11, 29);  // the date of the default header
 
 // A runner whose one past run has run index `index` (overall index index.0);
-// NoIndex gives a runner without an index.
+// noIndex gives a runner without an index.
 inline RunnerLines Runner(int index, const QString& name = QStringLiteral("テストホース"),
                           const QString& jockey = QStringLiteral("騎手名"))
 {
     RunnerLines r;
     r.entry.name(name).jockey(jockey);
-    if (index != NoIndex)
+    if (index != noIndex)
         r.horse.run(1, PastRun().index(index));
     return r;
 }
 
-inline QList<RunnerLines> Runners(std::initializer_list<int> indices)
+inline QList<RunnerLines> runners(std::initializer_list<int> indices)
 {
     QList<RunnerLines> out;
     for (int index : indices)
@@ -71,7 +71,7 @@ public:
         source->setToday(kRaceDate);
         source->setOpenPanels(kAllBetPanelsOpen);
     }
-    void add(const HeaderLine& header, const QList<RunnerLines>& runners) { AddRace(store, header, runners); }
+    void add(const HeaderLine& header, const QList<RunnerLines>& runners) { addRace(store, header, runners); }
 
     RaceDayStore store;
     DeploySettings deploy;

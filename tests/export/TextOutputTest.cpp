@@ -37,7 +37,7 @@ HeaderLine tokyo11()
 
 QString confidenceLine(const TextDay& day, int r)
 {
-    return day.store.race(r).TitleLine2 + U(" (勝負度：") + RateConfidence(day.store, r) + U(")");
+    return day.store.race(r).titleLine2 + U(" (勝負度：") + rateConfidence(day.store, r) + U(")");
 }
 
 RaceCardRow rowOf(const QString& number, const QString& name, const QString& weight, const QString& jockey,
@@ -58,9 +58,9 @@ RaceCardRow rowOf(const QString& number, const QString& name, const QString& wei
 
 }  // namespace
 
-// --- RaceText ---------------------------------------------------------------------------
+// --- raceText ---------------------------------------------------------------------------
 
-TEST(RaceTableLine, AlignsEachColumnAndNeverCuts)
+TEST(raceTableLine, AlignsEachColumnAndNeverCuts)
 {
     struct Case {
         RaceCardRow row;
@@ -76,21 +76,21 @@ TEST(RaceTableLine, AlignsEachColumnAndNeverCuts)
          " 3 ロンガーネームホース 55.0 騎手名    1    2    3    4    5    3.0 ×"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RaceTableLine(c.row), U(c.expected));
+        EXPECT_EQ(raceTableLine(c.row), U(c.expected));
 }
 
-TEST(RaceText, TitlesBetsTableAndPrintTitle)
+TEST(raceText, TitlesBetsTableAndPrintTitle)
 {
     TextDay day;
-    day.add(tokyo11(), Runners({90, 80, 70, 60, 50, 40, 30, NoIndex}));
-    const std::optional<QString> text = RaceText(*day.source, 0, true);
+    day.add(tokyo11(), runners({90, 80, 70, 60, 50, 40, 30, noIndex}));
+    const std::optional<QString> text = raceText(*day.source, 0, true);
     ASSERT_TRUE(text);
     ASSERT_TRUE(text->endsWith("\r\n"));
     const QStringList lines = text->chopped(2).split("\r\n");
 
     const RaceEvaluation& ev = *day.source->currentEvaluation();
-    const QStringList bets = ComposeRecommendationText(ev.Bets, kAllBetPanelsOpen).split("\r\n");
-    QStringList expected{day.store.race(0).TitleLine1, confidenceLine(day, 0)};
+    const QStringList bets = composeRecommendationText(ev.bets, kAllBetPanelsOpen).split("\r\n");
+    QStringList expected{day.store.race(0).titleLine1, confidenceLine(day, 0)};
     expected << bets;  // begins and ends with a line end: an empty line before and after
     expected << U(kRaceTableHeading);
     ASSERT_EQ(lines.mid(0, expected.size()), expected);
@@ -102,41 +102,41 @@ TEST(RaceText, TitlesBetsTableAndPrintTitle)
     EXPECT_TRUE(lines.last().endsWith(U("      *   ")));
 
     // the printout's title and range
-    const RaceCard card = CardOf(*day.source, ev);
-    const RaceCardPrintout print = PrintoutOf(day.store, ev, card, kAllBetPanelsOpen);
+    const RaceCard card = cardOf(*day.source, ev);
+    const RaceCardPrintout print = printoutOf(day.store, ev, card, kAllBetPanelsOpen);
     EXPECT_EQ(print.jobName, "Corvane");
-    EXPECT_EQ(print.title, day.store.race(0).TitleLine1 + "\r\n" + confidenceLine(day, 0) + "\r\n"
-                               + ComposeRecommendationText(ev.Bets, kAllBetPanelsOpen) + "\r\n");
+    EXPECT_EQ(print.title, day.store.race(0).titleLine1 + "\r\n" + confidenceLine(day, 0) + "\r\n"
+                               + composeRecommendationText(ev.bets, kAllBetPanelsOpen) + "\r\n");
     EXPECT_EQ(print.lastColumn, 15);
     EXPECT_EQ(print.lastRow, 8);
-    EXPECT_TRUE(PrintLandscape(false));
-    EXPECT_FALSE(PrintLandscape(true));
+    EXPECT_TRUE(printLandscape(false));
+    EXPECT_FALSE(printLandscape(true));
 }
 
-TEST(RaceText, ClosedPanelsBetsOnlyShownOrderAndInsufficientData)
+TEST(raceText, ClosedPanelsBetsOnlyShownOrderAndInsufficientData)
 {
     TextDay day;
-    day.add(tokyo11(), Runners({90, 80, 70, 60}));
-    day.add(HeaderLine().race(2), Runners({90, NoIndex, NoIndex, NoIndex, NoIndex}));  // 1 of 5 indexed
+    day.add(tokyo11(), runners({90, 80, 70, 60}));
+    day.add(HeaderLine().race(2), runners({90, noIndex, noIndex, noIndex, noIndex}));  // 1 of 5 indexed
 
     // every panel closed: the two title lines, an empty line, then the table
     day.source->setOpenPanels(OpenBetPanels{});
-    QStringList lines = RaceText(*day.source, 0, true)->split("\r\n");
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{day.store.race(0).TitleLine1, confidenceLine(day, 0), QString(),
+    QStringList lines = raceText(*day.source, 0, true)->split("\r\n");
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{day.store.race(0).titleLine1, confidenceLine(day, 0), QString(),
                                             U(kRaceTableHeading)}));
     // without the table the text ends after the empty line
-    EXPECT_EQ(*RaceText(*day.source, 0, false),
-              day.store.race(0).TitleLine1 + "\r\n" + confidenceLine(day, 0) + "\r\n\r\n");
+    EXPECT_EQ(*raceText(*day.source, 0, false),
+              day.store.race(0).titleLine1 + "\r\n" + confidenceLine(day, 0) + "\r\n\r\n");
 
     // the window's card in the user's order is the order of the table
-    RaceCard shown = CardOf(*day.source, *day.source->currentEvaluation());
+    RaceCard shown = cardOf(*day.source, *day.source->currentEvaluation());
     shown.setOrder({4, 3, 2, 1});
-    lines = RaceText(*day.source, 0, true, &shown)->split("\r\n");
+    lines = raceText(*day.source, 0, true, &shown)->split("\r\n");
     EXPECT_TRUE(lines.at(4).startsWith(" 4 ")) << lines.at(4).toStdString();
     EXPECT_TRUE(lines.at(7).startsWith(" 1 "));
 
     // a race without a recommendation: the sentence, whatever the panels
-    lines = RaceText(*day.source, 1, false)->split("\r\n");
+    lines = raceText(*day.source, 1, false)->split("\r\n");
     EXPECT_EQ(day.source->currentRace(), 1);  // evaluated first
     EXPECT_EQ(lines.mid(2, 3), (QStringList{QString(), U("データ充足率が規定に満たないため推奨馬券はありません"), QString()}));
 }
@@ -146,21 +146,21 @@ TEST(RaceText, ClosedPanelsBetsOnlyShownOrderAndInsufficientData)
 TEST(TextSaveProposals, NamesOfEachCommand)
 {
     TextDay day;
-    day.add(tokyo11(), Runners({90}));
-    day.add(HeaderLine().venue("08").race(1), Runners({90}));  // 札幌1R
+    day.add(tokyo11(), runners({90}));
+    day.add(HeaderLine().venue("08").race(1), runners({90}));  // 札幌1R
     struct Case {
         SaveProposal proposal;
         const char* name;
         const char* filter;
     };
     const Case cases[] = {
-        {RaceTextSaveProposal(day.store, 0), "261129東京11.txt", kTextFileFilter},
-        {RaceTextSaveProposal(day.store, 1), "261129札幌1.txt", kTextFileFilter},
-        {BulkRaceTextSaveProposal(day.store, true), "261129.txt", kTextFileFilter},
-        {BulkRaceTextSaveProposal(day.store, false), "261129s.txt", kTextFileFilter},
-        {MailMagazineSaveProposal(day.store, true), "261129maga_pc.txt", kTextFileFilter},
-        {MailMagazineSaveProposal(day.store, false), "261129maga_ketai.txt", kTextFileFilter},
-        {DeveloperSummarySaveProposal(day.store), "261129k.txt", kTextFileFilter},
+        {raceTextSaveProposal(day.store, 0), "261129東京11.txt", kTextFileFilter},
+        {raceTextSaveProposal(day.store, 1), "261129札幌1.txt", kTextFileFilter},
+        {bulkRaceTextSaveProposal(day.store, true), "261129.txt", kTextFileFilter},
+        {bulkRaceTextSaveProposal(day.store, false), "261129s.txt", kTextFileFilter},
+        {mailMagazineSaveProposal(day.store, true), "261129maga_pc.txt", kTextFileFilter},
+        {mailMagazineSaveProposal(day.store, false), "261129maga_ketai.txt", kTextFileFilter},
+        {developerSummarySaveProposal(day.store), "261129k.txt", kTextFileFilter},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.proposal.completedName(), U(c.name));
@@ -168,32 +168,32 @@ TEST(TextSaveProposals, NamesOfEachCommand)
         EXPECT_EQ(c.proposal.defaultExtension, ".txt");
     }
     EXPECT_EQ(U(kOverwriteQuestion), U("同名のファイルが存在します。上書きしてもよろしいですか？"));
-    EXPECT_EQ(SafeFileName("a/b\\c"), "a_b_c");
-    EXPECT_EQ(SafeFileName(".."), "_");
+    EXPECT_EQ(safeFileName("a/b\\c"), "a_b_c");
+    EXPECT_EQ(safeFileName(".."), "_");
 }
 
 TEST(TextFiles, SingleAndBulkFilesInShiftJisWithCrLf)
 {
     QTemporaryDir dir;
     TextDay day;
-    day.add(tokyo11(), Runners({90, 80, 70, 60}));
-    day.add(HeaderLine().venue("08").race(3).date(2026, 11, 30).weekday("03"), Runners({80, 70}));  // a second day
-    day.add(HeaderLine().race(5), Runners({60, 50, 40}));
+    day.add(tokyo11(), runners({90, 80, 70, 60}));
+    day.add(HeaderLine().venue("08").race(3).date(2026, 11, 30).weekday("03"), runners({80, 70}));  // a second day
+    day.add(HeaderLine().race(5), runners({60, 50, 40}));
     day.source->evaluate(2);
 
     const QString single = dir.filePath("single.txt");
-    const std::optional<WriteResult> w = ExportRaceText(*day.source, single);
+    const std::optional<WriteResult> w = exportRaceText(*day.source, single);
     ASSERT_TRUE(w && w->ok) << (w ? w->error.toStdString() : "no race");
-    EXPECT_EQ(readBytes(single), sjis::encodeKnown(*RaceText(*day.source, 2, true)));
+    EXPECT_EQ(readBytes(single), sjis::encodeKnown(*raceText(*day.source, 2, true)));
 
     for (bool withTables : {true, false}) {
         const QString path = dir.filePath(withTables ? "all.txt" : "bets.txt");
-        const BulkTextOutcome out = ExportBulkRaceText(*day.source, path, withTables);
+        const BulkTextOutcome out = exportBulkRaceText(*day.source, path, withTables);
         ASSERT_TRUE(out.written()) << out.write.error.toStdString();
         EXPECT_EQ(day.source->currentRace(), 2);  // the race shown before is shown again
         QString expected;
         for (int r = 0; r < 3; ++r)
-            expected += *RaceText(*day.source, r, withTables) + "\r\n";  // every block, then an empty line
+            expected += *raceText(*day.source, r, withTables) + "\r\n";  // every block, then an empty line
         EXPECT_EQ(readSjis(path), expected);
         EXPECT_EQ(day.progress.lastPercent, -1);
     }
@@ -203,9 +203,9 @@ TEST(TextFiles, CancelledBulkRunsWriteNothingAndAFailedWriteKeepsTheOldFile)
 {
     QTemporaryDir dir;
     TextDay day;
-    day.add(tokyo11(), Runners({90, 80, 70, 60}));
-    day.add(HeaderLine().race(2), Runners({80, 70}));
-    day.add(HeaderLine().race(3), Runners({70, 60}));
+    day.add(tokyo11(), runners({90, 80, 70, 60}));
+    day.add(HeaderLine().race(2), runners({80, 70}));
+    day.add(HeaderLine().race(3), runners({70, 60}));
     day.source->evaluate(1);
     const QString path = dir.filePath("old.txt");
     {
@@ -215,16 +215,16 @@ TEST(TextFiles, CancelledBulkRunsWriteNothingAndAFailedWriteKeepsTheOldFile)
     }
 
     day.progress.after = 1;  // cancel once the first race is done
-    EXPECT_TRUE(ExportBulkRaceText(*day.source, path, true).cancelled);
-    EXPECT_TRUE(ExportMailMagazineText(*day.source, path, true).cancelled);
-    EXPECT_TRUE(ExportDeveloperSummary(*day.source, path).cancelled);
+    EXPECT_TRUE(exportBulkRaceText(*day.source, path, true).cancelled);
+    EXPECT_TRUE(exportMailMagazineText(*day.source, path, true).cancelled);
+    EXPECT_TRUE(exportDeveloperSummary(*day.source, path).cancelled);
     EXPECT_EQ(readBytes(path), "old");
     EXPECT_EQ(day.source->currentRace(), 1);  // restored after the cancel too
 
     // a name with a byte Shift_JIS does not have cannot be written: the old file stays
     day.progress.after = -1;
-    day.store.EntryLines[0][33] = '\xFF';
-    const BulkTextOutcome failed = ExportBulkRaceText(*day.source, path, true);
+    day.store.entryLines[0][33] = '\xFF';
+    const BulkTextOutcome failed = exportBulkRaceText(*day.source, path, true);
     EXPECT_FALSE(failed.cancelled);
     EXPECT_FALSE(failed.written());
     EXPECT_TRUE(failed.write.error.startsWith(path + ": ")) << failed.write.error.toStdString();
@@ -233,31 +233,31 @@ TEST(TextFiles, CancelledBulkRunsWriteNothingAndAFailedWriteKeepsTheOldFile)
 
 // --- mail magazine ------------------------------------------------------------------------
 
-TEST(MailMagazineText, PcAndMobileLines)
+TEST(mailMagazineText, PcAndMobileLines)
 {
     TextDay day;
-    day.add(tokyo11(), Runners({90, 80, 70, 60}));
-    day.add(HeaderLine().race(2), Runners({90, NoIndex, NoIndex}));
-    const QString confidence = RateConfidence(day.store, 0);
+    day.add(tokyo11(), runners({90, 80, 70, 60}));
+    day.add(HeaderLine().race(2), runners({90, noIndex, noIndex}));
+    const QString confidence = rateConfidence(day.store, 0);
 
-    const std::optional<QString> pc = MailMagazineText(*day.source, 0, true);
-    const RecommendedBets& bets = day.source->currentEvaluation()->Bets;
+    const std::optional<QString> pc = mailMagazineText(*day.source, 0, true);
+    const RecommendedBets& bets = day.source->currentEvaluation()->bets;
     EXPECT_EQ(*pc, confidenceLine(day, 0)
-                       + ComposeRecommendationTextVariant(bets, kAllBetPanelsOpen, RecommendationForm::Long) + "\r\n");
+                       + composeRecommendationTextVariant(bets, kAllBetPanelsOpen, RecommendationForm::Long) + "\r\n");
     // mobile: venue (4 bytes), "11R", " 勝負度", the confidence, the short form
-    EXPECT_EQ(*MailMagazineText(*day.source, 0, false),
+    EXPECT_EQ(*mailMagazineText(*day.source, 0, false),
               U("東京11R 勝負度") + confidence
                   + U("\r\n単勝：1 複勝：1\r\n馬連：1-2  1-3  1-4\r\n馬単：1-2  1-3  1-4\r\nワイド：1-2  1-3  1-4"
                       "\r\n3連複：[軸1頭流し] 1軸－2,3,4,0 (6点)\r\n3連単：[軸1頭1着流し] 1軸－2,3,4,0 (12点)\r\n"));
 
-    EXPECT_EQ(*MailMagazineText(*day.source, 1, false),
-              U("東京02R 勝負度") + RateConfidence(day.store, 1) + U("\r\nデータ充足率に満たず推奨馬券なし\r\n"));
+    EXPECT_EQ(*mailMagazineText(*day.source, 1, false),
+              U("東京02R 勝負度") + rateConfidence(day.store, 1) + U("\r\nデータ充足率に満たず推奨馬券なし\r\n"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath("maga.txt");
-    ASSERT_TRUE(ExportMailMagazineText(*day.source, path, false).written());
-    EXPECT_EQ(readSjis(path), *MailMagazineText(*day.source, 0, false) + "\r\n"
-                                  + *MailMagazineText(*day.source, 1, false) + "\r\n");
+    ASSERT_TRUE(exportMailMagazineText(*day.source, path, false).written());
+    EXPECT_EQ(readSjis(path), *mailMagazineText(*day.source, 0, false) + "\r\n"
+                                  + *mailMagazineText(*day.source, 1, false) + "\r\n");
 }
 
 // --- developer summary ----------------------------------------------------------------------
@@ -265,42 +265,42 @@ TEST(MailMagazineText, PcAndMobileLines)
 TEST(DeveloperSummary, QuinellaListsOfSmallAndLargeFields)
 {
     TextDay day;
-    day.add(tokyo11(), Runners({90, 80, 70, 60, 50, 40, 30, 20}));                        // 8 runners
-    day.add(tokyo11(), Runners({90, 80, 70, 60, 50, 40, 30, 20, 10, 10, 10, 10}));       // 12 runners
+    day.add(tokyo11(), runners({90, 80, 70, 60, 50, 40, 30, 20}));                        // 8 runners
+    day.add(tokyo11(), runners({90, 80, 70, 60, 50, 40, 30, 20, 10, 10, 10, 10}));       // 12 runners
     RecommendedBets bets;
-    bets.QuinellaPairs[0] = "3-5";
-    bets.QuinellaPairs[1] = "3-7";
-    const QString c0 = RateConfidence(day.store, 0);
-    EXPECT_EQ(SummaryRaceLine(day.store, 0, bets), "11R  35 37 (" + c0 + ")");
-    bets.QuinellaPairs[1] = "3-12";
-    EXPECT_EQ(SummaryRaceLine(day.store, 1, bets), "11R 3-5 3-12 (" + RateConfidence(day.store, 1) + ")");
+    bets.quinellaPairs[0] = "3-5";
+    bets.quinellaPairs[1] = "3-7";
+    const QString c0 = rateConfidence(day.store, 0);
+    EXPECT_EQ(summaryRaceLine(day.store, 0, bets), "11R  35 37 (" + c0 + ")");
+    bets.quinellaPairs[1] = "3-12";
+    EXPECT_EQ(summaryRaceLine(day.store, 1, bets), "11R 3-5 3-12 (" + rateConfidence(day.store, 1) + ")");
 
     // at most seven pairs, to the first empty slot
     for (int i = 0; i < kQuinellaSlotCount; ++i)
-        bets.QuinellaPairs[static_cast<std::size_t>(i)] = QStringLiteral("1-%1").arg(i + 2);
-    EXPECT_EQ(SummaryQuinellaList(bets, 9), "1-2 1-3 1-4 1-5 1-6 1-7 1-8");
-    bets.QuinellaPairs[2].clear();
-    EXPECT_EQ(SummaryQuinellaList(bets, 8), " 12 13");
+        bets.quinellaPairs[static_cast<std::size_t>(i)] = QStringLiteral("1-%1").arg(i + 2);
+    EXPECT_EQ(summaryQuinellaList(bets, 9), "1-2 1-3 1-4 1-5 1-6 1-7 1-8");
+    bets.quinellaPairs[2].clear();
+    EXPECT_EQ(summaryQuinellaList(bets, 8), " 12 13");
 }
 
 TEST(DeveloperSummary, MailHeadingsRaceLinesAndSpecialRaces)
 {
     TextDay day;
-    day.deploy.SummarySenderAddress = "from@example.invalid";
-    day.deploy.SummaryRecipientAddress = "to@example.invalid";
-    day.add(HeaderLine().race(1), Runners({90, 80, 70, 60}));
-    day.add(HeaderLine().race(2), Runners({90, NoIndex, NoIndex}));  // no proposal: heading only
-    day.add(HeaderLine().race(11).name(U("ジャパンカップ")), Runners({90, 80, 70, 60}));
-    day.add(HeaderLine().venue("08").race(1), Runners({50, 70}));                   // another venue
-    day.add(HeaderLine().venue("08").race(2).date(2026, 11, 30).weekday("03"), Runners({50, 70}));  // another date
+    day.deploy.summarySenderAddress = "from@example.invalid";
+    day.deploy.summaryRecipientAddress = "to@example.invalid";
+    day.add(HeaderLine().race(1), runners({90, 80, 70, 60}));
+    day.add(HeaderLine().race(2), runners({90, noIndex, noIndex}));  // no proposal: heading only
+    day.add(HeaderLine().race(11).name(U("ジャパンカップ")), runners({90, 80, 70, 60}));
+    day.add(HeaderLine().venue("08").race(1), runners({50, 70}));                   // another venue
+    day.add(HeaderLine().venue("08").race(2).date(2026, 11, 30).weekday("03"), runners({50, 70}));  // another date
     day.source->evaluate(3);
 
-    const std::optional<QStringList> lines = DeveloperSummaryLines(*day.source);
+    const std::optional<QStringList> lines = developerSummaryLines(*day.source);
     ASSERT_TRUE(lines);
     EXPECT_EQ(day.source->currentRace(), 3);
-    auto c = [&](int r) { return RateConfidence(day.store, r); };
+    auto c = [&](int r) { return rateConfidence(day.store, r); };
     day.source->evaluate(2);
-    const RecommendedBets special = day.source->currentEvaluation()->Bets;
+    const RecommendedBets special = day.source->currentEvaluation()->bets;
     const QString runners = U("1 テストホース * * * * 90 (90.0) ◎\r\n2 テストホース * * * * 80 (80.0) ○\r\n"
                               "3 テストホース * * * * 70 (70.0) ▲\r\n4 テストホース * * * * 60 (60.0) △\r\n");
     const QStringList expected{
@@ -317,7 +317,7 @@ TEST(DeveloperSummary, MailHeadingsRaceLinesAndSpecialRaces)
         U("札幌 2026/11/30(月)"),
         "2R  12 (" + c(4) + ")",
         U("---以下特別レースのみ指数&3連単買い目掲載---"),
-        U("東京11R ジャパンC\r\n3連単：") + special.TrifectaLabel + " " + special.TrifectaText + "\r\n" + runners
+        U("東京11R ジャパンC\r\n3連単：") + special.trifectaLabel + " " + special.trifectaText + "\r\n" + runners
             + "\r\n",
         "--//",
     };
@@ -325,7 +325,7 @@ TEST(DeveloperSummary, MailHeadingsRaceLinesAndSpecialRaces)
 
     QTemporaryDir dir;
     const QString path = dir.filePath("k.txt");
-    ASSERT_TRUE(ExportDeveloperSummary(*day.source, path).written());
+    ASSERT_TRUE(exportDeveloperSummary(*day.source, path).written());
     const QString file = readSjis(path);
     EXPECT_TRUE(file.endsWith(U("(60.0) △\r\n\r\n\r\n--//\r\n"))) << file.toStdString();
     EXPECT_TRUE(file.startsWith(U("From:     QV予想 <from@example.invalid>\r\nTo:       to@example.invalid\r\n")));

@@ -44,7 +44,7 @@ wuxgen::DayModel laterDay(const wuxgen::DayModel& first, const QDate& date, int*
     day.date = date;
     for (wuxgen::Race& race : day.races) {
         race.date = date;
-        race.weekdayCode = wuxgen::WeekdayCode(date);
+        race.weekdayCode = wuxgen::weekdayCode(date);
         for (wuxgen::Runner& r : race.runners) {
             const wuxgen::PastRun latest = r.runs[0];
             if (!latest.present || latest.dateText != ymdText(latest.date))
@@ -81,12 +81,12 @@ QMap<int, QList<int>> runDates(const QList<wuxgen::DayModel>& days)
 {
     QMap<int, QList<int>> dates;
     for (const wuxgen::DayModel& day : days) {
-        for (const QByteArray& line : wuxgen::RenderDay(day).horse) {
+        for (const QByteArray& line : wuxgen::renderDay(day).horse) {
             const HorseRecord horse(line);
             for (int run = 1; run <= HorseRecord::kRunCount; ++run) {
                 const PastRunBlock b = horse.pastRun(run);
                 QList<int>& list = dates[horse.number(1, 7)];
-                if (VenueName(b.venueCode()) != QStringLiteral("不明") && b.hasDate() && !list.contains(b.date().toInt()))
+                if (venueName(b.venueCode()) != QStringLiteral("不明") && b.hasDate() && !list.contains(b.date().toInt()))
                     list.append(b.date().toInt());
             }
         }
@@ -96,7 +96,7 @@ QMap<int, QList<int>> runDates(const QList<wuxgen::DayModel>& days)
     return dates;
 }
 
-QList<int> ymdsOf(const TDBBachu& runs)
+QList<int> ymdsOf(const AllIndexRuns& runs)
 {
     QList<int> out;
     for (const QDate& d : runs.dates)
@@ -129,9 +129,9 @@ struct Folders {
     QString archive(const wuxgen::DayModel& day, const QString& name)
     {
         const QString dir = root.path() + u'/' + name + u'/';
-        const auto r = wuxgen::WriteDayFiles(wuxgen::RenderDay(day), {.comments = true, .pack = true}, dir);
+        const auto r = wuxgen::writeDayFiles(wuxgen::renderDay(day), {.comments = true, .pack = true}, dir);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
-        return dir + wuxgen::RaceDayArchiveName(day.date);
+        return dir + wuxgen::raceDayArchiveName(day.date);
     }
 };
 
@@ -146,7 +146,7 @@ TEST(AllIndex, TwoDaysSharingHorsesListEveryStoredRunBeforeTheRaceDateNewestFirs
     g.date = firstDate;
     g.venues = 1;
     g.racesPerVenue = 3;
-    const wuxgen::DayModel day1 = wuxgen::GenerateDay(g);
+    const wuxgen::DayModel day1 = wuxgen::generateDay(g);
     int commentedCode = 0;
     const wuxgen::DayModel day2 = laterDay(day1, secondDate, &commentedCode);
     const QMap<int, QList<int>> dates = runDates({day1, day2});
@@ -158,19 +158,19 @@ TEST(AllIndex, TwoDaysSharingHorsesListEveryStoredRunBeforeTheRaceDateNewestFirs
     NullProgress progress;
     RaceSession s(view, progress, f.options());
     ASSERT_TRUE(s.start());
-    ASSERT_TRUE(s.OpenArchive(archive1).ok());
-    ASSERT_TRUE(s.OpenArchive(archive2).ok());
-    ASSERT_TRUE(s.indexDatabase().DatabaseConnected());
+    ASSERT_TRUE(s.openArchive(archive1).ok());
+    ASSERT_TRUE(s.openArchive(archive2).ok());
+    ASSERT_TRUE(s.indexDatabase().isConnected());
     EXPECT_TRUE(view.messages.isEmpty()) << view.messages.join('\n').toStdString();
 
     // The second day: every horse has the runs of both days, the two new ones first.
     const int secondLimit = ymdText(secondDate).toInt();
     int horsesWithBothDays = 0;
-    for (int r = 0; r < s.store().RaceCount; ++r) {
+    for (int r = 0; r < s.store().raceCount; ++r) {
         const RaceEvaluation* ev = s.raceSource().evaluate(r);
         ASSERT_TRUE(ev);
-        const AllIndexList list = ShowAllIndices(s.store(), *ev, s.indexDatabase(), {s.settings().gKyuyoDays, s.settings().gDBMax}, progress);
-        ASSERT_EQ(list.rowCount(), ev->RunnerCount);
+        const AllIndexList list = showAllIndices(s.store(), *ev, s.indexDatabase(), {s.settings().restDays, s.settings().allIndexRuns}, progress);
+        ASSERT_EQ(list.rowCount(), ev->runnerCount);
         int most = 0;
         for (const AllIndexRunner& runner : list.runners) {
             EXPECT_EQ(ymdsOf(runner.runs), before(dates.value(runner.horseCode), secondLimit)) << runner.horseCode;
@@ -180,48 +180,48 @@ TEST(AllIndex, TwoDaysSharingHorsesListEveryStoredRunBeforeTheRaceDateNewestFirs
             horsesWithBothDays += runner.runs.count() > 2 && runner.runs.dates[0] == firstDate.addDays(7)
                                   && runner.runs.dates[1] == firstDate;
         }
-        EXPECT_EQ(list.IndexColumns, std::min(most, s.settings().gDBMax));
+        EXPECT_EQ(list.indexColumns, std::min(most, s.settings().allIndexRuns));
         if (r == 0) {
-            EXPECT_EQ(list.caption, "全指数一覧 - [" + RaceCaptionParts(RaceCaptionInputOf(s.store(), 0)).title + "]");
+            EXPECT_EQ(list.caption, "全指数一覧 - [" + raceCaptionParts(raceCaptionInputOf(s.store(), 0)).title + "]");
             EXPECT_EQ(list.runners.last().runs.count(), 0);  // the new horse
             // The first day's run of the first runner, with the comment stored on it.
             const AllIndexRunner& first = list.runners.first();
             ASSERT_EQ(first.horseCode, commentedCode);
             ASSERT_GE(first.runs.count(), 2);
             EXPECT_EQ(first.runs.dates[1], firstDate);
-            const auto stored = s.indexDatabase().StoredComments(commentedCode, ymdText(firstDate).toInt());
+            const auto stored = s.indexDatabase().storedComments(commentedCode, ymdText(firstDate).toInt());
             ASSERT_TRUE(stored && stored->size() == 1);
             EXPECT_TRUE(stored->first().contains("初日のコメント"));
-            EXPECT_EQ(list.hint(0, list.IndexColumns - 2),
+            EXPECT_EQ(list.hint(0, list.indexColumns - 2),
                       first.runs.summaries[1] + "\r\n" + QString(30, '-') + "\r\n" + stored->first());
-            EXPECT_EQ(list.hint(0, list.IndexColumns - 1), first.runs.summaries[0]);  // no comment
-            EXPECT_EQ(list.cell(0, list.IndexColumns - 1, {}).text, first.runs.indexTexts[0]);
+            EXPECT_EQ(list.hint(0, list.indexColumns - 1), first.runs.summaries[0]);  // no comment
+            EXPECT_EQ(list.cell(0, list.indexColumns - 1, {}).text, first.runs.indexTexts[0]);
         }
     }
     EXPECT_GT(horsesWithBothDays, 20);
 
     // The first day again (already stored): the runs of its own date and later are not
     // listed, so each horse shows exactly the runs of its own row, as stored then.
-    ASSERT_TRUE(s.OpenArchive(archive1).ok());
+    ASSERT_TRUE(s.openArchive(archive1).ok());
     const RaceEvaluation* ev = s.raceSource().evaluate(0);
     ASSERT_TRUE(ev);
-    const AllIndexList list = ShowAllIndices(s.store(), *ev, s.indexDatabase(), {s.settings().gKyuyoDays, s.settings().gDBMax}, progress);
+    const AllIndexList list = showAllIndices(s.store(), *ev, s.indexDatabase(), {s.settings().restDays, s.settings().allIndexRuns}, progress);
     for (int k = 0; k < list.rowCount(); ++k) {
-        const TBachu& row = ev->Bachu[k];
-        TDBBachu own;
-        for (int slot = 0; slot < kBachuRunCount; ++slot) {
+        const PastPerformanceRow& row = ev->pastPerformance[k];
+        AllIndexRuns own;
+        for (int slot = 0; slot < kPastRunCount; ++slot) {
             if (row.isRunPresent(slot) && ymdText(row.runDate[slot]).toInt() < ymdText(firstDate).toInt()
                 && dates.value(row.horseCode).contains(ymdText(row.runDate[slot]).toInt())) {
                 own.append({0, row.runDate[slot], row.surface[slot], row.indexText[slot], row.runSummary[slot], {}});
             }
         }
-        const TDBBachu& listed = list.runners[k].runs;
+        const AllIndexRuns& listed = list.runners[k].runs;
         EXPECT_EQ(listed.dates, own.dates);
         EXPECT_EQ(listed.surfaces, own.surfaces);
         EXPECT_EQ(listed.indexTexts, own.indexTexts);
         EXPECT_EQ(listed.summaries, own.summaries);
     }
-    const QString expectedText = list.TabText();
+    const QString expectedText = list.tabText();
     EXPECT_TRUE(s.stop());
 
     // The command prints the same list (the session's database is closed: the engine
@@ -266,14 +266,14 @@ AllIndexList oneRunnerList(const QList<StoredRun>& runs)
     list.race.course = "東京芝";
     list.race.distance = 2000;
     list.race.raceDate = QDate(2026, 11, 29);
-    list.kyuyoDays = 75;
+    list.restDays = 75;
     AllIndexRunner runner;
     runner.bracket = "1";
     runner.horseNumber = 1;
     for (const StoredRun& r : runs)
         runner.runs.append(r);
     list.runners << runner;
-    list.IndexColumns = runner.runs.count();
+    list.indexColumns = runner.runs.count();
     return list;
 }
 
@@ -288,14 +288,14 @@ TEST(AllIndex, CellsTakeTheClassBandsTheSurfaceFontAndGreyForEmptyCells)
         RgbColour text;
     };
     const Case cases[] = {
-        {run(d, "125"), cardcolour::LightCyan, cardcolour::Black},
-        {run(d, "135"), cardcolour::LightYellow, cardcolour::Black},
-        {run(d, "140"), cardcolour::LightRed, cardcolour::Black},
-        {run(d, "119"), cardcolour::White, cardcolour::Black},
-        {run(d, "*"), cardcolour::White, cardcolour::Black},
-        {run(d, "130", "ダ"), cardcolour::LightYellow, cardcolour::Grey},
-        {run(d, "130", "芝", ""), cardcolour::LightYellow, cardcolour::White},  // no summary
-        {run(d, ""), indexcolour::EmptyCell, cardcolour::Black},
+        {run(d, "125"), cardcolour::lightCyan, cardcolour::black},
+        {run(d, "135"), cardcolour::lightYellow, cardcolour::black},
+        {run(d, "140"), cardcolour::lightRed, cardcolour::black},
+        {run(d, "119"), cardcolour::white, cardcolour::black},
+        {run(d, "*"), cardcolour::white, cardcolour::black},
+        {run(d, "130", "ダ"), cardcolour::lightYellow, cardcolour::grey},
+        {run(d, "130", "芝", ""), cardcolour::lightYellow, cardcolour::white},  // no summary
+        {run(d, ""), indexcolour::emptyCell, cardcolour::black},
     };
     for (const Case& c : cases) {
         const AllIndexList list = oneRunnerList({c.run});
@@ -307,14 +307,14 @@ TEST(AllIndex, CellsTakeTheClassBandsTheSurfaceFontAndGreyForEmptyCells)
 
     // A runner with fewer runs than the list has columns: empty grey cells on the left.
     AllIndexList list = oneRunnerList({run(d, "125")});
-    list.IndexColumns = 3;
+    list.indexColumns = 3;
     EXPECT_EQ(list.runAt(0, 2), 0);
     EXPECT_EQ(list.runAt(0, 0), -1);
-    EXPECT_EQ(list.cell(0, 0, {}).background, indexcolour::EmptyCell);
+    EXPECT_EQ(list.cell(0, 0, {}).background, indexcolour::emptyCell);
     EXPECT_TRUE(list.cell(0, 1, {}).text.isEmpty());
     EXPECT_TRUE(list.hint(0, 1).isEmpty());
     EXPECT_EQ(list.indexHeaders(), (QStringList{"3前", "2前", "1前"}));
-    EXPECT_EQ(list.nameLook(0, 0), BracketLook("1"));
+    EXPECT_EQ(list.nameLook(0, 0), bracketLook("1"));
 }
 
 TEST(AllIndex, FiltersGreyRunsOfAnotherCourseOrADistanceOutOfRange)
@@ -333,18 +333,18 @@ TEST(AllIndex, FiltersGreyRunsOfAnotherCourseOrADistanceOutOfRange)
         list.race.distance = raceDistance;
         return list.cell(0, 0, filters).background;
     };
-    EXPECT_EQ(background(tokyoTurf2000, course), cardcolour::LightCyan);
-    EXPECT_EQ(background(nakayamaTurf, course), indexcolour::EmptyCell);
-    EXPECT_EQ(background(tokyoDirt, course), indexcolour::EmptyCell);
-    EXPECT_EQ(background(nakayamaTurf, {}), cardcolour::LightCyan);
+    EXPECT_EQ(background(tokyoTurf2000, course), cardcolour::lightCyan);
+    EXPECT_EQ(background(nakayamaTurf, course), indexcolour::emptyCell);
+    EXPECT_EQ(background(tokyoDirt, course), indexcolour::emptyCell);
+    EXPECT_EQ(background(nakayamaTurf, {}), cardcolour::lightCyan);
 
     // ±200: a 1600 m run is grey for a 2000 m race and coloured for an 1800 m race.
-    EXPECT_EQ(background(tokyoTurf1600, distance, 2000), indexcolour::EmptyCell);
-    EXPECT_EQ(background(tokyoTurf1600, distance, 1800), cardcolour::LightCyan);
-    EXPECT_EQ(background(tokyoTurf1600, distance, 1400), cardcolour::LightCyan);
-    EXPECT_EQ(background(noDistance, distance, 1000), cardcolour::LightCyan);  // unknown distance: kept
-    EXPECT_EQ(RunCourse(tokyoDirt.summary), "東京ダ");
-    EXPECT_EQ(RunDistance(tokyoTurf1600.summary), 1600);
+    EXPECT_EQ(background(tokyoTurf1600, distance, 2000), indexcolour::emptyCell);
+    EXPECT_EQ(background(tokyoTurf1600, distance, 1800), cardcolour::lightCyan);
+    EXPECT_EQ(background(tokyoTurf1600, distance, 1400), cardcolour::lightCyan);
+    EXPECT_EQ(background(noDistance, distance, 1000), cardcolour::lightCyan);  // unknown distance: kept
+    EXPECT_EQ(runCourse(tokyoDirt.summary), "東京ダ");
+    EXPECT_EQ(runDistance(tokyoTurf1600.summary), 1600);
 }
 
 TEST(AllIndex, ALongRestMarksTheRightEdgeOfTheRunBeforeIt)
@@ -366,21 +366,21 @@ TEST(AllIndex, ShowAllIndicesQueriesEachRunnerBeforeTheRaceDateAndCapsTheColumns
     g.seed = 82;
     g.venues = 1;
     g.racesPerVenue = 2;
-    const wuxgen::DayFiles files = wuxgen::RenderDay(wuxgen::GenerateDay(g));
+    const wuxgen::DayFiles files = wuxgen::renderDay(wuxgen::generateDay(g));
     RaceDayStore store;
-    store.HeaderLines = files.header;
-    store.EntryLines = files.entry;
-    store.HorseLines = files.horse;
-    store.RaceCount = static_cast<int>(files.header.size());
-    for (int r = 0; r < store.RaceCount; ++r)
-        ParseHeader(store, store.HeaderLines.at(r), r);
-    const RaceEvaluation ev = EvaluateRace(store, 1, CustomProfile(), files.date);
-    ASSERT_GE(ev.RunnerCount, 3);
+    store.headerLines = files.header;
+    store.entryLines = files.entry;
+    store.horseLines = files.horse;
+    store.raceCount = static_cast<int>(files.header.size());
+    for (int r = 0; r < store.raceCount; ++r)
+        parseHeader(store, store.headerLines.at(r), r);
+    const RaceEvaluation ev = evaluateRace(store, 1, CustomProfile(), files.date);
+    ASSERT_GE(ev.runnerCount, 3);
 
     // Runner 1 has twelve stored runs a month apart, runner 2's query fails, the others
     // have none.
-    const int firstCode = ev.Bachu[0].horseCode;
-    const int failingCode = ev.Bachu[1].horseCode;
+    const int firstCode = ev.pastPerformance[0].horseCode;
+    const int failingCode = ev.pastPerformance[1].horseCode;
     QList<int> limits;
     const StoredRunsQuery query = [&](int code, int limit) -> std::optional<QList<StoredRun>> {
         limits << limit;
@@ -398,29 +398,29 @@ TEST(AllIndex, ShowAllIndicesQueriesEachRunnerBeforeTheRaceDateAndCapsTheColumns
     NullProgress progress;
     QStringList messages;
     const AllIndexList list =
-        ShowAllIndices(store, ev, query, columnLimits, progress, [&](const QString& m) { messages << m; });
+        showAllIndices(store, ev, query, columnLimits, progress, [&](const QString& m) { messages << m; });
 
-    EXPECT_EQ(limits, QList<int>(ev.RunnerCount, ymdText(files.date).toInt()));
+    EXPECT_EQ(limits, QList<int>(ev.runnerCount, ymdText(files.date).toInt()));
     EXPECT_EQ(messages, QStringList{"DataSet Error..."});
     EXPECT_EQ(list.failedQueries, 1);
-    EXPECT_EQ(list.IndexColumns, 5);
+    EXPECT_EQ(list.indexColumns, 5);
     EXPECT_EQ(list.indexHeader(4), "1前");
     EXPECT_EQ(list.indexHeader(0), "5前");
     EXPECT_EQ(list.cell(0, 4, {}).text, "100");  // the newest, rightmost
     EXPECT_EQ(list.cell(0, 0, {}).text, "104");
     EXPECT_EQ(list.nameCell(0, 1), "1");
-    EXPECT_EQ(list.nameCell(0, 2), ev.Bachu[0].horseName);
-    EXPECT_EQ(list.nameCell(0, 0), QString::number(ev.Bachu[0].bracket));
+    EXPECT_EQ(list.nameCell(0, 2), ev.pastPerformance[0].horseName);
+    EXPECT_EQ(list.nameCell(0, 0), QString::number(ev.pastPerformance[0].bracket));
     EXPECT_TRUE(list.runners[1].runs.dates.isEmpty());
-    EXPECT_EQ(list.TabText().section('\n', 0, 0),
-              "1\t" + ev.Bachu[0].horseName + "\t100\t101\t102\t103\t104");
-    EXPECT_EQ(list.TabText().section('\n', 1, 1), "2\t" + ev.Bachu[1].horseName);
+    EXPECT_EQ(list.tabText().section('\n', 0, 0),
+              "1\t" + ev.pastPerformance[0].horseName + "\t100\t101\t102\t103\t104");
+    EXPECT_EQ(list.tabText().section('\n', 1, 1), "2\t" + ev.pastPerformance[1].horseName);
 
     // Not connected, or no runner with runs: the run grid is hidden.
-    const AllIndexList none = ShowAllIndices(store, ev, StoredRunsQuery(), columnLimits, progress);
+    const AllIndexList none = showAllIndices(store, ev, StoredRunsQuery(), columnLimits, progress);
     EXPECT_FALSE(none.indexGridShown());
-    EXPECT_EQ(none.rowCount(), ev.RunnerCount);
-    EXPECT_EQ(none.gridSizes(520).leftGridHeight, 17 * (ev.RunnerCount + 1) + 2);
+    EXPECT_EQ(none.rowCount(), ev.runnerCount);
+    EXPECT_EQ(none.gridSizes(520).leftGridHeight, 17 * (ev.runnerCount + 1) + 2);
 }
 
 TEST(AllIndex, WindowSizesFollowTheRunGrid)
@@ -428,17 +428,17 @@ TEST(AllIndex, WindowSizesFollowTheRunGrid)
     AllIndexList list = oneRunnerList({});
     for (int k = 0; k < 17; ++k)
         list.runners << list.runners.first();  // 18 runners
-    list.IndexColumns = 20;                    // 740 pixels wide
+    list.indexColumns = 20;                    // 740 pixels wide
     EXPECT_FALSE(list.shownWindowSize(false, 800));
-    // Wider than gDBWidth allows: the window is gDBWidth wide, with room for the scroll bar.
+    // Wider than autoResizeMaxWidth allows: the window is autoResizeMaxWidth wide, with room for the scroll bar.
     EXPECT_EQ(list.shownWindowSize(true, 800)->width, 800);
     EXPECT_EQ(list.shownWindowSize(true, 800)->height, 17 * 18 + 19 + 106);
     EXPECT_EQ(list.shownWindowSize(true, 1000)->width, 740 + 167);
     EXPECT_EQ(list.shownWindowSize(true, 1000)->height, 17 * 18 + 19 + 89);
-    list.IndexColumns = 4;  // narrow grids keep the window 520 wide
+    list.indexColumns = 4;  // narrow grids keep the window 520 wide
     EXPECT_EQ(list.shownWindowSize(true, 800)->width, 520);
 
-    list.IndexColumns = 20;
+    list.indexColumns = 20;
     const IndexGridSizes wide = list.gridSizes(740 + 166);
     EXPECT_EQ(wide.indexGridWidth, 740);
     EXPECT_EQ(wide.indexGridHeight, wide.leftGridHeight);

@@ -54,7 +54,7 @@ struct Folders {
         g.venues = 1;
         g.racesPerVenue = races;
         const QString dir = root.path() + QStringLiteral("/src%1/").arg(seed);
-        const auto r = wuxgen::GenerateAndWrite(g, {.comments = true, .pack = true}, dir);
+        const auto r = wuxgen::generateAndWrite(g, {.comments = true, .pack = true}, dir);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         for (const QString& a : r.archives) {
             if (a.startsWith("hb"))
@@ -69,11 +69,11 @@ struct Folders {
 QSet<QPair<int, int>> expectedRuns(const RaceDayStore& store)
 {
     QSet<QPair<int, int>> runs;
-    for (const QByteArray& line : store.HorseLines) {
+    for (const QByteArray& line : store.horseLines) {
         const HorseRecord horse(line);
         for (int run = 1; run <= HorseRecord::kRunCount; ++run) {
             const PastRunBlock b = horse.pastRun(run);
-            if (VenueName(b.venueCode()) != QString("不明") && b.hasDate())
+            if (venueName(b.venueCode()) != QString("不明") && b.hasDate())
                 runs.insert({horse.number(1, 7), b.date().toInt()});
         }
     }
@@ -85,11 +85,11 @@ QSet<QPair<int, int>> storedRuns(IndexDatabase& db, const RaceDayStore& store, i
 {
     QSet<QPair<int, int>> runs;
     QSet<int> codes;
-    for (const QByteArray& line : store.HorseLines)
+    for (const QByteArray& line : store.horseLines)
         codes.insert(HorseRecord(line).number(1, 7));
     int count = 0;
     for (int code : codes) {
-        const auto stored = db.RunsBefore(code, 99999999);
+        const auto stored = db.runsBefore(code, 99999999);
         EXPECT_TRUE(stored.has_value());
         for (const StoredRun& r : stored.value_or(QList<StoredRun>{})) {
             runs.insert({code, r.ymd});
@@ -110,12 +110,12 @@ struct CommentedRun {
 };
 CommentedRun firstCommentedRun(RaceDayStore& store, const CommentIndex& comments)
 {
-    for (int r = 0; r < store.RaceCount; ++r) {
-        const RaceEvaluation ev = EvaluateRace(store, r, CustomProfile(), QDate(2026, 12, 1), {&comments, {}, {}});
-        for (int k = 0; k < ev.Bachu.size(); ++k) {
+    for (int r = 0; r < store.raceCount; ++r) {
+        const RaceEvaluation ev = evaluateRace(store, r, CustomProfile(), QDate(2026, 12, 1), {&comments, {}, {}});
+        for (int k = 0; k < ev.pastPerformance.size(); ++k) {
             for (int slot = 0; slot < 5; ++slot) {
-                if (!ev.Bachu[k].runComment[slot].isEmpty())
-                    return {r, k, slot, ev.Bachu[k].runComment[slot]};
+                if (!ev.pastPerformance[k].runComment[slot].isEmpty())
+                    return {r, k, slot, ev.pastPerformance[k].runComment[slot]};
             }
         }
     }
@@ -132,11 +132,11 @@ TEST(DayStore, LoadingTheSameDayTwiceStoresEachRunOnceAndTheEvaluationReadsStore
     NullProgress progress;
     RaceSession s(view, progress, f.options());
     ASSERT_TRUE(s.start());
-    ASSERT_TRUE(s.indexDatabase().DatabaseConnected()) << s.indexDatabase().lastError().toStdString();
-    ASSERT_TRUE(s.OpenArchive(archive).ok());
+    ASSERT_TRUE(s.indexDatabase().isConnected()) << s.indexDatabase().lastError().toStdString();
+    ASSERT_TRUE(s.openArchive(archive).ok());
     EXPECT_TRUE(view.messages.isEmpty()) << view.messages.join('\n').toStdString();
 
-    const QString date = s.store().race(0).RaceDateText.left(10);
+    const QString date = s.store().race(0).raceDateText.left(10);
     const QByteArray dayLog = date.toLatin1() + "\r\n";
     EXPECT_EQ(readAll(f.data + kDayLogFile), dayLog);
     EXPECT_EQ(readAll(f.data + kCommentLogFile), QFileInfo(archive).fileName().replace("hb", "mb").toLatin1() + "\r\n");
@@ -148,9 +148,9 @@ TEST(DayStore, LoadingTheSameDayTwiceStoresEachRunOnceAndTheEvaluationReadsStore
     EXPECT_EQ(rows, expected.size());
 
     // A stored row is the evaluation's row of that run.
-    const RaceEvaluation ev = EvaluateRace(s.store(), 1, CustomProfile(), QDate::currentDate());
-    const TBachu& row = ev.Bachu.first();
-    const auto runs = s.indexDatabase().RunsBefore(row.horseCode, 99999999);
+    const RaceEvaluation ev = evaluateRace(s.store(), 1, CustomProfile(), QDate::currentDate());
+    const PastPerformanceRow& row = ev.pastPerformance.first();
+    const auto runs = s.indexDatabase().runsBefore(row.horseCode, 99999999);
     ASSERT_TRUE(runs.has_value());
     ASSERT_FALSE(runs->isEmpty());
     for (const StoredRun& stored : *runs) {
@@ -164,14 +164,14 @@ TEST(DayStore, LoadingTheSameDayTwiceStoresEachRunOnceAndTheEvaluationReadsStore
     }
 
     // Again: the day is in the log and nothing is inserted.
-    ASSERT_TRUE(s.OpenArchive(archive).ok());
+    ASSERT_TRUE(s.openArchive(archive).ok());
     EXPECT_EQ(readAll(f.data + kDayLogFile), dayLog);
     EXPECT_EQ(storedRuns(s.indexDatabase(), s.store(), &rows), expected);
     EXPECT_EQ(rows, expected.size());
     // Without the log the day is stored again, and the table's key keeps each run once.
     ASSERT_TRUE(QFile::remove(f.data + kDayLogFile));
     ASSERT_TRUE(QFile::remove(f.data + kCommentLogFile));
-    ASSERT_TRUE(s.OpenArchive(archive).ok());
+    ASSERT_TRUE(s.openArchive(archive).ok());
     EXPECT_EQ(readAll(f.data + kDayLogFile), dayLog);
     EXPECT_EQ(storedRuns(s.indexDatabase(), s.store(), &rows), expected);
     EXPECT_EQ(rows, expected.size());
@@ -179,14 +179,14 @@ TEST(DayStore, LoadingTheSameDayTwiceStoresEachRunOnceAndTheEvaluationReadsStore
 
     // The evaluation, given the session's sources, reads a run's comment from the
     // database; the text is the one the comment file gives.
-    const CommentIndex fileComments(s.store().CommentLines);
+    const CommentIndex fileComments(s.store().commentLines);
     const CommentedRun commented = firstCommentedRun(s.store(), fileComments);
     ASSERT_GE(commented.race, 0);
-    const RaceEvaluation fromDb = EvaluateRace(s.store(), commented.race, CustomProfile(), QDate(2026, 12, 1),
-                                               s.bachuSources(&fileComments));
-    EXPECT_EQ(fromDb.Bachu[commented.runner].runComment[commented.slot], commented.comment);
+    const RaceEvaluation fromDb = evaluateRace(s.store(), commented.race, CustomProfile(), QDate(2026, 12, 1),
+                                               s.pastPerformanceSources(&fileComments));
+    EXPECT_EQ(fromDb.pastPerformance[commented.runner].runComment[commented.slot], commented.comment);
     EXPECT_TRUE(s.stop());
-    EXPECT_FALSE(s.indexDatabase().DatabaseConnected());
+    EXPECT_FALSE(s.indexDatabase().isConnected());
 }
 
 TEST(DayStore, ADatabaseThatCannotBeOpenedIsReportedAndTheDayLoadsWithTheCommentFile)
@@ -204,21 +204,21 @@ TEST(DayStore, ADatabaseThatCannotBeOpenedIsReportedAndTheDayLoadsWithTheComment
     RaceSession s(view, progress, f.options());
     ASSERT_TRUE(s.start());
     EXPECT_EQ(view.messages, QStringList{QString::fromUtf8(kConnectFailedMessage)});
-    EXPECT_FALSE(s.indexDatabase().DatabaseConnected());
-    ASSERT_TRUE(s.OpenArchive(archive).ok());
+    EXPECT_FALSE(s.indexDatabase().isConnected());
+    ASSERT_TRUE(s.openArchive(archive).ok());
     EXPECT_TRUE(s.dayLoaded());
-    EXPECT_EQ(s.store().RaceCount, 2);
+    EXPECT_EQ(s.store().raceCount, 2);
     // Nothing could be stored, so nothing is logged: the day is offered again next time.
     EXPECT_FALSE(QFile::exists(f.data + kDayLogFile));
     EXPECT_FALSE(QFile::exists(f.data + kCommentLogFile));
 
-    const CommentIndex fileComments(s.store().CommentLines);
-    const BachuSources sources = s.bachuSources(&fileComments);
+    const CommentIndex fileComments(s.store().commentLines);
+    const PastPerformanceSources sources = s.pastPerformanceSources(&fileComments);
     EXPECT_FALSE(sources.storedComments);
     const CommentedRun commented = firstCommentedRun(s.store(), fileComments);
     ASSERT_GE(commented.race, 0);
-    const RaceEvaluation ev = EvaluateRace(s.store(), commented.race, CustomProfile(), QDate(2026, 12, 1), sources);
-    EXPECT_EQ(ev.Bachu[commented.runner].runComment[commented.slot], commented.comment);
+    const RaceEvaluation ev = evaluateRace(s.store(), commented.race, CustomProfile(), QDate(2026, 12, 1), sources);
+    EXPECT_EQ(ev.pastPerformance[commented.runner].runComment[commented.slot], commented.comment);
     EXPECT_TRUE(commented.comment.startsWith(QString("【コメント】\r\n")));
     EXPECT_TRUE(s.stop());
     EXPECT_EQ(view.messages.size(), 1);
@@ -244,15 +244,15 @@ TEST(DayStore, HistoryCommandListsAHorsesStoredRunsNewestFirst)
 
     // The horse with the most stored runs, and what the database holds for it.
     RaceDayStore store;
-    ASSERT_TRUE(ReadDay(store, f.data).dayRead);
+    ASSERT_TRUE(readDay(store, f.data).dayRead);
     int code = 0;
     QList<StoredRun> runs;
     {
         IndexDatabase db;
-        ASSERT_TRUE(db.ConnectIndexDatabase(f.data, DeploySettings()));
-        for (const QByteArray& line : store.HorseLines) {
+        ASSERT_TRUE(db.connect(f.data, DeploySettings()));
+        for (const QByteArray& line : store.horseLines) {
             const int c = HorseRecord(line).number(1, 7);
-            const QList<StoredRun> r = db.RunsBefore(c, 99999999).value_or(QList<StoredRun>{});
+            const QList<StoredRun> r = db.runsBefore(c, 99999999).value_or(QList<StoredRun>{});
             if (r.size() > runs.size()) {
                 code = c;
                 runs = r;

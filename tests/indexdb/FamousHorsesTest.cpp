@@ -61,11 +61,11 @@ struct Folder {
     }
     FamousImportResult import(const QString& path)
     {
-        return ImportFamousFile(path, data, DeploySettings(), progress, [this](const QString& m) { messages << m; });
+        return importFamousFile(path, data, DeploySettings(), progress, [this](const QString& m) { messages << m; });
     }
     FamousList list()
     {
-        return ShowFamousHorses(data, DeploySettings(), [this](const QString& m) { messages << m; });
+        return showFamousHorses(data, DeploySettings(), [this](const QString& m) { messages << m; });
     }
 };
 
@@ -92,30 +92,30 @@ TEST(FamousRun, IndexFollowsTheClassSurfaceAndNiigatasStraightCourse)
         {"no time difference reads as -1", {{65, "----"}}, 144},
         {"a decimal time difference is no whole number either", {{65, " 0.3"}}, 144},
         {"dirt", {{52, "ダ1800"}}, 149},
-        {"jump race", {{52, "障3000"}}, NoIndex, true},
-        {"did not finish", {{35, "中"}}, NoIndex},
-        {"no last 600 m", {{69, " ----"}}, NoIndex},
-        {"no third corner", {{79, "03-03-  -01"}}, NoIndex},
+        {"jump race", {{52, "障3000"}}, noIndex, true},
+        {"did not finish", {{35, "中"}}, noIndex},
+        {"no last 600 m", {{69, " ----"}}, noIndex},
+        {"no third corner", {{79, "03-03-  -01"}}, noIndex},
         {"Niigata 1000 m adds c4 - 40", {{8, "2新6"}, {52, "芝1000"}, {79, "  -  -05-05"}}, 460 + 16 - 1 - 338 - 5 - 5 + 5 - 40},
         {"Niigata 1200 m", {{8, "2新6"}, {52, "芝1200"}, {79, "  -  -05-05"}}, 460 + 16 - 1 - 338 - 5 - 5},
     };
     for (const Case& c : cases) {
         bool jump = false;
-        EXPECT_EQ(FamousRunIndex(famousLine(c.changes), &jump), c.index) << c.what;
+        EXPECT_EQ(famousRunIndex(famousLine(c.changes), &jump), c.index) << c.what;
         EXPECT_EQ(jump, c.jump) << c.what;
     }
-    EXPECT_EQ(FamousIndexText(134), "134");
-    EXPECT_EQ(FamousIndexText(NoIndex), "*");
+    EXPECT_EQ(famousIndexText(134), "134");
+    EXPECT_EQ(famousIndexText(noIndex), "*");
 }
 
 TEST(FamousRun, SummaryHasFourTrimmedLinesWithTheNoneTextsDropped)
 {
-    EXPECT_EQ(FamousRunSummary(famousLine()),
+    EXPECT_EQ(famousRunSummary(famousLine()),
               "中山05.12.25 有馬記念G1 16頭 1着\r\n"
               "芝2500   2.31.9 武豊 57.0\r\n"
               "33.8 03-03-02-01\r\n"
               "0 468k 4ｹﾞ 1人");
-    EXPECT_EQ(FamousRunSummary(famousLine({{8, "1札2"},
+    EXPECT_EQ(famousRunSummary(famousLine({{8, "1札2"},
                                            {13, "札幌記念　G2"},
                                            {35, "中"},
                                            {48, "----"},
@@ -134,15 +134,15 @@ TEST(FamousRun, SummaryHasFourTrimmedLinesWithTheNoneTextsDropped)
 
 TEST(FamousRun, LinesThatBreakTheLayoutAreNamed)
 {
-    EXPECT_TRUE(FamousLineProblem(famousLine()).isEmpty());
-    EXPECT_FALSE(FamousLineProblem(famousLine().left(80)).isEmpty());
-    EXPECT_FALSE(FamousLineProblem(famousLine({{3, "13"}})).isEmpty());
-    EXPECT_FALSE(FamousLineProblem(famousLine({{1, "0a"}})).isEmpty());
-    EXPECT_FALSE(FamousLineProblem(famousLine({{52, "  2500"}})).isEmpty());
+    EXPECT_TRUE(famousLineProblem(famousLine()).isEmpty());
+    EXPECT_FALSE(famousLineProblem(famousLine().left(80)).isEmpty());
+    EXPECT_FALSE(famousLineProblem(famousLine({{3, "13"}})).isEmpty());
+    EXPECT_FALSE(famousLineProblem(famousLine({{1, "0a"}})).isEmpty());
+    EXPECT_FALSE(famousLineProblem(famousLine({{52, "  2500"}})).isEmpty());
     QByteArray broken = famousLine();
     broken[14] = char(0x81);  // a lead byte followed by a blank
     broken[15] = ' ';
-    EXPECT_FALSE(FamousLineProblem(broken).isEmpty());
+    EXPECT_FALSE(famousLineProblem(broken).isEmpty());
 }
 
 TEST(FamousHorses, ImportKeepsLineNumbersAndStoredRowsAndTheListShowsTheThirteenInOrder)
@@ -183,16 +183,16 @@ TEST(FamousHorses, ImportKeepsLineNumbersAndStoredRowsAndTheListShowsTheThirteen
     EXPECT_EQ(list.horses[0].name, "ディープインパクト");
     EXPECT_EQ(list.horses[9].name, "タイキシャトル");
     EXPECT_EQ(list.horses[12].name, "タニノギムレット");
-    EXPECT_EQ(list.FamousColumns, 4);
+    EXPECT_EQ(list.famousColumns, 4);
 
-    const TMeibaBachu& deep = list.horses[0];
-    EXPECT_EQ(deep.indexTexts, (QStringList{"134", FamousIndexText(FamousRunIndex(other)), "134", "*"}));
-    EXPECT_EQ(deep.summaries[0], FamousRunSummary(recent));
-    EXPECT_EQ(deep.summaries[2], FamousRunSummary(older));
+    const FamousHorse& deep = list.horses[0];
+    EXPECT_EQ(deep.indexTexts, (QStringList{"134", famousIndexText(famousRunIndex(other)), "134", "*"}));
+    EXPECT_EQ(deep.summaries[0], famousRunSummary(recent));
+    EXPECT_EQ(deep.summaries[2], famousRunSummary(older));
     // The most recent run is rightmost, headed "1前"; fewer runs leave cells on the left.
     EXPECT_EQ(list.indexHeaders(), (QStringList{"4前", "3前", "2前", "1前"}));
     EXPECT_EQ(list.cell(0, 3).text, "134");
-    EXPECT_EQ(list.hint(0, 3), FamousRunSummary(recent));
+    EXPECT_EQ(list.hint(0, 3), famousRunSummary(recent));
     EXPECT_EQ(list.cell(0, 0).text, "*");
     EXPECT_EQ(list.cell(9, 3).run, 0);
     EXPECT_EQ(list.cell(9, 2).run, -1);
@@ -202,11 +202,11 @@ TEST(FamousHorses, ImportKeepsLineNumbersAndStoredRowsAndTheListShowsTheThirteen
 TEST(FamousHorses, CellColoursHaveTheirOwnBands)
 {
     FamousList list;
-    list.horses << TMeibaBachu{"x", {"119", "120", "129", "130", "139", "140", "*"}, QStringList(7, QString())};
-    list.FamousColumns = 7;
-    const RgbColour expected[] = {cardcolour::White,       cardcolour::LightCyan, cardcolour::LightCyan,
-                                  cardcolour::LightYellow, cardcolour::LightYellow, cardcolour::LightRed,
-                                  cardcolour::White};
+    list.horses << FamousHorse{"x", {"119", "120", "129", "130", "139", "140", "*"}, QStringList(7, QString())};
+    list.famousColumns = 7;
+    const RgbColour expected[] = {cardcolour::white,       cardcolour::lightCyan, cardcolour::lightCyan,
+                                  cardcolour::lightYellow, cardcolour::lightYellow, cardcolour::lightRed,
+                                  cardcolour::white};
     for (int k = 0; k < 7; ++k)
         EXPECT_EQ(list.cell(0, 6 - k).background, expected[k]) << list.horses[0].indexTexts[k].toStdString();
 }

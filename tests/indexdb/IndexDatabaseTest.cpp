@@ -35,7 +35,7 @@ struct DataFolder {
     IndexDatabase db{[this](const QString& m) { messages << m; }};
 
     DataFolder() { QDir().mkpath(path + QStringLiteral("Data")); }
-    bool connect() { return db.ConnectIndexDatabase(path, DeploySettings()); }
+    bool connect() { return db.connect(path, DeploySettings()); }
 };
 
 struct ScriptedProgress : Progress {
@@ -53,7 +53,7 @@ TEST(IndexDatabase, IsCreatedWhenMissingAndKeepsEachRunOnceWithItsTextsUnchanged
 {
     DataFolder f;
     ASSERT_TRUE(f.connect()) << f.db.lastError().toStdString();
-    EXPECT_TRUE(f.db.DatabaseConnected());
+    EXPECT_TRUE(f.db.isConnected());
     EXPECT_TRUE(QFile::exists(f.path + "Data/QV.FDB"));
     EXPECT_TRUE(f.messages.isEmpty());
 
@@ -65,24 +65,24 @@ TEST(IndexDatabase, IsCreatedWhenMissingAndKeepsEachRunOnceWithItsTextsUnchanged
         {7654321, 20261101, "芝", "70", "another horse"},
     };
     int refused = -1;
-    EXPECT_EQ(f.db.InsertRuns(rows, &refused), 4);
+    EXPECT_EQ(f.db.insertRuns(rows, &refused), 4);
     EXPECT_EQ(refused, 0);
 
     // The same runs offered again by a later day: refused, the first kept.
     QList<IndexRow> later = rows.mid(0, 2);
     later[0].indexText = "99";
     later.append({1234567, 20261120, "芝", "90", "a new run"});
-    EXPECT_EQ(f.db.InsertRuns(later, &refused), 1);
+    EXPECT_EQ(f.db.insertRuns(later, &refused), 1);
     EXPECT_EQ(refused, 2);
-    ASSERT_TRUE(f.db.InsertComment(1234567, 20261010, "【コメント】\r\nit's ①～\r\n【次走へのメモ】\r\nなし"));
-    EXPECT_FALSE(f.db.InsertComment(1234567, 20261010, "again"));
+    ASSERT_TRUE(f.db.insertComment(1234567, 20261010, "【コメント】\r\nit's ①～\r\n【次走へのメモ】\r\nなし"));
+    EXPECT_FALSE(f.db.insertComment(1234567, 20261010, "again"));
 
     // Reconnecting finds everything; the read is newest first, before the date only,
     // with the comment of the same run.
-    ASSERT_TRUE(f.db.DisconnectIndexDatabase());
-    EXPECT_FALSE(f.db.DatabaseConnected());
+    ASSERT_TRUE(f.db.disconnect());
+    EXPECT_FALSE(f.db.isConnected());
     ASSERT_TRUE(f.connect());
-    const auto runs = f.db.RunsBefore(1234567, 20261120);
+    const auto runs = f.db.runsBefore(1234567, 20261120);
     ASSERT_TRUE(runs.has_value()) << f.db.lastError().toStdString();
     ASSERT_EQ(runs->size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -97,8 +97,8 @@ TEST(IndexDatabase, IsCreatedWhenMissingAndKeepsEachRunOnceWithItsTextsUnchanged
     EXPECT_EQ(runs->at(1).comment, QString("【コメント】\r\nit's ①～\r\n【次走へのメモ】\r\nなし"));
     EXPECT_TRUE(runs->at(0).comment.isEmpty());
 
-    EXPECT_EQ(f.db.StoredComments(1234567, 20261010), QStringList{"【コメント】\r\nit's ①～\r\n【次走へのメモ】\r\nなし"});
-    EXPECT_EQ(f.db.StoredComments(1234567, 20261101), QStringList{});
+    EXPECT_EQ(f.db.storedComments(1234567, 20261010), QStringList{"【コメント】\r\nit's ①～\r\n【次走へのメモ】\r\nなし"});
+    EXPECT_EQ(f.db.storedComments(1234567, 20261101), QStringList{});
     const StoredCommentLookup lookup = f.db.commentLookup();
     ASSERT_TRUE(lookup);
     EXPECT_EQ(lookup(1234567, 20261010)->size(), 1);
@@ -114,22 +114,22 @@ TEST(IndexDatabase, AFileThatIsNoDatabaseGivesTheMessageAndNothingIsStoredOrLogg
     bad.close();
 
     EXPECT_FALSE(f.connect());
-    EXPECT_FALSE(f.db.DatabaseConnected());
+    EXPECT_FALSE(f.db.isConnected());
     EXPECT_EQ(f.messages, QStringList{QString::fromUtf8(kConnectFailedMessage)});
     EXPECT_FALSE(f.db.lastError().isEmpty());
     EXPECT_FALSE(f.db.commentLookup());
-    EXPECT_FALSE(f.db.StoredComments(1, 20260101).has_value());
+    EXPECT_FALSE(f.db.storedComments(1, 20260101).has_value());
     EXPECT_EQ(readAll(f.path + "Data/QV.FDB"), QByteArray(40000, 'x'));  // left as it was
 
     // Storing while not connected neither stores nor logs: the day comes again at its
     // next load.
     RaceDayStore store;
-    store.CommentLines = {test::CommentLine().date("20261101").horseCode("1234567").comment("x").bytes()};
+    store.commentLines = {test::CommentLine().date("20261101").horseCode("1234567").comment("x").bytes()};
     ScriptedProgress progress;
-    const StoreResult r = f.db.StoreComments(store, "mb261101.lzh", {}, progress);
+    const StoreResult r = f.db.storeComments(store, "mb261101.lzh", {}, progress);
     EXPECT_FALSE(r.ran);
     EXPECT_FALSE(QFile::exists(f.path + "Data/COMMENT.QVDB"));
-    EXPECT_TRUE(f.db.DisconnectIndexDatabase());  // nothing to close
+    EXPECT_TRUE(f.db.disconnect());  // nothing to close
     EXPECT_EQ(f.messages.size(), 1);
 }
 
@@ -156,15 +156,15 @@ TEST(IndexDatabase, CommentsAreComposedCutAt999BytesWithoutSplittingACharacterAn
     RaceDayStore store;
     int code = 1000001;
     for (const Case& c : cases)
-        store.CommentLines << test::CommentLine().date("20261101").horseCode(QString::number(code++))
+        store.commentLines << test::CommentLine().date("20261101").horseCode(QString::number(code++))
                                   .comment(c.comment).memo(c.memo).bytes();
-    store.CommentLines << QByteArray("short line");  // no number in its fields: refused
+    store.commentLines << QByteArray("short line");  // no number in its fields: refused
     ScriptedProgress progress;
     int rememberedShown = -1;
-    store.CurrentRace = 3;
+    store.currentRace = 3;
     StoreCallbacks callbacks;
     callbacks.showRememberedRace = [&](int r) { rememberedShown = r; };
-    const StoreResult result = f.db.StoreComments(store, "mb261101.lzh", callbacks, progress);
+    const StoreResult result = f.db.storeComments(store, "mb261101.lzh", callbacks, progress);
     EXPECT_TRUE(result.ran);
     EXPECT_TRUE(result.logged);
     EXPECT_EQ(result.inserted, 4);
@@ -178,8 +178,8 @@ TEST(IndexDatabase, CommentsAreComposedCutAt999BytesWithoutSplittingACharacterAn
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        const QString full = CommentHintText(c.comment, c.memo);
-        const QString text = StoredCommentText(CommentRecord(store.CommentLines[i]));
+        const QString full = commentHintText(c.comment, c.memo);
+        const QString text = storedCommentText(CommentRecord(store.commentLines[i]));
         if (!c.cut) {
             EXPECT_EQ(text, full);
             EXPECT_TRUE(text.contains(QStringLiteral("【次走へのメモ】\r\nO'Brien's")));
@@ -191,7 +191,7 @@ TEST(IndexDatabase, CommentsAreComposedCutAt999BytesWithoutSplittingACharacterAn
             EXPECT_GT(sjis::width(full.left(text.size() + 1)), 999);
             aCharacterWasKeptWhole |= sjis::width(text) == 998;
         }
-        EXPECT_EQ(f.db.StoredComments(1000001 + i, 20261101), QStringList{text});
+        EXPECT_EQ(f.db.storedComments(1000001 + i, 20261101), QStringList{text});
     }
     EXPECT_TRUE(aCharacterWasKeptWhole);  // some case had a character across the 999th byte
 }
@@ -202,17 +202,17 @@ TEST(IndexDatabase, CancelLeavesTheDayLoggedAndTheRacesStoredSoFar)
     ASSERT_TRUE(f.connect());
     // Three races of three runners: each row one present dated run.
     RaceDayStore store;
-    store.RaceCount = 3;
-    store.CurrentRace = 1;
+    store.raceCount = 3;
+    store.currentRace = 1;
     for (int r = 0; r < 3; ++r) {
         RaceTexts t;
-        t.RaceDateText = "2026/11/29(日)";
-        store.Races << t;
+        t.raceDateText = "2026/11/29(日)";
+        store.races << t;
     }
     const auto rowsOf = [](int race) {
-        QList<TBachu> rows;
+        QList<PastPerformanceRow> rows;
         for (int k = 0; k < 3; ++k) {
-            TBachu row;
+            PastPerformanceRow row;
             row.horseCode = 100 * (race + 1) + k;
             row.venue.fill("不明");
             row.venue[0] = "東京";
@@ -228,10 +228,10 @@ TEST(IndexDatabase, CancelLeavesTheDayLoggedAndTheRacesStoredSoFar)
     progress.cancelAfter = 2;  // the cancel comes before race 2
     QList<int> shown;
     StoreCallbacks callbacks;
-    callbacks.showRace = [&](int r) -> std::optional<QList<TBachu>> { shown << r; return rowsOf(r); };
+    callbacks.showRace = [&](int r) -> std::optional<QList<PastPerformanceRow>> { shown << r; return rowsOf(r); };
     callbacks.showRememberedRace = [&](int r) { shown << -r; };
 
-    const StoreResult result = f.db.StoreDayIndices(store, callbacks, progress);
+    const StoreResult result = f.db.storeDayIndices(store, callbacks, progress);
     EXPECT_TRUE(result.cancelled);
     EXPECT_TRUE(result.logged);
     EXPECT_EQ(result.itemsDone, 2);
@@ -240,7 +240,7 @@ TEST(IndexDatabase, CancelLeavesTheDayLoggedAndTheRacesStoredSoFar)
     EXPECT_EQ(progress.percents, (QList<int>{0, 33, 67, -1}));  // no 100 after a cancel
     EXPECT_EQ(readAll(f.path + "Data/DATE.QVDB"), QByteArray("2026/11/29\r\n"));
     for (int race = 0; race < 3; ++race)
-        EXPECT_EQ(f.db.RunsBefore(100 * (race + 1), 20261129)->size(), race < 2 ? 1 : 0) << race;
+        EXPECT_EQ(f.db.runsBefore(100 * (race + 1), 20261129)->size(), race < 2 ? 1 : 0) << race;
 }
 
 TEST(IndexDatabase, AFailingCommentQueryIsReportedAndTheRowIsBuiltOn)
@@ -255,25 +255,25 @@ TEST(IndexDatabase, AFailingCommentQueryIsReportedAndTheRowIsBuiltOn)
     file.close();
     IndexDatabase::ConnectOptions options;
     options.schemaFile = schema;
-    ASSERT_TRUE(f.db.ConnectIndexDatabase(f.path, DeploySettings(), options)) << f.db.lastError().toStdString();
+    ASSERT_TRUE(f.db.connect(f.path, DeploySettings(), options)) << f.db.lastError().toStdString();
 
     wuxgen::GeneratorOptions g;
     g.seed = 5;
     g.venues = 1;
     g.racesPerVenue = 1;
-    const wuxgen::DayFiles day = wuxgen::RenderDay(wuxgen::GenerateDay(g));
+    const wuxgen::DayFiles day = wuxgen::renderDay(wuxgen::generateDay(g));
     RaceDayStore store;
-    store.HeaderLines = day.header;
-    store.EntryLines = day.entry;
-    store.HorseLines = day.horse;
-    store.RaceCount = 1;
-    ParseHeader(store, store.HeaderLines.at(0), 0);
+    store.headerLines = day.header;
+    store.entryLines = day.entry;
+    store.horseLines = day.horse;
+    store.raceCount = 1;
+    parseHeader(store, store.headerLines.at(0), 0);
 
     QStringList shown;
-    const RaceEvaluation ev = EvaluateRace(store, 0, CustomProfile(), QDate(2026, 12, 1),
+    const RaceEvaluation ev = evaluateRace(store, 0, CustomProfile(), QDate(2026, 12, 1),
                                            {nullptr, f.db.commentLookup(), [&](const QString& m) { shown << m; }});
     int presentRuns = 0;
-    for (const TBachu& row : ev.Bachu) {
+    for (const PastPerformanceRow& row : ev.pastPerformance) {
         for (int slot = 0; slot < 5; ++slot) {
             if (row.isRunPresent(slot)) {
                 ++presentRuns;
@@ -292,17 +292,17 @@ TEST(DayLog, AppendsShiftJisLinesAndLeavesAReadOnlyFileAlone)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("DATE.QVDB");
-    EXPECT_EQ(AppendLogLine("2026/11/29", path), LogAppend::Appended);
-    EXPECT_EQ(AppendLogLine("mb261129～①.lzh", path), LogAppend::Appended);
+    EXPECT_EQ(appendLogLine("2026/11/29", path), LogAppend::Appended);
+    EXPECT_EQ(appendLogLine("mb261129～①.lzh", path), LogAppend::Appended);
     const QByteArray expected = QByteArray("2026/11/29\r\n") + sjis::encode("mb261129～①.lzh").bytes + "\r\n";
     EXPECT_EQ(readAll(path), expected);
 
     QString error;
-    EXPECT_EQ(AppendLogLine(QString::fromUtf8("\xF0\x9F\x90\x8E.lzh"), path, &error), LogAppend::Failed);  // 🐎
+    EXPECT_EQ(appendLogLine(QString::fromUtf8("\xF0\x9F\x90\x8E.lzh"), path, &error), LogAppend::Failed);  // 🐎
     EXPECT_FALSE(error.isEmpty());
 
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    EXPECT_EQ(AppendLogLine("2026/11/30", path), LogAppend::ReadOnly);
+    EXPECT_EQ(appendLogLine("2026/11/30", path), LogAppend::ReadOnly);
     EXPECT_EQ(readAll(path), expected);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
@@ -322,7 +322,7 @@ TEST(IndexDatabase, TheSettingNamesTheLocalFileOrAServer)
         {"dbhost/3051:/srv/qv/QV.FDB", "dbhost/3051:/srv/qv/QV.FDB", true},
     };
     for (const Case& c : cases) {
-        const firebird::Location l = firebird::Location::FromSetting(c.setting, file);
+        const firebird::Location l = firebird::Location::fromSetting(c.setting, file);
         EXPECT_EQ(l.name, c.name) << c.setting.toStdString();
         EXPECT_EQ(l.server, c.server) << c.setting.toStdString();
     }
@@ -332,7 +332,7 @@ TEST(IndexDatabase, TheSettingNamesTheLocalFileOrAServer)
     QTemporaryDir dir;
     QStringList messages;
     IndexDatabase db([&](const QString& m) { messages << m; });
-    EXPECT_FALSE(db.ConnectIndexDatabase(dir.path() + "/a:b/", DeploySettings()));
+    EXPECT_FALSE(db.connect(dir.path() + "/a:b/", DeploySettings()));
     EXPECT_EQ(messages, QStringList{QString::fromUtf8(kConnectFailedMessage)});
     EXPECT_TRUE(db.lastError().contains("':'")) << db.lastError().toStdString();
 }

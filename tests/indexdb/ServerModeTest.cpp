@@ -388,7 +388,7 @@ protected:
             GTEST_SKIP() << "no Firebird server to run: " << missing.toStdString();
         server_ = std::make_unique<PrivateServer>(package);
         QString error;
-        ASSERT_TRUE(server_->start(deploy_.DatabaseUser, deploy_.DatabasePassword, &error)) << error.toStdString();
+        ASSERT_TRUE(server_->start(deploy_.databaseUser, deploy_.databasePassword, &error)) << error.toStdString();
         watchdog_ = std::make_unique<Watchdog>(server_->pid(), kTestBound);
     }
 
@@ -413,7 +413,7 @@ protected:
     DeploySettings serverDeploy(const QString& path) const
     {
         DeploySettings d = deploy_;
-        d.IndexDatabaseLocation = server_->location(path);
+        d.indexDatabaseLocation = server_->location(path);
         return d;
     }
 
@@ -427,11 +427,11 @@ protected:
 QSet<QPair<int, int>> expectedRuns(const RaceDayStore& store)
 {
     QSet<QPair<int, int>> runs;
-    for (const QByteArray& line : store.HorseLines) {
+    for (const QByteArray& line : store.horseLines) {
         const HorseRecord horse(line);
         for (int run = 1; run <= HorseRecord::kRunCount; ++run) {
             const PastRunBlock b = horse.pastRun(run);
-            if (VenueName(b.venueCode()) != QString("不明") && b.hasDate())
+            if (venueName(b.venueCode()) != QString("不明") && b.hasDate())
                 runs.insert({horse.number(1, 7), b.date().toInt()});
         }
     }
@@ -442,11 +442,11 @@ QSet<QPair<int, int>> storedRuns(IndexDatabase& db, const RaceDayStore& store, i
 {
     QSet<QPair<int, int>> runs;
     QSet<int> codes;
-    for (const QByteArray& line : store.HorseLines)
+    for (const QByteArray& line : store.horseLines)
         codes.insert(HorseRecord(line).number(1, 7));
     *rows = 0;
     for (int code : codes) {
-        const auto stored = db.RunsBefore(code, 99999999);
+        const auto stored = db.runsBefore(code, 99999999);
         EXPECT_TRUE(stored.has_value()) << db.lastError().toStdString();
         for (const StoredRun& r : stored.value_or(QList<StoredRun>{})) {
             runs.insert({code, r.ymd});
@@ -470,9 +470,9 @@ TEST_F(ServerMode, ADayLoadedThroughTheSessionIsStoredOnTheServerAndReadByEveryC
     g.seed = 514;
     g.venues = 1;
     g.racesPerVenue = 4;
-    const auto generated = wuxgen::GenerateAndWrite(g, {.comments = true, .pack = true}, work.path() + "/src/");
+    const auto generated = wuxgen::generateAndWrite(g, {.comments = true, .pack = true}, work.path() + "/src/");
     ASSERT_TRUE(generated.ok) << generated.error.toStdString();
-    const QString archive = work.path() + "/src/" + wuxgen::RaceDayArchiveName(generated.date);
+    const QString archive = work.path() + "/src/" + wuxgen::raceDayArchiveName(generated.date);
     ASSERT_TRUE(QFile::exists(archive));
 
     // The deployment file names the server location.
@@ -491,17 +491,17 @@ TEST_F(ServerMode, ADayLoadedThroughTheSessionIsStoredOnTheServerAndReadByEveryC
     RaceSession session(view, progress, options);
     ASSERT_TRUE(session.start());
     IndexDatabase& db = session.indexDatabase();
-    ASSERT_TRUE(db.DatabaseConnected()) << db.lastError().toStdString();
+    ASSERT_TRUE(db.isConnected()) << db.lastError().toStdString();
     EXPECT_EQ(db.location(), server_->location(serverDb));
     // The server made the database; nothing was made in the local data folder.
     EXPECT_TRUE(QFile::exists(serverDb));
     EXPECT_FALSE(QFile::exists(data + kIndexDatabaseFile));
 
-    ASSERT_TRUE(session.OpenArchive(archive).ok());
+    ASSERT_TRUE(session.openArchive(archive).ok());
     EXPECT_TRUE(view.messages.isEmpty()) << view.messages.join('\n').toStdString();
     const RaceDayStore& store = session.store();
-    ASSERT_EQ(store.RaceCount, 4);
-    EXPECT_EQ(readAll(data + kDayLogFile), store.race(0).RaceDateText.left(10).toLatin1() + "\r\n");
+    ASSERT_EQ(store.raceCount, 4);
+    EXPECT_EQ(readAll(data + kDayLogFile), store.race(0).raceDateText.left(10).toLatin1() + "\r\n");
 
     // Read back through the session's connection: every run once, and each comment as
     // the first comment line of its horse and date composes it.
@@ -511,15 +511,15 @@ TEST_F(ServerMode, ADayLoadedThroughTheSessionIsStoredOnTheServerAndReadByEveryC
     EXPECT_EQ(storedRuns(db, store, &rows), expected);
     EXPECT_EQ(rows, expected.size());
     QHash<QPair<int, int>, QString> firstComments;
-    for (const QByteArray& bytes : store.CommentLines) {
+    for (const QByteArray& bytes : store.commentLines) {
         const CommentRecord line(bytes);
         const QPair<int, int> key{line.horseCode().trimmed().toInt(), line.date().trimmed().toInt()};
         if (!firstComments.contains(key))
-            firstComments.insert(key, StoredCommentText(line));
+            firstComments.insert(key, storedCommentText(line));
     }
     ASSERT_GT(firstComments.size(), 5);
     for (auto it = firstComments.cbegin(); it != firstComments.cend(); ++it)
-        EXPECT_EQ(db.StoredComments(it.key().first, it.key().second), QStringList{it.value()});
+        EXPECT_EQ(db.storedComments(it.key().first, it.key().second), QStringList{it.value()});
 
     // A second client reads the same rows while the session stays attached: the server
     // shares the database, which the embedded engine never does.
@@ -527,16 +527,16 @@ TEST_F(ServerMode, ADayLoadedThroughTheSessionIsStoredOnTheServerAndReadByEveryC
         IndexDatabase other;
         IndexDatabase::ConnectOptions noCreate;
         noCreate.createIfMissing = false;
-        ASSERT_TRUE(other.ConnectIndexDatabase(work.path() + "/other/", serverDeploy(serverDb), noCreate))
+        ASSERT_TRUE(other.connect(work.path() + "/other/", serverDeploy(serverDb), noCreate))
             << other.lastError().toStdString();
         int otherRows = 0;
         EXPECT_EQ(storedRuns(other, store, &otherRows), expected);
         EXPECT_EQ(otherRows, rows);
-        EXPECT_TRUE(other.DisconnectIndexDatabase());
+        EXPECT_TRUE(other.disconnect());
     }
 
     EXPECT_TRUE(session.stop());
-    EXPECT_FALSE(db.DatabaseConnected());
+    EXPECT_FALSE(db.isConnected());
 }
 
 TEST_F(ServerMode, AConnectionTheServerRefusesIsReportedAndCreatesNothing)
@@ -551,17 +551,17 @@ TEST_F(ServerMode, AConnectionTheServerRefusesIsReportedAndCreatesNothing)
         {"folder missing on the server", serverDeploy(server_->served() + "missing/QV.FDB")},
         {"no server on the port", serverDeploy(serverDb)},
     };
-    cases[0].deploy.DatabasePassword = QStringLiteral("not-plumbline");
-    cases[1].deploy.DatabaseUser = QStringLiteral("nobody");
-    cases[3].deploy.IndexDatabaseLocation = QStringLiteral("127.0.0.1/%1:%2").arg(freeLoopbackPort()).arg(serverDb);
+    cases[0].deploy.databasePassword = QStringLiteral("not-plumbline");
+    cases[1].deploy.databaseUser = QStringLiteral("nobody");
+    cases[3].deploy.indexDatabaseLocation = QStringLiteral("127.0.0.1/%1:%2").arg(freeLoopbackPort()).arg(serverDb);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QStringList messages;
         IndexDatabase db([&](const QString& m) { messages << m; });
         QTemporaryDir data;
-        EXPECT_FALSE(db.ConnectIndexDatabase(data.path() + "/", c.deploy));
-        EXPECT_FALSE(db.DatabaseConnected());
+        EXPECT_FALSE(db.connect(data.path() + "/", c.deploy));
+        EXPECT_FALSE(db.isConnected());
         EXPECT_EQ(messages, QStringList{QString::fromUtf8(kConnectFailedMessage)});
         EXPECT_FALSE(db.lastError().isEmpty());
         EXPECT_FALSE(QFile::exists(serverDb));
@@ -574,14 +574,14 @@ TEST_F(ServerMode, AConnectionTheServerRefusesIsReportedAndCreatesNothing)
     QTemporaryDir data;
     IndexDatabase::ConnectOptions noCreate;
     noCreate.createIfMissing = false;
-    EXPECT_FALSE(db.ConnectIndexDatabase(data.path() + "/", serverDeploy(serverDb), noCreate));
+    EXPECT_FALSE(db.connect(data.path() + "/", serverDeploy(serverDb), noCreate));
     EXPECT_FALSE(QFile::exists(serverDb));
-    ASSERT_TRUE(db.ConnectIndexDatabase(data.path() + "/", serverDeploy(serverDb))) << db.lastError().toStdString();
+    ASSERT_TRUE(db.connect(data.path() + "/", serverDeploy(serverDb))) << db.lastError().toStdString();
     EXPECT_TRUE(QFile::exists(serverDb));
-    EXPECT_EQ(db.InsertRuns({{1234567, 20261101, "芝", "85", "東京26.11.01 ①～"}}), 1);
-    const auto runs = db.RunsBefore(1234567, 20261102);
+    EXPECT_EQ(db.insertRuns({{1234567, 20261101, "芝", "85", "東京26.11.01 ①～"}}), 1);
+    const auto runs = db.runsBefore(1234567, 20261102);
     ASSERT_TRUE(runs.has_value()) << db.lastError().toStdString();
     ASSERT_EQ(runs->size(), 1);
     EXPECT_EQ(runs->at(0).summary, QString("東京26.11.01 ①～"));
-    EXPECT_TRUE(db.DisconnectIndexDatabase());
+    EXPECT_TRUE(db.disconnect());
 }

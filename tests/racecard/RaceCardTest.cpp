@@ -12,7 +12,7 @@
 using namespace corvane;
 using corvane::test::CommentLine;
 using corvane::test::HeaderLine;
-using corvane::test::runs::AddRace;
+using corvane::test::runs::addRace;
 using corvane::test::runs::EntryLine;
 using corvane::test::runs::HorseLine;
 using corvane::test::runs::PastRun;
@@ -43,13 +43,13 @@ struct Evaluated {
     RaceCard card;
 };
 
-Evaluated cardOf(const HeaderLine& header, const QList<RunnerLines>& runners, int kyuyoDays = 75,
-                 const BachuSources& sources = {})
+Evaluated cardOfRace(const HeaderLine& header, const QList<RunnerLines>& runners, int restDays = 75,
+                 const PastPerformanceSources& sources = {})
 {
     Evaluated e;
-    AddRace(e.store, header, runners);
-    e.evaluation = EvaluateRace(e.store, 0, CustomProfile{}, kRaceDate, sources);
-    e.card = RaceCard(e.store, e.evaluation, kyuyoDays);
+    addRace(e.store, header, runners);
+    e.evaluation = evaluateRace(e.store, 0, CustomProfile{}, kRaceDate, sources);
+    e.card = RaceCard(e.store, e.evaluation, restDays);
     return e;
 }
 
@@ -74,17 +74,17 @@ TEST(RaceCardColours, ClassThresholds)
         {"G1", 120},      {"Jpn(G1)", 120}, {"新馬", 60},     {"未勝利", 60}, {"", 60},
     };
     for (const auto& [classText, threshold] : cases)
-        EXPECT_EQ(ClassThreshold(QString::fromUtf8(classText)), threshold) << classText;
+        EXPECT_EQ(classThreshold(QString::fromUtf8(classText)), threshold) << classText;
 }
 
 TEST(RaceCardColours, RunCellsOfATurfRace)
 {
     // 1000万 (T = 80): runs 1 … 4 at 100, 95, 80, 79; run 5 without an index. Run 2 on
     // dirt; the second horse has a single run and four absent ones.
-    const Evaluated e = cardOf(HeaderLine().raceClass("10000").turf(true),
+    const Evaluated e = cardOfRace(HeaderLine().raceClass("10000").turf(true),
                                {runner({indexed(100), indexed(80).turf(false), indexed(80), indexed(79), unindexed()}),
                                 runner({indexed(60)})});
-    ASSERT_EQ(e.evaluation.Runners[0].Slots[3].runIndex, 95);  // dirt adds 15
+    ASSERT_EQ(e.evaluation.runners[0].runSlots[3].runIndex, 95);  // dirt adds 15
 
     struct Case {
         int horse, runsBack;
@@ -93,36 +93,36 @@ TEST(RaceCardColours, RunCellsOfATurfRace)
     };
     using namespace cardcolour;
     const Case cases[] = {
-        {1, 1, "100", LightRed, Black},  {1, 2, "95", LightYellow, Grey}, {1, 3, "80", LightCyan, Black},
-        {1, 4, "79", White, Black},      {1, 5, "*", White, Black},       {2, 1, "60", White, Black},
-        {2, 2, "*", White, White},       {2, 5, "*", White, White},
+        {1, 1, "100", lightRed, black},  {1, 2, "95", lightYellow, grey}, {1, 3, "80", lightCyan, black},
+        {1, 4, "79", white, black},      {1, 5, "*", white, black},       {2, 1, "60", white, black},
+        {2, 2, "*", white, white},       {2, 5, "*", white, white},
     };
     for (const Case& c : cases) {
         const RaceCardCell& cell = e.card.cell(c.horse, runColumn(c.runsBack));
         SCOPED_TRACE(testing::Message() << "horse " << c.horse << ", " << c.runsBack << "前");
         EXPECT_EQ(cell.text, c.text);
         EXPECT_EQ(cell.screen, (CellLook{c.background, c.textColour, false}));
-        EXPECT_EQ(cell.print, (CellLook{c.background, Black, false}));  // paper: always black text
+        EXPECT_EQ(cell.print, (CellLook{c.background, black, false}));  // paper: always black text
         EXPECT_EQ(cell.alignment, CellAlignment::Right);
     }
-    EXPECT_EQ(e.evaluation.Bachu[0].indexText, (TBachu::PerRun<QString>{"100", "95", "80", "79", "*"}));
+    EXPECT_EQ(e.evaluation.pastPerformance[0].indexText, (PastPerformanceRow::PerRun<QString>{"100", "95", "80", "79", "*"}));
 }
 
 TEST(RaceCardColours, OverallRatingAndBracketCells)
 {
-    const Evaluated e = cardOf(HeaderLine(), {
+    const Evaluated e = cardOfRace(HeaderLine(), {
         runner({indexed(70)}, EntryLine().bracket("1").rating("700")),
         runner({indexed(90)}, EntryLine().bracket("2").rating("650")),
         runner({indexed(80)}, EntryLine().bracket("7").rating("600")),
         runner({}, EntryLine().bracket("8").rating("550")),
     });
     using namespace cardcolour;
-    const std::vector<CellLook> overall = {{White, Green, true}, {White, Red, true}, {White, Green, true},
-                                           {White, Green, true}};
-    const std::vector<CellLook> rating = {{White, Red, true}, {White, Black, true}, {White, Black, true},
-                                          {White, Black, false}};
-    const std::vector<CellLook> bracket = {{White, Black, false}, {Black, White, false}, {Orange, Black, false},
-                                           {Pink, Black, false}};
+    const std::vector<CellLook> overall = {{white, green, true}, {white, red, true}, {white, green, true},
+                                           {white, green, true}};
+    const std::vector<CellLook> rating = {{white, red, true}, {white, black, true}, {white, black, true},
+                                          {white, black, false}};
+    const std::vector<CellLook> bracket = {{white, black, false}, {black, white, false}, {orange, black, false},
+                                           {pink, black, false}};
     for (int h = 1; h <= 4; ++h) {
         SCOPED_TRACE(h);
         EXPECT_EQ(e.card.cell(h, CardColumn::Overall).screen, overall[h - 1]);
@@ -145,7 +145,7 @@ TEST(RaceCardBorders, LongRestsAfterARunGetALine)
     for (const Case& c : cases) {
         const QDate run1 = kRaceDate.addDays(-c.restBeforeToday);
         const QDate run2 = run1.addDays(-c.restAfterRun2);
-        const Evaluated e = cardOf(HeaderLine(), {runner({PastRun().date(run1.year(), run1.month(), run1.day()),
+        const Evaluated e = cardOfRace(HeaderLine(), {runner({PastRun().date(run1.year(), run1.month(), run1.day()),
                                                           PastRun().date(run2.year(), run2.month(), run2.day())})});
         SCOPED_TRACE(testing::Message() << c.restAfterRun2 << " / " << c.restBeforeToday);
         EXPECT_EQ(e.card.cell(1, runColumn(2)).rightBorder, c.after2);
@@ -156,7 +156,7 @@ TEST(RaceCardBorders, LongRestsAfterARunGetALine)
 
 TEST(RaceCardBorders, FollowTheSetting)
 {
-    const Evaluated e = cardOf(HeaderLine(), {runner({PastRun().date(2026, 11, 1)})}, 28);
+    const Evaluated e = cardOfRace(HeaderLine(), {runner({PastRun().date(2026, 11, 1)})}, 28);
     EXPECT_TRUE(e.card.cell(1, runColumn(1)).rightBorder);
     EXPECT_FALSE(RaceCard(e.store, e.evaluation, 29).cell(1, runColumn(1)).rightBorder);
 }
@@ -166,7 +166,7 @@ TEST(RaceCardBorders, FollowTheSetting)
 TEST(RaceCardSort, HeaderClicks)
 {
     // horse: weight, runs (latest first), service marks, rating
-    const Evaluated e = cardOf(HeaderLine(), {
+    const Evaluated e = cardOfRace(HeaderLine(), {
         runner({indexed(70)}, EntryLine().weight("550").serviceMarks("9", "2").rating("500")),
         runner({indexed(90)}, EntryLine().weight("570").serviceMarks("0", " ").rating("700")),
         runner({indexed(60), indexed(100)}, EntryLine().weight("560").serviceMarks("3", " ").rating("650")),
@@ -212,7 +212,7 @@ TEST(RaceCardSort, HeaderClicks)
         marks << card.rowAt(i).cells[C::Mark].text;
     EXPECT_EQ(marks, (QStringList{"◎", "○", "▲", "△", ""}));
     EXPECT_EQ(card.runner(2).cells[C::Mark].text, "◎");
-    EXPECT_EQ(e.store.MarkedHorseNumbers, (std::array<int, 7>{2, 3, 5, 1, 0, 0, 0}));
+    EXPECT_EQ(e.store.markedHorseNumbers, (std::array<int, 7>{2, 3, 5, 1, 0, 0, 0}));
 }
 
 TEST(RaceCardSort, ServiceMarkWeights)
@@ -221,7 +221,7 @@ TEST(RaceCardSort, ServiceMarkWeights)
         {"◎", 10}, {"○", 9}, {"▲", 8}, {"△", 7}, {"×", 6}, {"　", 0}, {"消", -1},
     };
     for (const auto& [mark, weight] : cases)
-        EXPECT_EQ(ServiceMarkSortWeight(QString::fromUtf8(mark)), weight) << mark;
+        EXPECT_EQ(serviceMarkSortWeight(QString::fromUtf8(mark)), weight) << mark;
 }
 
 // --- hints ----------------------------------------------------------------------------------
@@ -229,16 +229,16 @@ TEST(RaceCardSort, ServiceMarkWeights)
 TEST(RaceCardHints, RunCellsNameAndRating)
 {
     const CommentIndex comments({CommentLine().date("20261004").horseName("テストホース").comment("直線で伸びた").bytes()});
-    BachuSources sources;
+    PastPerformanceSources sources;
     sources.comments = &comments;
-    const Evaluated e = cardOf(HeaderLine(), {runner({PastRun(), PastRun().date(2026, 9, 1)}, EntryLine().rating("685"))},
+    const Evaluated e = cardOfRace(HeaderLine(), {runner({PastRun(), PastRun().date(2026, 9, 1)}, EntryLine().rating("685"))},
                                75, sources);
-    const TBachu& row = e.evaluation.Bachu[0];
+    const PastPerformanceRow& row = e.evaluation.pastPerformance[0];
     ASSERT_FALSE(row.runSummary[0].isEmpty());
     ASSERT_FALSE(row.runComment[0].isEmpty());
 
     EXPECT_EQ(e.card.hint(1, runColumn(1)),
-              row.runSummary[0] + "\r\n------------------------------\r\n" + CommentHintText("直線で伸びた", ""));
+              row.runSummary[0] + "\r\n------------------------------\r\n" + commentHintText("直線で伸びた", ""));
     EXPECT_TRUE(e.card.hint(1, runColumn(1)).startsWith("東京26.10.04 "));
     EXPECT_EQ(e.card.hint(1, runColumn(2)), row.runSummary[1]);  // no comment on run 2
     EXPECT_EQ(e.card.hint(1, runColumn(3)), "");                 // absent run
@@ -278,9 +278,9 @@ TEST(RaceCardHints, TrainingSheet)
         {EntryLine().set(373, 117, QStringLiteral("0").leftJustified(76) + "9"), "テストホース\r\n②[前回]"},
     };
     for (const auto& [entry, sheet] : cases)
-        EXPECT_EQ(TrainingSheetText(EntryRecord(entry.bytes())), sheet);
+        EXPECT_EQ(trainingSheetText(EntryRecord(entry.bytes())), sheet);
 
-    const Evaluated e = cardOf(HeaderLine(), {runner({}, full)});
+    const Evaluated e = cardOfRace(HeaderLine(), {runner({}, full)});
     EXPECT_EQ(e.card.hint(1, CardColumn::Training), fullSheet);
 }
 
@@ -288,11 +288,11 @@ TEST(RaceCardHints, TrainingSheet)
 
 TEST(RaceCard, TextFormClipboardAndPage)
 {
-    const Evaluated e = cardOf(HeaderLine().markLabel("特"), {
+    const Evaluated e = cardOfRace(HeaderLine().markLabel("特"), {
         runner({indexed(96)}, EntryLine().bracket("1").name("アルファ").serviceMarks("0", "9").training(3, "1")),
         runner({}, EntryLine().bracket("2").name("ベータ").weight("585")),
     });
-    EXPECT_EQ(e.card.TabText(),
+    EXPECT_EQ(e.card.tabText(),
               "枠\t馬\t馬　　名\t斤量\t騎手\t5前\t4前\t3前\t2前\t1前\t総合\t印\tブ\t特\tレ\t調\n"
               "1\t1\tアルファ\t57.0\t騎手名\t*\t*\t*\t*\t96\t96.0\t◎\t◎\t消\t\t↑\n"
               "2\t2\tベータ\t58.5\t騎手名\t*\t*\t*\t*\t*\t*\t\t　\t　\t\t\n");
@@ -301,23 +301,23 @@ TEST(RaceCard, TextFormClipboardAndPage)
 
     RaceCard card = e.card;
     card.sortByHeader(CardColumn::Weight);
-    EXPECT_TRUE(card.TabText().endsWith("\t調\n2\t2\tベータ\t58.5\t騎手名\t*\t*\t*\t*\t*\t*\t\t　\t　\t\t\n"
+    EXPECT_TRUE(card.tabText().endsWith("\t調\n2\t2\tベータ\t58.5\t騎手名\t*\t*\t*\t*\t*\t*\t\t　\t　\t\t\n"
                                         "1\t1\tアルファ\t57.0\t騎手名\t*\t*\t*\t*\t96\t96.0\t◎\t◎\t消\t\t↑\n"));
 
-    EXPECT_EQ(e.card.ClipboardText(1, CardColumn::Bracket), "1　アルファ");
-    EXPECT_EQ(e.card.ClipboardText(1, CardColumn::HorseNumber), "アルファ");
-    EXPECT_EQ(e.card.ClipboardText(1, CardColumn::FirstRun), "*⇒*⇒*⇒*⇒96");
-    EXPECT_EQ(e.card.ClipboardText(2, CardColumn::Overall), "*");
-    EXPECT_EQ(e.card.ClipboardText(1, CardColumn::Name), std::nullopt);
+    EXPECT_EQ(e.card.clipboardText(1, CardColumn::Bracket), "1　アルファ");
+    EXPECT_EQ(e.card.clipboardText(1, CardColumn::HorseNumber), "アルファ");
+    EXPECT_EQ(e.card.clipboardText(1, CardColumn::FirstRun), "*⇒*⇒*⇒*⇒96");
+    EXPECT_EQ(e.card.clipboardText(2, CardColumn::Overall), "*");
+    EXPECT_EQ(e.card.clipboardText(1, CardColumn::Name), std::nullopt);
 
     // 東京 (code "04") 5回8日 1R
-    EXPECT_EQ(RaceResultsPagePath(e.store, 0), "race/202605050801/");
+    EXPECT_EQ(raceResultsPagePath(e.store, 0), "race/202605050801/");
 }
 
 TEST(RaceCard, ColumnLayoutsOfTheDevelopmentToggle)
 {
-    const auto hidden = ColumnWidths(false);
-    const auto shown = ColumnWidths(true);
+    const auto hidden = columnWidths(false);
+    const auto shown = columnWidths(true);
     for (int c = CardColumn::ServiceMark1; c <= CardColumn::Training; ++c) {
         EXPECT_EQ(hidden[static_cast<std::size_t>(c)], 21);
         EXPECT_EQ(shown[static_cast<std::size_t>(c)], 0);

@@ -11,7 +11,7 @@
 using namespace corvane;
 
 // Readable failure messages for QString comparisons in this file.
-static void PrintTo(const QString& s, std::ostream* os)
+static void printTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
@@ -36,16 +36,16 @@ void expectDecodes(const std::function<QString(const QString&)>& decode, const s
     }
 }
 
-QString twoDigits(int v)
+QString twoDigitText(int v)
 {
     return QString::number(v).rightJustified(2, QLatin1Char('0'));
 }
 
 }  // namespace
 
-TEST(WuxHen, VenueNameMatchesWholeCodesAndFallsBackToUnknown)
+TEST(CodeTables, VenueNameMatchesWholeCodesAndFallsBackToUnknown)
 {
-    expectDecodes(VenueName, {
+    expectDecodes(venueName, {
         {"00", "京都"}, {"09", "函館"}, {"35", "札(地)"}, {"51", "美浦南"}, {"65", "UAE"},
         {"72", "ﾁﾘ"}, {"75", "ｼﾝｶﾞ"}, {"77", "ｽﾍﾟｲﾝ"}, {"79", "ﾍﾞﾙｷﾞｰ"}, {"80", "ﾏｶｵ"},
         {"99", "北海"},
@@ -53,88 +53,88 @@ TEST(WuxHen, VenueNameMatchesWholeCodesAndFallsBackToUnknown)
         {"0", "不明"}, {" 0", "不明"}, {"00 ", "不明"}, {"０５", "不明"},
     });
     // the foreign short names are half-width katakana: one byte a character
-    EXPECT_EQ(sjis::width(VenueName("75")), 4);
-    EXPECT_EQ(sjis::width(VenueName("79")), 6);
+    EXPECT_EQ(sjis::width(venueName("75")), 4);
+    EXPECT_EQ(sjis::width(venueName("79")), 6);
 }
 
-TEST(WuxHen, VenueTableIsComplete)
+TEST(CodeTables, VenueTableIsComplete)
 {
     int listed = 0;
     for (int v = 0; v < 100; ++v)
-        listed += VenueName(twoDigits(v)) != u8("不明");
+        listed += venueName(twoDigitText(v)) != u8("不明");
     EXPECT_EQ(listed, 82);  // 00-47, 50-80, 90, 91, 99
 }
 
-TEST(WuxHen, JraVenuesAreTheTenRacecourses)
+TEST(CodeTables, JraVenuesAreTheTenRacecourses)
 {
     for (int v = 0; v < 10; ++v)
-        EXPECT_TRUE(IsJraVenueName(VenueName(twoDigits(v)))) << v;
+        EXPECT_TRUE(isJraVenueName(venueName(twoDigitText(v)))) << v;
     for (const char* name : {"大井", "札(地)", "中(地)", "不明", "", "東京 "})
-        EXPECT_FALSE(IsJraVenueName(u8(name))) << name;
+        EXPECT_FALSE(isJraVenueName(u8(name))) << name;
 }
 
-TEST(WuxHen, StandardVenueCodeMapsJraCodesAndKeepsOthers)
+TEST(CodeTables, StandardVenueCodeMapsJraCodesAndKeepsOthers)
 {
-    expectDecodes(StandardVenueCode, {
+    expectDecodes(standardVenueCode, {
         {"00", "08"}, {"01", "09"}, {"02", "07"}, {"03", "10"}, {"04", "05"},
         {"05", "06"}, {"06", "03"}, {"07", "04"}, {"08", "01"}, {"09", "02"},
         {"10", "10"}, {"0", "0"}, {"  ", "  "}, {"", ""},
     });
 }
 
-TEST(WuxHen, WeekdayAndCourseDirection)
+TEST(CodeTables, WeekdayAndCourseDirection)
 {
-    expectDecodes(WeekdayText, {
+    expectDecodes(weekdayText, {
         {"01", "(土)"}, {"02", "(日)"}, {"07", "(金)"},
         {"08", "(祝)"}, {"00", "(祝)"}, {"1", "(祝)"}, {"", "(祝)"},
     });
-    expectDecodes(CourseDirection, {
+    expectDecodes(courseDirection, {
         {"02", "左回り"}, {"04", "左回り"}, {"07", "左回り"},
         {"00", "右回り"}, {"05", "右回り"}, {"09", "右回り"},
         {"10", ""}, {"2", ""}, {"  ", ""},
     });
 }
 
-TEST(WuxHen, SurfacePrefersJumpThenTurf)
+TEST(CodeTables, SurfacePrefersJumpThenTurf)
 {
-    EXPECT_EQ(SurfaceName("1", "1"), u8("障"));
-    EXPECT_EQ(SurfaceName("1", "0"), u8("障"));
-    EXPECT_EQ(SurfaceName("0", "1"), u8("芝"));
-    EXPECT_EQ(SurfaceName(" ", "1"), u8("芝"));
-    EXPECT_EQ(SurfaceName("0", "0"), u8("ダ"));
-    EXPECT_EQ(SurfaceName("", ""), u8("ダ"));
-    EXPECT_EQ(SurfaceName("01", " 1"), u8("ダ"));
+    EXPECT_EQ(surfaceName("1", "1"), u8("障"));
+    EXPECT_EQ(surfaceName("1", "0"), u8("障"));
+    EXPECT_EQ(surfaceName("0", "1"), u8("芝"));
+    EXPECT_EQ(surfaceName(" ", "1"), u8("芝"));
+    EXPECT_EQ(surfaceName("0", "0"), u8("ダ"));
+    EXPECT_EQ(surfaceName("", ""), u8("ダ"));
+    EXPECT_EQ(surfaceName("01", " 1"), u8("ダ"));
 }
 
-TEST(WuxHen, GradeLabelCarriesItsTrailingBlank)
+TEST(CodeTables, GradeLabelCarriesItsTrailingBlank)
 {
-    expectDecodes(GradeLabel, {
+    expectDecodes(gradeLabel, {
         {"0", "G1 "}, {"2", "G3 "}, {"3", "JG1 "}, {"5", "JG3 "},
         {"6", ""}, {" ", ""}, {"00", ""}, {"", ""},
     });
 }
 
-TEST(WuxHen, WeightRuleAndHandicapMark)
+TEST(CodeTables, WeightRuleAndHandicapMark)
 {
-    expectDecodes(WeightRuleName, {
+    expectDecodes(weightRuleName, {
         {"00", "別定"}, {"01", "馬齢"}, {"02", "ハンデ"}, {"03", "定量"}, {"90", "規定"},
         {"04", ""}, {"2", ""}, {"  ", ""},
     });
-    expectDecodes(HandicapMark, {{"02", "H"}, {"2", ""}, {"00", ""}, {"90", ""}});
+    expectDecodes(handicapMark, {{"02", "H"}, {"2", ""}, {"00", ""}, {"90", ""}});
 }
 
-TEST(WuxHen, RaceKindNameIncludesLetterCodes)
+TEST(CodeTables, RaceKindNameIncludesLetterCodes)
 {
-    expectDecodes(RaceKindName, {
+    expectDecodes(raceKindName, {
         {"0", "サラ障害"}, {"3", "サラ3歳以上"}, {"9", "サラ障害4歳以上"},
         {"A", "アラブ4歳以上"}, {"B", "サラ4歳"}, {"C", "アラブ4歳"},
         {"D", ""}, {"a", ""}, {"01", ""}, {" ", ""},
     });
 }
 
-TEST(WuxHen, RaceClassNameReadsPrizeClassesFromTheFirstFourCharacters)
+TEST(CodeTables, RaceClassNameReadsPrizeClassesFromTheFirstFourCharacters)
 {
-    expectDecodes(RaceClassName, {
+    expectDecodes(raceClassName, {
         {"00001", "新馬"}, {"00002", "未出走"}, {"00003", "未勝利"}, {"00004", "オープン"},
         {"05000", "500万"}, {"0500x", "500万"}, {"16000", "1600万"},
         {"00000", "0万"}, {"00005", "0万"}, {"     ", "0万"}, {"", "0万"},
@@ -142,7 +142,7 @@ TEST(WuxHen, RaceClassNameReadsPrizeClassesFromTheFirstFourCharacters)
     });
 }
 
-TEST(WuxHen, RaceClassLabelRefinesOpenClassesByGrade)
+TEST(CodeTables, RaceClassLabelRefinesOpenClassesByGrade)
 {
     struct LabelCase {
         const char* classCode;
@@ -160,39 +160,39 @@ TEST(WuxHen, RaceClassLabelRefinesOpenClassesByGrade)
     };
     for (const LabelCase& c : cases) {
         SCOPED_TRACE(std::string(c.classCode) + " / " + c.grade);
-        EXPECT_EQ(RaceClassLabel(u8(c.classCode), u8(c.grade)), u8(c.expected));
+        EXPECT_EQ(raceClassLabel(u8(c.classCode), u8(c.grade)), u8(c.expected));
     }
 }
 
-TEST(WuxHen, HorseProfileCodes)
+TEST(CodeTables, HorseProfileCodes)
 {
-    expectDecodes(SexName, {{"0", "牡"}, {"1", "牝"}, {"2", "セン"}, {"3", ""}, {"00", ""}});
-    expectDecodes(CoatColourName, {
+    expectDecodes(sexName, {{"0", "牡"}, {"1", "牝"}, {"2", "セン"}, {"3", ""}, {"00", ""}});
+    expectDecodes(coatColourName, {
         {"01", "栗毛"}, {"13", "粕"}, {"20", "黒鹿毛"}, {"35", "黒鹿毛"},
         {"  ", "鹿毛"}, {"14", "鹿毛"}, {"36", "鹿毛"}, {"1", "鹿毛"}, {"", "鹿毛"},
     });
-    expectDecodes(HorseSymbolText, {
+    expectDecodes(horseSymbolText, {
         {"00", ""}, {"01", "(抽)"}, {"02", "[抽]"}, {"12", "(父)(市)(地)"}, {"13", ""},
         {"19", "(招)(父)(市)"}, {"27", "(父)[外]"}, {"28", ""}, {"1", ""},
     });
-    expectDecodes(StableMark, {{"50", " (栗)"}, {"51", " (南)"}, {"52", " (北)"}, {"53", ""}, {"5", ""}});
-    expectDecodes(AptitudeMark, {{"1", "◎"}, {"2", "○"}, {"3", "△"}, {"0", ""}, {"4", ""}});
+    expectDecodes(stableMark, {{"50", " (栗)"}, {"51", " (南)"}, {"52", " (北)"}, {"53", ""}, {"5", ""}});
+    expectDecodes(aptitudeMark, {{"1", "◎"}, {"2", "○"}, {"3", "△"}, {"0", ""}, {"4", ""}});
 }
 
-TEST(WuxHen, BreedingPlaceIsPaddedToSixBytes)
+TEST(CodeTables, BreedingPlaceIsPaddedToSixBytes)
 {
-    expectDecodes(BreedingPlaceName, {
+    expectDecodes(breedingPlaceName, {
         {"000", "北檜山"}, {"003", "浦河  "}, {"055", "森    "}, {"112", "木古内"},
         {"200", "アルジ"}, {"228", "      "}, {"255", "ロシア"},
         {"113", ""}, {"199", ""}, {"256", ""}, {"03", ""}, {"  3", ""}, {"", ""},
     });
 }
 
-TEST(WuxHen, BreedingPlaceTableIsCompleteAndEveryTextSixBytesWide)
+TEST(CodeTables, BreedingPlaceTableIsCompleteAndEveryTextSixBytesWide)
 {
     int listed = 0;
     for (int v = 0; v < 1000; ++v) {
-        const QString text = BreedingPlaceName(QString::number(v).rightJustified(3, QLatin1Char('0')));
+        const QString text = breedingPlaceName(QString::number(v).rightJustified(3, QLatin1Char('0')));
         if (text.isEmpty())
             continue;
         ++listed;
@@ -202,19 +202,19 @@ TEST(WuxHen, BreedingPlaceTableIsCompleteAndEveryTextSixBytesWide)
     EXPECT_EQ(listed, 169);
 }
 
-TEST(WuxHen, RunConditionCodes)
+TEST(CodeTables, RunConditionCodes)
 {
-    expectDecodes(GoingName, {{"0", "良"}, {"1", "稍"}, {"2", "重"}, {"3", "不"}, {"4", ""}, {" ", ""}});
-    expectDecodes(PaceMark, {{"0", "H"}, {"1", "M"}, {"2", "S"}, {"3", ""}, {"", ""}});
-    expectDecodes(CoursePositionName, {
+    expectDecodes(goingName, {{"0", "良"}, {"1", "稍"}, {"2", "重"}, {"3", "不"}, {"4", ""}, {" ", ""}});
+    expectDecodes(paceMark, {{"0", "H"}, {"1", "M"}, {"2", "S"}, {"3", ""}, {"", ""}});
+    expectDecodes(coursePositionName, {
         {"0", "最内"}, {"1", "内　"}, {"2", "中　"}, {"3", "外　"}, {"4", "大外"},
         {"5", "　　"}, {" ", "　　"}, {"", "　　"}, {"00", "　　"},
     });
     for (const char* code : {"0", "1", "4", "9"})
-        EXPECT_EQ(sjis::width(CoursePositionName(u8(code))), 4) << code;
+        EXPECT_EQ(sjis::width(coursePositionName(u8(code))), 4) << code;
 }
 
-TEST(WuxHen, PassingPositionText)
+TEST(CodeTables, passingPositionText)
 {
     struct PassCase {
         const char* code;
@@ -238,9 +238,9 @@ TEST(WuxHen, PassingPositionText)
     };
     for (const PassCase& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.code + "\" last=" + (c.lastCorner ? "1" : "0"));
-        EXPECT_EQ(PassingPositionText(u8(c.code), c.lastCorner), u8(c.expected));
+        EXPECT_EQ(passingPositionText(u8(c.code), c.lastCorner), u8(c.expected));
     }
     // the circled numbers are the CP932 NEC row characters 0x8740..0x8751
-    EXPECT_EQ(sjis::encode(PassingPositionText("41", true)).bytes, QByteArray("\x87\x40"));
-    EXPECT_EQ(sjis::encode(PassingPositionText("58", true)).bytes, QByteArray("\x87\x51"));
+    EXPECT_EQ(sjis::encode(passingPositionText("41", true)).bytes, QByteArray("\x87\x40"));
+    EXPECT_EQ(sjis::encode(passingPositionText("58", true)).bytes, QByteArray("\x87\x51"));
 }

@@ -59,16 +59,16 @@ TEST(RaceDayStore, RunnerSlicesFollowTheRunnerCounts)
     counts[1] = " 9";
     day.write(counts);
     RaceDayStore store;
-    ASSERT_TRUE(ReadDay(store, day.path()).dayRead);
-    ASSERT_EQ(store.RaceCount, 36);
+    ASSERT_TRUE(readDay(store, day.path()).dayRead);
+    ASSERT_EQ(store.raceCount, 36);
     EXPECT_EQ(store.firstRunner(1), 16);
     EXPECT_EQ(store.firstRunner(2), 25);  // " 9" is nine runners
     EXPECT_EQ(store.firstRunner(35), 16 * 34 + 9);
     store.selectRace(35);
-    EXPECT_EQ(store.CurrentRace, 35);
-    EXPECT_EQ(store.FirstRunnerLine, 553);
-    EXPECT_EQ(store.LastRunnerLine, 568);
-    EXPECT_EQ(store.entry(store.LastRunnerLine).horseName().trimmed(), "E568");
+    EXPECT_EQ(store.currentRace, 35);
+    EXPECT_EQ(store.firstRunnerLine, 553);
+    EXPECT_EQ(store.lastRunnerLine, 568);
+    EXPECT_EQ(store.entry(store.lastRunnerLine).horseName().trimmed(), "E568");
     EXPECT_EQ(store.horse(553).horseCode(), "0000553");
 }
 
@@ -77,8 +77,8 @@ TEST(RaceDayStore, ThirtySixRacesOfSixteenUse576Lines)
     DayFolder day;
     day.write(QList<QString>(36, "16"));
     RaceDayStore store;
-    ASSERT_TRUE(ReadDay(store, day.path()).dayRead);
-    EXPECT_EQ(store.EntryLines.size(), 576);
+    ASSERT_TRUE(readDay(store, day.path()).dayRead);
+    EXPECT_EQ(store.entryLines.size(), 576);
     EXPECT_EQ(store.firstRunner(35), 560);
 }
 
@@ -91,65 +91,65 @@ TEST(RaceDayStore, OversizedDayIsKeptWholeAndBadCountsDoNotBreakSlices)
     counts << QList<QString>(20, "18");  // 65 races, 1134 runner lines in all
     day.write(counts);
     RaceDayStore store;
-    ASSERT_TRUE(ReadDay(store, day.path()).dayRead);
-    EXPECT_EQ(store.RaceCount, 65);
-    EXPECT_EQ(store.HeaderLines.size(), 65);
+    ASSERT_TRUE(readDay(store, day.path()).dayRead);
+    EXPECT_EQ(store.raceCount, 65);
+    EXPECT_EQ(store.headerLines.size(), 65);
     EXPECT_EQ(store.runnerCount(3), 0);
     EXPECT_EQ(store.runnerCount(4), 0);
     EXPECT_EQ(store.firstRunner(64), 18 * 62);
-    EXPECT_EQ(store.EntryLines.size(), 18 * 63);
+    EXPECT_EQ(store.entryLines.size(), 18 * 63);
     store.selectRace(64);
-    EXPECT_EQ(store.entry(store.LastRunnerLine).horseName().trimmed(), QString("E%1").arg(18 * 63 - 1));
+    EXPECT_EQ(store.entry(store.lastRunnerLine).horseName().trimmed(), QString("E%1").arg(18 * 63 - 1));
     // lines past the end of the file are empty, never out of range
     EXPECT_TRUE(store.entry(5000).line().isEmpty());
     EXPECT_TRUE(store.horse(-1).horseCode().isEmpty());
 }
 
-TEST(ReadDay, MissingRaceDayFileKeepsThePreviousDay)
+TEST(readDay, MissingRaceDayFileKeepsThePreviousDay)
 {
     DayFolder first;
     first.write({"10", "12"}, QStringLiteral("ファースト"));
     RaceDayStore store;
-    ASSERT_TRUE(ReadDay(store, first.path()).dayRead);
+    ASSERT_TRUE(readDay(store, first.path()).dayRead);
 
     DayFolder second;
     second.write({"8"});
     QFile::remove(second.path() + "wux_uma.xd2");
-    const ReadDayResult r = ReadDay(store, second.path());
+    const ReadDayResult r = readDay(store, second.path());
     EXPECT_FALSE(r.dayRead);
     EXPECT_TRUE(r.error.isEmpty());
-    EXPECT_EQ(store.RaceCount, 2);
-    EXPECT_TRUE(store.race(0).MenuCaption.contains(QString::fromUtf8("ファースト")));
+    EXPECT_EQ(store.raceCount, 2);
+    EXPECT_TRUE(store.race(0).menuCaption.contains(QString::fromUtf8("ファースト")));
 }
 
-TEST(ReadDay, CommentFileOnlyReplacesCommentsWhenPresent)
+TEST(readDay, CommentFileOnlyReplacesCommentsWhenPresent)
 {
     DayFolder day;
     day.write({"5"});
     writeFile(day.path() + "wux_com1.xd2", {"comment one", "comment two"});
     RaceDayStore store;
-    ReadDay(store, day.path());
-    ASSERT_EQ(store.CommentLines.size(), 2);
+    readDay(store, day.path());
+    ASSERT_EQ(store.commentLines.size(), 2);
 
     QFile::remove(day.path() + "wux_com1.xd2");
-    ReadDay(store, day.path());
-    EXPECT_EQ(store.CommentLines.size(), 2);  // an earlier comment file stays in force
+    readDay(store, day.path());
+    EXPECT_EQ(store.commentLines.size(), 2);  // an earlier comment file stays in force
 
     writeFile(day.path() + "wux_com1.xd3", {"newer"});
-    const ReadDayResult r = ReadDay(store, day.path());
+    const ReadDayResult r = readDay(store, day.path());
     EXPECT_TRUE(r.commentsRead);
-    EXPECT_EQ(store.CommentLines, QList<QByteArray>{"newer"});
+    EXPECT_EQ(store.commentLines, QList<QByteArray>{"newer"});
     EXPECT_TRUE(QFile::exists(day.path() + "wux_com1.xd2"));
     EXPECT_FALSE(QFile::exists(day.path() + "wux_com1.xd3"));
 }
 
 TEST(DayFiles, SplitLinesHandlesLineEnds)
 {
-    using dayfiles::SplitLines;
-    EXPECT_EQ(SplitLines("a\r\nb\r\n"), (QList<QByteArray>{"a", "b"}));
-    EXPECT_EQ(SplitLines("a\nb"), (QList<QByteArray>{"a", "b"}));
-    EXPECT_EQ(SplitLines("a\r\n\r\nb\r\n"), (QList<QByteArray>{"a", "", "b"}));
-    EXPECT_TRUE(SplitLines("").isEmpty());
+    using dayfiles::splitLines;
+    EXPECT_EQ(splitLines("a\r\nb\r\n"), (QList<QByteArray>{"a", "b"}));
+    EXPECT_EQ(splitLines("a\nb"), (QList<QByteArray>{"a", "b"}));
+    EXPECT_EQ(splitLines("a\r\n\r\nb\r\n"), (QList<QByteArray>{"a", "", "b"}));
+    EXPECT_TRUE(splitLines("").isEmpty());
 }
 
 TEST(Records, Xd3LinesConvertToTheCurrentLayout)
@@ -159,7 +159,7 @@ TEST(Records, Xd3LinesConvertToTheCurrentLayout)
     for (int p = 1; p <= 846; ++p)
         header[p - 1] = char('0' + p % 10);
     header[74 - 1] = 'J';
-    const QByteArray h = ConvertXd3HeaderLine(header);
+    const QByteArray h = convertXd3HeaderLine(header);
     ASSERT_EQ(h.size(), 845);
     EXPECT_EQ(h.at(358 - 1), 'J');                     // domestic-grade flag
     EXPECT_EQ(h.mid(73, 2), header.mid(74, 2));        // weight rule from 75-76
@@ -169,13 +169,13 @@ TEST(Records, Xd3LinesConvertToTheCurrentLayout)
     for (int p = 1; p <= 876; ++p)
         entry[p - 1] = char('0' + p % 7);
     entry[256 - 1] = 'M';
-    const QByteArray e = ConvertXd3EntryLine(entry);
+    const QByteArray e = convertXd3EntryLine(entry);
     ASSERT_EQ(e.size(), 835);
     EXPECT_EQ(e.at(742 - 1), 'M');                     // second service mark
     EXPECT_EQ(e.mid(255, 117), entry.mid(256, 117));   // training block 1 from 257
 
     // a short line contributes only the bytes it has
-    EXPECT_EQ(ConvertXd3HeaderLine(QByteArray("0123456789")), QByteArray("0123456789"));
+    EXPECT_EQ(convertXd3HeaderLine(QByteArray("0123456789")), QByteArray("0123456789"));
 }
 
 TEST(Records, FieldsOfAPastRunAndTrainingBlock)

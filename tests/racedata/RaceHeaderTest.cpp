@@ -11,30 +11,30 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 }
 
-TEST(ParseHeader, JapanCupTitleLinesAndTexts)
+TEST(parseHeader, JapanCupTitleLinesAndTexts)
 {
     const QByteArray line = HeaderLine()
                                 .venue("04").race(11).kind("3").raceClass("00004").weightRule("00")
                                 .grade("0").jpn(false).turf(true).distance(2400).name(u8("ジャパンカップ"))
                                 .startTime("15:40").runners("18").shortComment(u8("波乱含み")).markLabel(u8("印"))
                                 .bytes();
-    const RaceTexts t = ParseHeader(line);
-    EXPECT_EQ(t.TitleLine2, u8("東京11R サラ3歳以上 オープン 別定 ジャパンC G1 芝2400M"));
-    EXPECT_EQ(t.ClassText, "G1");
-    EXPECT_EQ(t.RaceDateText, u8("2026/11/29(日)"));
-    EXPECT_EQ(t.TitleLine1, u8("2026/11/29(日) 発走15:40 18頭"));
-    EXPECT_EQ(t.ConditionLine, u8("サラ3歳以上 オープン 別定 ジャパンC G1 "));
-    EXPECT_EQ(t.MenuCaption, u8("東京11R サラ3歳以上 オープン ジャパンカップ G1 "));
-    EXPECT_EQ(t.DisplayTitle, u8("ｼﾞｬﾊﾟﾝC(G1)"));
-    EXPECT_EQ(t.MeetingDayCode, "0508");
-    EXPECT_EQ(t.RaceNumberText, "11");
-    EXPECT_EQ(t.DistanceText, "2400");
-    EXPECT_EQ(t.SurfaceText, u8("芝"));
-    EXPECT_EQ(t.ShortComment, u8("波乱含み"));
-    EXPECT_EQ(t.MarkColumnLabel, u8("印"));
+    const RaceTexts t = parseHeader(line);
+    EXPECT_EQ(t.titleLine2, u8("東京11R サラ3歳以上 オープン 別定 ジャパンC G1 芝2400M"));
+    EXPECT_EQ(t.classText, "G1");
+    EXPECT_EQ(t.raceDateText, u8("2026/11/29(日)"));
+    EXPECT_EQ(t.titleLine1, u8("2026/11/29(日) 発走15:40 18頭"));
+    EXPECT_EQ(t.conditionLine, u8("サラ3歳以上 オープン 別定 ジャパンC G1 "));
+    EXPECT_EQ(t.menuCaption, u8("東京11R サラ3歳以上 オープン ジャパンカップ G1 "));
+    EXPECT_EQ(t.displayTitle, u8("ｼﾞｬﾊﾟﾝC(G1)"));
+    EXPECT_EQ(t.meetingDayCode, "0508");
+    EXPECT_EQ(t.raceNumberText, "11");
+    EXPECT_EQ(t.distanceText, "2400");
+    EXPECT_EQ(t.surfaceText, u8("芝"));
+    EXPECT_EQ(t.shortComment, u8("波乱含み"));
+    EXPECT_EQ(t.markColumnLabel, u8("印"));
 }
 
-TEST(ParseHeader, GradesClassesAndSurfaces)
+TEST(parseHeader, GradesClassesAndSurfaces)
 {
     struct Case {
         const char* grade;
@@ -53,36 +53,36 @@ TEST(ParseHeader, GradesClassesAndSurfaces)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.classText);
-        const RaceTexts t = ParseHeader(HeaderLine().grade(c.grade).jpn(c.jpn).jump(c.jump).turf(c.turf)
+        const RaceTexts t = parseHeader(HeaderLine().grade(c.grade).jpn(c.jpn).jump(c.jump).turf(c.turf)
                                             .raceClass(c.classCode).name(u8("テスト")).bytes());
-        EXPECT_EQ(t.ClassText, QString::fromUtf8(c.classText));
+        EXPECT_EQ(t.classText, QString::fromUtf8(c.classText));
         const QString surface = c.jump ? u8("障") : c.turf ? u8("芝") : u8("ダ");
-        EXPECT_EQ(t.SurfaceText, surface);
-        EXPECT_TRUE(t.TitleLine2.endsWith(u8("テスト ") + QString::fromUtf8(c.prefixInTitle) + surface + "1600M"))
-            << t.TitleLine2.toStdString();
+        EXPECT_EQ(t.surfaceText, surface);
+        EXPECT_TRUE(t.titleLine2.endsWith(u8("テスト ") + QString::fromUtf8(c.prefixInTitle) + surface + "1600M"))
+            << t.titleLine2.toStdString();
     }
 }
 
-TEST(ParseHeader, DisplayTitleOfJumpGradeAndOfNamelessRace)
+TEST(parseHeader, DisplayTitleOfJumpGradeAndOfNamelessRace)
 {
-    const RaceTexts jump = ParseHeader(
+    const RaceTexts jump = parseHeader(
         HeaderLine().jump(true).grade("3").kind("8").raceClass("00004").name(u8("中山グランドジャンプ")).bytes());
-    EXPECT_EQ(jump.DisplayTitle, u8("中山ｸﾞﾗﾝﾄﾞｼﾞｬﾝﾌﾟ(JG1)"));
-    EXPECT_EQ(jump.SurfaceText, u8("障"));
+    EXPECT_EQ(jump.displayTitle, u8("中山ｸﾞﾗﾝﾄﾞｼﾞｬﾝﾌﾟ(JG1)"));
+    EXPECT_EQ(jump.surfaceText, u8("障"));
 
-    const RaceTexts nameless = ParseHeader(HeaderLine().kind("1").raceClass("00003").name("").bytes());
-    EXPECT_EQ(nameless.DisplayTitle, u8("ｻﾗ2歳未勝利"));
-    EXPECT_EQ(nameless.ShortRaceName, "");
+    const RaceTexts nameless = parseHeader(HeaderLine().kind("1").raceClass("00003").name("").bytes());
+    EXPECT_EQ(nameless.displayTitle, u8("ｻﾗ2歳未勝利"));
+    EXPECT_EQ(nameless.shortRaceName, "");
 }
 
-TEST(ParseHeader, ShortHeaderLineGivesEmptyFieldsWithoutCrashing)
+TEST(parseHeader, ShortHeaderLineGivesEmptyFieldsWithoutCrashing)
 {
-    const RaceTexts t = ParseHeader(QByteArray("04    050811"));
-    EXPECT_EQ(t.RaceNumberText, "11");
-    EXPECT_EQ(t.RunnerCountText, "");
-    EXPECT_EQ(t.DistanceText, "");
-    EXPECT_EQ(t.ClassText, u8("0万"));
-    EXPECT_EQ(t.RaceDateText, u8("//(祝)"));
+    const RaceTexts t = parseHeader(QByteArray("04    050811"));
+    EXPECT_EQ(t.raceNumberText, "11");
+    EXPECT_EQ(t.runnerCountText, "");
+    EXPECT_EQ(t.distanceText, "");
+    EXPECT_EQ(t.classText, u8("0万"));
+    EXPECT_EQ(t.raceDateText, u8("//(祝)"));
 }
 
 TEST(ShortNames, ReplaceInOrder)
@@ -97,12 +97,12 @@ TEST(ShortNames, ReplaceInOrder)
         {"ジャパンチャンピオンシップ", "ジャパンC", "ジャパンチャンピオンシップ"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ShortNameHalf(u8(c.in)), u8(c.half)) << c.in;
-        EXPECT_EQ(ShortNameFull(u8(c.in)), u8(c.full)) << c.in;
+        EXPECT_EQ(shortNameHalf(u8(c.in)), u8(c.half)) << c.in;
+        EXPECT_EQ(shortNameFull(u8(c.in)), u8(c.full)) << c.in;
     }
 }
 
-TEST(RaceCaption, TitleAndPlaceParts)
+TEST(raceCaption, TitleAndPlaceParts)
 {
     RaceCaptionInput in;
     in.raceName = u8("ターコイズステークス");
@@ -115,11 +115,11 @@ TEST(RaceCaption, TitleAndPlaceParts)
     in.venueName = u8("中山");
     in.surfaceText = u8("芝");
     in.distanceText = "1600";
-    EXPECT_EQ(RaceCaption(in, true), u8("ターコイズＳ（Ｇ３）　中山・日曜５Ｒ 芝1600ｍ"));
-    EXPECT_EQ(RaceCaption(in, false), u8("ターコイズＳ（Ｇ３）"));
+    EXPECT_EQ(raceCaption(in, true), u8("ターコイズＳ（Ｇ３）　中山・日曜５Ｒ 芝1600ｍ"));
+    EXPECT_EQ(raceCaption(in, false), u8("ターコイズＳ（Ｇ３）"));
 
     in.jpnFlag = "1";
-    EXPECT_EQ(RaceCaptionParts(in).title, u8("ターコイズＳ（Jpn（Ｇ３）) "));
+    EXPECT_EQ(raceCaptionParts(in).title, u8("ターコイズＳ（Jpn（Ｇ３）) "));
 
     in.raceName = "";
     in.raceNumber = "11";
@@ -133,16 +133,16 @@ TEST(RaceCaption, TitleAndPlaceParts)
     for (const Age& a : ages) {
         in.raceKindText = u8(a.kind);
         in.classText = u8(a.cls);
-        const RaceCaptionText parts = RaceCaptionParts(in);
+        const RaceCaptionText parts = raceCaptionParts(in);
         EXPECT_EQ(parts.title, u8(a.title));
         EXPECT_EQ(parts.place, u8("中山・土曜11Ｒ 芝1600ｍ"));
     }
 }
 
-TEST(VenueFromInitial, LooksAtTheCharacterAfterTheFirstByte)
+TEST(venueFromInitial, LooksAtTheCharacterAfterTheFirstByte)
 {
-    EXPECT_EQ(VenueFromInitial(u8("1名")), u8("中京"));
-    EXPECT_EQ(VenueFromInitial(u8("(東)")), u8("東京"));
-    EXPECT_EQ(VenueFromInitial(u8("1大")), u8("1大"));
-    EXPECT_EQ(VenueFromInitial(""), "");
+    EXPECT_EQ(venueFromInitial(u8("1名")), u8("中京"));
+    EXPECT_EQ(venueFromInitial(u8("(東)")), u8("東京"));
+    EXPECT_EQ(venueFromInitial(u8("1大")), u8("1大"));
+    EXPECT_EQ(venueFromInitial(""), "");
 }

@@ -23,17 +23,17 @@ using namespace corvane::test::widgets;
 namespace {
 
 // The proposal of the 16-runner race with ◎ 7, ○ 3, ▲ 12, △ 1, × 9, 15, 4, 10 indexed,
-// TopGap 2.5 and SecondGap 4.0.
+// topGap 2.5 and secondGap 4.0.
 RecommendedBets closeTopBets()
 {
     BetRuleInputs in;
-    in.DataSufficient = true;
-    in.RunnerCount = 16;
-    in.PartnerCount = PartnerCountOf(10);
-    in.MarkedHorseNumbers = {7, 3, 12, 1, 9, 15, 4};
-    in.TopGap = 2.5;
-    in.SecondGap = 4.0;
-    return BuildRecommendedBets(in);
+    in.dataSufficient = true;
+    in.runnerCount = 16;
+    in.partnerCount = partnerCountOf(10);
+    in.markedHorseNumbers = {7, 3, 12, 1, 9, 15, 4};
+    in.topGap = 2.5;
+    in.secondGap = 4.0;
+    return buildRecommendedBets(in);
 }
 
 void clickHeader(BetPanelsWidget& panels, int p)
@@ -57,7 +57,7 @@ TEST(BetPanels, CaptionsAndOpeningByTheHeaderButtons)
     EXPECT_EQ(panels.labelTexts(WinPlacePanel), (QList<QStringList>{{"単勝：なし"}, {"複勝：なし"}}));
     const QFont font = panels.label(QuinellaPanel, 1, 3)->font();
     EXPECT_EQ(font.pixelSize(), 12);
-    const QString fixedFamily = FirstInstalledFamily(FixedPitchCardFamilies());
+    const QString fixedFamily = firstInstalledFamily(fixedPitchCardFamilies());
     if (!fixedFamily.isEmpty()) {
         EXPECT_EQ(QFontInfo(font).family(), fixedFamily);
     }
@@ -72,7 +72,7 @@ TEST(BetPanels, CaptionsAndOpeningByTheHeaderButtons)
     EXPECT_FALSE(panels.label(ExactaPanel, 0, 0)->isVisible());
     EXPECT_TRUE(panels.label(TrioPanel, 0, 0)->isVisible());
     EXPECT_EQ(panels.openStates(), (std::array<int, 6>{1, 1, 0, 1, 1, 1}));
-    EXPECT_EQ(panels.openPanels(), OpenBetPanelsOf(panels.openStates()));
+    EXPECT_EQ(panels.openPanels(), openBetPanelsOf(panels.openStates()));
 }
 
 TEST(BetPanels, OpenStatesRoundTripThroughTheSettings)
@@ -86,14 +86,14 @@ TEST(BetPanels, OpenStatesRoundTripThroughTheSettings)
     EXPECT_EQ(panels.openStates(), (std::array<int, 6>{1, 0, 1, 0, 0, 1}));
     EXPECT_FALSE(panels.headerButton(1)->isChecked());
 
-    Settings settings = DefaultSettings("/data/");
-    settings.FrameIsOpen = panels.openStates();
+    Settings settings = defaultSettings("/data/");
+    settings.frameIsOpen = panels.openStates();
     CredentialCipher cipher(QStringLiteral("Qv10Key8"));
     IniFile store;
-    SaveSettings(store, settings, cipher);
-    EXPECT_EQ(store.readString("Main", FrameKey(1)), "0");
+    saveSettings(store, settings, cipher);
+    EXPECT_EQ(store.readString("Main", frameKey(1)), "0");
     BetPanelsWidget restored;
-    restored.setOpenStates(LoadSettings(store, cipher, "/data/").FrameIsOpen);
+    restored.setOpenStates(loadSettings(store, cipher, "/data/").frameIsOpen);
     EXPECT_EQ(restored.openPanels(), panels.openPanels());
 
     restored.setAllPanelsOpen(false);
@@ -110,7 +110,7 @@ TEST(BetPanels, OnlyOpenPanelsAreFilledAndAPanelOpenedLaterIsFilledThen)
     panels.showBets(bets);
 
     for (int p : {WinPlacePanel, QuinellaPanel, WidePanel, TrioPanel})
-        EXPECT_EQ(panels.labelTexts(p), BetPanelTexts(bets, p)) << p;
+        EXPECT_EQ(panels.labelTexts(p), betPanelTexts(bets, p)) << p;
     EXPECT_EQ(panels.labelTexts(WinPlacePanel), (QList<QStringList>{{"単勝：7,3"}, {"複勝：7"}}));
     EXPECT_EQ(panels.labelTexts(QuinellaPanel),
               (QList<QStringList>{{"3-7", "7-12", "1-7", "7-9"}, {"7-15", "4-7", "3-12", ""}}));
@@ -125,11 +125,11 @@ TEST(BetPanels, OnlyOpenPanelsAreFilledAndAPanelOpenedLaterIsFilledThen)
     // The next race has no proposal; a panel closed meanwhile keeps the last texts
     // until it opens again.
     panels.setPanelOpen(QuinellaPanel, false);
-    const RecommendedBets none = NoRecommendedBets();
+    const RecommendedBets none = noRecommendedBets();
     panels.showBets(none);
     EXPECT_EQ(panels.labelTexts(WinPlacePanel), (QList<QStringList>{{"単勝：なし"}, {"複勝：なし"}}));
     EXPECT_EQ(panels.labelTexts(QuinellaPanel)[0][0], "3-7");
     clickHeader(panels, QuinellaPanel);
-    EXPECT_EQ(panels.labelTexts(QuinellaPanel), BetPanelTexts(none, QuinellaPanel));
+    EXPECT_EQ(panels.labelTexts(QuinellaPanel), betPanelTexts(none, QuinellaPanel));
     EXPECT_EQ(panels.labelTexts(QuinellaPanel)[0][0], "なし");
 }

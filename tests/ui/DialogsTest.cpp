@@ -72,7 +72,7 @@ struct PromptRecorder {
 };
 
 // A double click as the window system delivers it: press, release, double click.
-void DoubleClick(QWidget* widget, QPoint at)
+void doubleClick(QWidget* widget, QPoint at)
 {
     const QPointF local(at);
     const QPointF global(widget->mapToGlobal(at));
@@ -85,7 +85,7 @@ void DoubleClick(QWidget* widget, QPoint at)
 
 // Runs f on the modal dialog that exec() is about to show, then makes sure it ends.
 template <typename Dialog>
-void OnModal(std::function<void(Dialog&)> f)
+void onModal(std::function<void(Dialog&)> f)
 {
     QTimer::singleShot(0, [f] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
@@ -105,33 +105,33 @@ void OnModal(std::function<void(Dialog&)> f)
 
 // --- options dialog ------------------------------------------------------------------------
 
-Settings FilledSettings()
+Settings filledSettings()
 {
     Settings s;
-    s.MainLeft = 12;
-    s.CustomNames = {u8("速攻")};
-    s.gDataDir = QStringLiteral("/data/wux");
-    s.HistoryNum = 7;
-    s.gKyuyoDays = 90;
-    s.gDBMax = 15;
-    s.gDBResize = false;
-    s.gDBWidth = 640;
-    s.gProxyServer = QStringLiteral("proxy.example");
-    s.gProxyPort = 8080;
-    s.gProxyUserID = QStringLiteral("puser");
-    s.gProxyPassword = QStringLiteral("ppass");
-    s.gIpatInetid = QStringLiteral("INET1234");
-    s.gIpatId = QStringLiteral("12345678");
-    s.gIpatPass = QStringLiteral("9876");
-    s.gIpatPars = QStringLiteral("5555");
-    s.gIpatWaitTime = 10'000'000;  // beyond the field's range: kept as it was
-    s.gIpatAutoTohyo = true;
-    s.NifWeather = true;
+    s.mainLeft = 12;
+    s.profileNames = {u8("速攻")};
+    s.dataDir = QStringLiteral("/data/wux");
+    s.historyCount = 7;
+    s.restDays = 90;
+    s.allIndexRuns = 15;
+    s.autoResize = false;
+    s.autoResizeMaxWidth = 640;
+    s.proxyServer = QStringLiteral("proxy.example");
+    s.proxyPort = 8080;
+    s.proxyUserId = QStringLiteral("puser");
+    s.proxyPassword = QStringLiteral("ppass");
+    s.ipatInetId = QStringLiteral("INET1234");
+    s.ipatUserId = QStringLiteral("12345678");
+    s.ipatPassword = QStringLiteral("9876");
+    s.ipatParsNumber = QStringLiteral("5555");
+    s.ipatWaitTime = 10'000'000;  // beyond the field's range: kept as it was
+    s.ipatAutoVote = true;
+    s.niftyWeather = true;
     return s;
 }
 
 // Sets every control of the dialog to the values of to.
-void EditEveryField(TfrmOption& dialog, const Settings& to)
+void editEveryField(OptionsDialog& dialog, const Settings& to)
 {
     auto text = [&](const char* name, const QString& value) {
         auto* field = dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -148,43 +148,43 @@ void EditEveryField(TfrmOption& dialog, const Settings& to)
         ASSERT_NE(field, nullptr) << name;
         field->setChecked(value);
     };
-    text("txtDataDir", to.gDataDir);
-    spin("speHistoryNum", to.HistoryNum);
-    spin("speKyuyoDays", to.gKyuyoDays);
-    spin("speDBMax", to.gDBMax);
-    box("chkDBResize", to.gDBResize);
-    spin("speDBWidth", to.gDBWidth);
-    text("txtProxyServer", to.gProxyServer);
-    spin("speProxyPort", to.gProxyPort);
-    text("txtProxyUserID", to.gProxyUserID);
-    text("txtProxyPassword", to.gProxyPassword);
-    text("txtIpatInetid", to.gIpatInetid);
-    text("txtIpatId", to.gIpatId);
-    text("txtIpatPass", to.gIpatPass);
-    text("txtIpatPars", to.gIpatPars);
-    spin("speIpatWaitTime", to.gIpatWaitTime);
-    box("chkIpatAutoTohyo", to.gIpatAutoTohyo);
+    text("txtDataDir", to.dataDir);
+    spin("speHistoryNum", to.historyCount);
+    spin("speKyuyoDays", to.restDays);
+    spin("speDBMax", to.allIndexRuns);
+    box("chkDBResize", to.autoResize);
+    spin("speDBWidth", to.autoResizeMaxWidth);
+    text("txtProxyServer", to.proxyServer);
+    spin("speProxyPort", to.proxyPort);
+    text("txtProxyUserID", to.proxyUserId);
+    text("txtProxyPassword", to.proxyPassword);
+    text("txtIpatInetid", to.ipatInetId);
+    text("txtIpatId", to.ipatUserId);
+    text("txtIpatPass", to.ipatPassword);
+    text("txtIpatPars", to.ipatParsNumber);
+    spin("speIpatWaitTime", to.ipatWaitTime);
+    box("chkIpatAutoTohyo", to.ipatAutoVote);
 }
 
-Settings EditedSettings()
+Settings editedSettings()
 {
-    Settings e = FilledSettings();
-    e.gDataDir = QStringLiteral("/elsewhere");
-    e.HistoryNum = 3;
-    e.gKyuyoDays = 60;
-    e.gDBMax = 30;
-    e.gDBResize = true;
-    e.gDBWidth = 1024;
-    e.gProxyServer = QStringLiteral("other.proxy");
-    e.gProxyPort = 3128;
-    e.gProxyUserID = QStringLiteral("u2");
-    e.gProxyPassword = QStringLiteral("p2");
-    e.gIpatInetid = QStringLiteral("INET9999");
-    e.gIpatId = QStringLiteral("87654321");
-    e.gIpatPass = QStringLiteral("1111");
-    e.gIpatPars = QStringLiteral("2222");
-    e.gIpatWaitTime = 500;
-    e.gIpatAutoTohyo = false;
+    Settings e = filledSettings();
+    e.dataDir = QStringLiteral("/elsewhere");
+    e.historyCount = 3;
+    e.restDays = 60;
+    e.allIndexRuns = 30;
+    e.autoResize = true;
+    e.autoResizeMaxWidth = 1024;
+    e.proxyServer = QStringLiteral("other.proxy");
+    e.proxyPort = 3128;
+    e.proxyUserId = QStringLiteral("u2");
+    e.proxyPassword = QStringLiteral("p2");
+    e.ipatInetId = QStringLiteral("INET9999");
+    e.ipatUserId = QStringLiteral("87654321");
+    e.ipatPassword = QStringLiteral("1111");
+    e.ipatParsNumber = QStringLiteral("2222");
+    e.ipatWaitTime = 500;
+    e.ipatAutoVote = false;
     return e;
 }
 
@@ -193,7 +193,7 @@ Settings EditedSettings()
 TEST(OptionDialog, FourPagesTheLastTwoHidden)
 {
     app();
-    TfrmOption dialog(FilledSettings());
+    OptionsDialog dialog(filledSettings());
     EXPECT_EQ(dialog.windowTitle(), u8("オプション"));
     ASSERT_EQ(dialog.pages()->count(), 4);
     const QStringList captions{u8("データ読込の設定"), u8("表示の設定"), u8("プロキシサーバーの設定"), u8("IPATの設定")};
@@ -210,25 +210,25 @@ TEST(OptionDialog, OkCopiesEveryFieldBackCancelChangesNothing)
 {
     app();
     // Untouched, every field (hidden pages included) comes back as it was filled.
-    EXPECT_EQ(TfrmOption(FilledSettings()).editedSettings(), FilledSettings());
+    EXPECT_EQ(OptionsDialog(filledSettings()).editedSettings(), filledSettings());
 
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
-        Settings settings = FilledSettings();
-        OnModal<TfrmOption>([ok](TfrmOption& dialog) {
-            EditEveryField(dialog, EditedSettings());
+        Settings settings = filledSettings();
+        onModal<OptionsDialog>([ok](OptionsDialog& dialog) {
+            editEveryField(dialog, editedSettings());
             const char* button = ok ? "btnOK" : "btnCancel";
             dialog.findChild<QPushButton*>(QString::fromLatin1(button))->click();
         });
-        EXPECT_EQ(TfrmOption::Execute(settings), ok);
-        EXPECT_EQ(settings, ok ? EditedSettings() : FilledSettings());
+        EXPECT_EQ(OptionsDialog::execute(settings), ok);
+        EXPECT_EQ(settings, ok ? editedSettings() : filledSettings());
     }
 }
 
 TEST(OptionDialog, WidthFieldEnabledOnlyWhileResizeIsTicked)
 {
     app();
-    TfrmOption dialog(FilledSettings());  // gDBResize false
+    OptionsDialog dialog(filledSettings());  // autoResize false
     auto* resize = dialog.findChild<QCheckBox*>(QStringLiteral("chkDBResize"));
     auto* width = dialog.findChild<QSpinBox*>(QStringLiteral("speDBWidth"));
     ASSERT_TRUE(resize && width);
@@ -251,16 +251,16 @@ protected:
         ASSERT_TRUE(root.isValid());
         dataFolder = root.path() + "/";
         for (const char* name : {"先行", "差し", "速攻"}) {
-            ProfileEditorValues v = NewProfileEditorValues();
+            ProfileEditorValues v = newProfileEditorValues();
             v.name = u8(name);
             v.exceptionValue = 40;
-            ASSERT_TRUE(WriteProfile(dataFolder, v));
+            ASSERT_TRUE(writeProfile(dataFolder, v));
         }
-        menu = ProfileMenu::Load({u8("先行"), u8("差し"), u8("速攻")}, u8("差し"), dataFolder);
+        menu = ProfileMenu::load({u8("先行"), u8("差し"), u8("速攻")}, u8("差し"), dataFolder);
         ASSERT_EQ(menu.entries().size(), 3);
     }
 
-    bool fileExists(const QString& name) const { return QFileInfo::exists(ProfileFilePath(dataFolder, name)); }
+    bool fileExists(const QString& name) const { return QFileInfo::exists(profileFilePath(dataFolder, name)); }
 
     QTemporaryDir root;
     QString dataFolder;
@@ -268,9 +268,9 @@ protected:
     PromptRecorder prompts;
 };
 
-ProfileEditorValues Weights(const QString& name, std::array<int, 5> distri, bool ticked = false)
+ProfileEditorValues weights(const QString& name, std::array<int, 5> distri, bool ticked = false)
 {
-    ProfileEditorValues v = NewProfileEditorValues();
+    ProfileEditorValues v = newProfileEditorValues();
     v.name = name;
     v.distri = distri;
     v.distribution = ticked;
@@ -281,25 +281,25 @@ ProfileEditorValues Weights(const QString& name, std::array<int, 5> distri, bool
 
 TEST_F(ProfileWindows, EditorRefusalsKeepItOpenWithItsContents)
 {
-    const QString weights = u8("重み付けの％の合計は、ちょうど100になるように指定する必要があります。");
+    const QString weightRule = u8("重み付けの％の合計は、ちょうど100になるように指定する必要があります。");
     struct Case {
         ProfileEditorValues values;
         QString message;  // empty: saved
     } cases[] = {
-        {Weights(u8("標準"), {20, 20, 20, 20, 20}),
+        {weights(u8("標準"), {20, 20, 20, 20, 20}),
          u8("「標準」を名称として使用することはできません。他の名称に変更してください。")},
-        {Weights(u8(" 標準 "), {20, 20, 20, 20, 20}),
+        {weights(u8(" 標準 "), {20, 20, 20, 20, 20}),
          u8("「標準」を名称として使用することはできません。他の名称に変更してください。")},
-        {Weights(u8("a;b"), {20, 20, 20, 20, 20}), u8("名称に「；」を含むことはできません。他の名称に変更してください。")},
-        {Weights(u8("追込"), {5, 10, 20, 30, 30}), weights},  // 95, the rule not ticked
-        {Weights(u8("追込"), {5, 10, 20, 30, 30}, true), weights},
-        {Weights(u8("追込"), {10, 10, 20, 30, 30}), {}},
+        {weights(u8("a;b"), {20, 20, 20, 20, 20}), u8("名称に「；」を含むことはできません。他の名称に変更してください。")},
+        {weights(u8("追込"), {5, 10, 20, 30, 30}), weightRule},  // 95, the rule not ticked
+        {weights(u8("追込"), {5, 10, 20, 30, 30}, true), weightRule},
+        {weights(u8("追込"), {10, 10, 20, 30, 30}), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.values.name.toStdString());
         prompts.prompts.clear();
         ProfileListEditor list(menu, dataFolder);
-        TfrmCustom editor(list, ProfileEditorMode::New, c.values);
+        ProfileEditorDialog editor(list, ProfileEditorMode::New, c.values);
         editor.show();
         editor.okButton()->click();
         if (c.message.isEmpty()) {
@@ -320,7 +320,7 @@ TEST_F(ProfileWindows, EditorRefusalsKeepItOpenWithItsContents)
 TEST_F(ProfileWindows, EditorOkNeedsANameAndFieldsFollowTheirBoxes)
 {
     ProfileListEditor list(menu, dataFolder);
-    TfrmCustom editor(list, ProfileEditorMode::New, NewProfileEditorValues());
+    ProfileEditorDialog editor(list, ProfileEditorMode::New, newProfileEditorValues());
     EXPECT_EQ(editor.windowTitle(), u8("ユーザーカスタマイズ"));
     EXPECT_FALSE(editor.okButton()->isEnabled());
     editor.nameField()->setText(QStringLiteral("x"));
@@ -350,15 +350,15 @@ TEST_F(ProfileWindows, EditorSameNameQuestion)
         prompts.prompts.clear();
         prompts.answers = {answer};
         ProfileListEditor list(menu, dataFolder);
-        ProfileEditorValues v = Weights(u8("差し"), {20, 20, 20, 20, 20});
+        ProfileEditorValues v = weights(u8("差し"), {20, 20, 20, 20, 20});
         v.exceptionValue = answer == PromptAnswer::Yes ? 75 : 90;
-        TfrmCustom editor(list, ProfileEditorMode::New, v);
+        ProfileEditorDialog editor(list, ProfileEditorMode::New, v);
         editor.show();
         editor.okButton()->click();
         ASSERT_EQ(prompts.prompts.size(), 1);
         EXPECT_EQ(prompts.prompts[0].kind, UserPrompt::Kind::Question);
         EXPECT_EQ(prompts.prompts[0].text, u8("同名のカスタマイズが存在します。上書きしてもよろしいですか？"));
-        const int stored = ReadProfileEditorValues(dataFolder, u8("差し")).exceptionValue;
+        const int stored = readProfileEditorValues(dataFolder, u8("差し")).exceptionValue;
         if (answer == PromptAnswer::Yes) {
             EXPECT_EQ(editor.result(), QDialog::Accepted);
             EXPECT_EQ(stored, 75);
@@ -388,13 +388,13 @@ TEST_F(ProfileWindows, EditorExclusiveOptionsUntickTheBoxJustTicked)
         SCOPED_TRACE(static_cast<int>(c.second));
         prompts.prompts.clear();
         ProfileListEditor list(menu, dataFolder);
-        TfrmCustom editor(list, ProfileEditorMode::New, NewProfileEditorValues());
+        ProfileEditorDialog editor(list, ProfileEditorMode::New, newProfileEditorValues());
         editor.optionBox(c.first)->click();
         editor.optionBox(c.second)->click();
         EXPECT_TRUE(editor.optionBox(c.first)->isChecked());
         EXPECT_EQ(editor.optionBox(c.second)->isChecked(), !c.conflict);
         if (c.conflict)
-            EXPECT_EQ(prompts.texts(), QStringList{ExclusiveOptionMessage({c.first, c.second}, c.second)});
+            EXPECT_EQ(prompts.texts(), QStringList{exclusiveOptionMessage({c.first, c.second}, c.second)});
         else
             EXPECT_TRUE(prompts.texts().isEmpty());
         if (QWidget* fields = editor.valueFields(c.second)) {
@@ -403,7 +403,7 @@ TEST_F(ProfileWindows, EditorExclusiveOptionsUntickTheBoxJustTicked)
     }
     // best value while the exclusion is ticked names the exclusion
     ProfileListEditor list(menu, dataFolder);
-    TfrmCustom editor(list, ProfileEditorMode::New, NewProfileEditorValues());
+    ProfileEditorDialog editor(list, ProfileEditorMode::New, newProfileEditorValues());
     prompts.prompts.clear();
     editor.optionBox(O::Exception)->click();
     editor.optionBox(O::MaxValue)->click();
@@ -414,7 +414,7 @@ TEST_F(ProfileWindows, EditorExclusiveOptionsUntickTheBoxJustTicked)
 
 TEST_F(ProfileWindows, ListButtonsFollowTheSelectionAndMovesBeepAtTheEnds)
 {
-    TfrmCustomList window(menu, dataFolder);
+    ProfileListDialog window(menu, dataFolder);
     EXPECT_EQ(window.windowTitle(), u8("ユーザーカスタマイズ"));
     ASSERT_EQ(window.listBox()->count(), 3);
     auto buttonsEnabled = [&] {
@@ -444,15 +444,15 @@ TEST_F(ProfileWindows, ListButtonsFollowTheSelectionAndMovesBeepAtTheEnds)
 
 TEST_F(ProfileWindows, ListDeleteAsksAndCloseAppliesTheMarkedProfile)
 {
-    TfrmCustomList window(menu, dataFolder);
+    ProfileListDialog window(menu, dataFolder);
     QStringList applied;
-    QObject::connect(&window, &TfrmCustomList::profileToApply, [&](const QString& name) { applied << name; });
+    QObject::connect(&window, &ProfileListDialog::profileToApply, [&](const QString& name) { applied << name; });
     window.listBox()->setCurrentRow(1);  // 差し, the marked one
     prompts.answers = {PromptAnswer::Cancel, PromptAnswer::Yes};
     window.deleteButton()->click();
     EXPECT_EQ(window.list().entries().size(), 3);
     window.deleteButton()->click();
-    EXPECT_EQ(prompts.texts(), (QStringList{ProfileDeleteQuestion(), ProfileDeleteQuestion()}));
+    EXPECT_EQ(prompts.texts(), (QStringList{profileDeleteQuestion(), profileDeleteQuestion()}));
     EXPECT_EQ(window.list().entries(), (QStringList{u8("先行"), u8("速攻")}));
     EXPECT_EQ(window.listBox()->count(), 2);
     EXPECT_FALSE(window.deleteButton()->isEnabled());  // nothing selected
@@ -473,7 +473,7 @@ TEST_F(ProfileWindows, ExecuteChangesTheMenuOnlyThroughClose)
         SCOPED_TRACE(closeButton ? "閉じる" : "other close");
         ProfileMenu shown = menu;
         prompts.answers = {PromptAnswer::Yes};
-        OnModal<TfrmCustomList>([closeButton](TfrmCustomList& window) {
+        onModal<ProfileListDialog>([closeButton](ProfileListDialog& window) {
             window.listBox()->setCurrentRow(0);
             window.deleteButton()->click();
             if (closeButton)
@@ -481,7 +481,7 @@ TEST_F(ProfileWindows, ExecuteChangesTheMenuOnlyThroughClose)
             else
                 window.reject();  // Escape, the window frame's close box
         });
-        const std::optional<QString> applied = TfrmCustomList::Execute(shown, dataFolder);
+        const std::optional<QString> applied = ProfileListDialog::execute(shown, dataFolder);
         if (closeButton) {
             EXPECT_EQ(applied, u8("差し"));
             EXPECT_EQ(shown.entries(), (QStringList{u8("差し"), u8("速攻")}));
@@ -497,10 +497,10 @@ TEST_F(ProfileWindows, ExecuteChangesTheMenuOnlyThroughClose)
 
 TEST_F(ProfileWindows, ListNewAndDoubleClickOpenTheEditor)
 {
-    TfrmCustomList window(menu, dataFolder);
+    ProfileListDialog window(menu, dataFolder);
     window.show();
     QList<std::pair<ProfileEditorMode, QString>> opened;
-    window.setEditorRunner([&](TfrmCustom& editor) {
+    window.setEditorRunner([&](ProfileEditorDialog& editor) {
         opened.append({editor.mode(), editor.values().name});
         if (editor.mode() == ProfileEditorMode::New)
             editor.nameField()->setText(u8("逃げ"));
@@ -517,13 +517,13 @@ TEST_F(ProfileWindows, ListNewAndDoubleClickOpenTheEditor)
 
     QListWidget* box = window.listBox();
     const QRect rect = box->visualItemRect(box->item(2));
-    DoubleClick(box->viewport(), rect.center());
+    doubleClick(box->viewport(), rect.center());
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0], std::make_pair(ProfileEditorMode::New, QString()));
     EXPECT_EQ(opened[1], std::make_pair(ProfileEditorMode::Edit, u8("速攻")));
     EXPECT_EQ(window.list().entries(), (QStringList{u8("先行"), u8("差し"), u8("速攻改"), u8("逃げ")}));
     EXPECT_EQ(box->currentRow(), 2);
-    EXPECT_EQ(ReadProfileEditorValues(dataFolder, u8("速攻改")).exceptionValue, 40);  // loaded from its file
+    EXPECT_EQ(readProfileEditorValues(dataFolder, u8("速攻改")).exceptionValue, 40);  // loaded from its file
 }
 
 // --- progress window ---------------------------------------------------------------------------
@@ -533,10 +533,10 @@ TEST(ProgressWindow, CancelButtonSetsTheFlagAndTheMainWindowComesBack)
     app();
     QWidget mainWindow;
     mainWindow.showMinimized();
-    TfrmProgress* progress = TfrmProgress::Open(&mainWindow);
+    ProgressWindow* progress = ProgressWindow::open(&mainWindow);
     ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(TfrmProgress::Current(), progress);
-    EXPECT_EQ(TfrmProgress::Open(&mainWindow), progress);  // one at a time
+    EXPECT_EQ(ProgressWindow::current(), progress);
+    EXPECT_EQ(ProgressWindow::open(&mainWindow), progress);  // one at a time
     EXPECT_TRUE(progress->isVisible());
     EXPECT_FALSE(progress->isModal());
     EXPECT_FALSE(mainWindow.isVisible());
@@ -544,7 +544,7 @@ TEST(ProgressWindow, CancelButtonSetsTheFlagAndTheMainWindowComesBack)
     EXPECT_EQ(progress->abortButton()->text(), u8("中止する(&A)"));
 
     int clicked = 0;
-    QObject::connect(progress, &TfrmProgress::cancelClicked, [&] { ++clicked; });
+    QObject::connect(progress, &ProgressWindow::cancelClicked, [&] { ++clicked; });
     // A bulk loop through the Progress interface: the click arrives while it lets
     // pending events run.
     Progress& bulk = *progress;
@@ -562,11 +562,11 @@ TEST(ProgressWindow, CancelButtonSetsTheFlagAndTheMainWindowComesBack)
     bulk.setProgress(150, {});
     EXPECT_EQ(progress->percent(), 100);
 
-    QPointer<TfrmProgress> watched(progress);
+    QPointer<ProgressWindow> watched(progress);
     progress->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());  // closing frees it
-    EXPECT_EQ(TfrmProgress::Current(), nullptr);
+    EXPECT_EQ(ProgressWindow::current(), nullptr);
     EXPECT_TRUE(mainWindow.isVisible());
     EXPECT_FALSE(mainWindow.isMinimized());
 }

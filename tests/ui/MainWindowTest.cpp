@@ -151,7 +151,7 @@ struct ProgressWatch {
     {
         timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [this, mainWindow] {
-            TfrmProgress* progress = TfrmProgress::Current();
+            ProgressWindow* progress = ProgressWindow::current();
             if (!progress)
                 return;
             if (!seen && pressAbort)
@@ -198,10 +198,10 @@ protected:
     }
 
     // A new window on the test's data folder, started (and shown).
-    TfrmCorva& startWindow(const QStringList& arguments = {})
+    MainWindow& startWindow(const QStringList& arguments = {})
     {
         window.reset();
-        window = std::make_unique<TfrmCorva>(options());
+        window = std::make_unique<MainWindow>(options());
         EXPECT_TRUE(window->start(arguments));
         window->show();
         return *window;
@@ -216,15 +216,15 @@ protected:
     QTemporaryDir root;
     PromptRecorder prompts;
     DialogRecorder dialogs;
-    std::unique_ptr<TfrmCorva> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 // --- loading ---------------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, OpenCommandLoadsTheSampleDayAndShowsRaceZero)
 {
-    TfrmCorva& w = startWindow();
-    ASSERT_TRUE(w.session().indexDatabase().DatabaseConnected());
+    MainWindow& w = startWindow();
+    ASSERT_TRUE(w.session().indexDatabase().isConnected());
     ProgressWatch watch(&w);
     dialogs.answers << samplePath();
     findAction(w.dataMenu(), u8("ファイルから読み込む(&F)..."))->trigger();
@@ -232,15 +232,15 @@ TEST_F(MainWindowTest, OpenCommandLoadsTheSampleDayAndShowsRaceZero)
     ASSERT_EQ(dialogs.requests.size(), 1);
     const FileDialogRequest& open = dialogs.requests.first();
     EXPECT_EQ(open.caption, u8("「出馬表+競走馬」(WUX)データの選択"));
-    EXPECT_EQ(open.directory, w.session().settings().gDataDir);
-    EXPECT_EQ(QtNameFilters(open.filter),
+    EXPECT_EQ(open.directory, w.session().settings().dataDir);
+    EXPECT_EQ(qtNameFilters(open.filter),
               (QStringList{u8("「出馬表+競走馬」(WUX)データファイル (*hb*.lzh *hz*.lzh *od*.lzh)"),
                            u8("「コメント(出馬用)」(WUX)データ (*mb*.lzh)")}));
 
     const RaceDayStore& store = w.session().store();
-    ASSERT_EQ(store.RaceCount, 36);
-    EXPECT_EQ(w.titleLine1()->text(), store.race(0).TitleLine1);
-    EXPECT_EQ(w.titleLine2()->text(), store.race(0).TitleLine2);
+    ASSERT_EQ(store.raceCount, 36);
+    EXPECT_EQ(w.titleLine1()->text(), store.race(0).titleLine1);
+    EXPECT_EQ(w.titleLine2()->text(), store.race(0).titleLine2);
     EXPECT_FALSE(w.raceCard()->isHidden());
     EXPECT_EQ(w.raceCard()->card().rowCount(), store.runnerCount(0));
     EXPECT_EQ(w.raceCard()->model()->rowCount(), store.runnerCount(0));
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, OpenCommandLoadsTheSampleDayAndShowsRaceZero)
     // window hidden meanwhile and back afterwards.
     EXPECT_TRUE(watch.seen);
     EXPECT_TRUE(watch.mainHidden);
-    EXPECT_EQ(TfrmProgress::Current(), nullptr);
+    EXPECT_EQ(ProgressWindow::current(), nullptr);
     EXPECT_TRUE(w.isVisible());
 
     // The archive is in the recent-files menu, and its entry opens it again.
@@ -263,7 +263,7 @@ TEST_F(MainWindowTest, OpenCommandLoadsTheSampleDayAndShowsRaceZero)
 
 TEST_F(MainWindowTest, DropOpensOnlyTheFirstFileAndOnlyWithTheLowerCaseExtension)
 {
-    TfrmCorva& w = startWindow();
+    MainWindow& w = startWindow();
     // A change of the window style leaves dropping working.
     w.setStayOnTop(true);
     w.setStayOnTop(false);
@@ -273,13 +273,13 @@ TEST_F(MainWindowTest, DropOpensOnlyTheFirstFileAndOnlyWithTheLowerCaseExtension
     const QString upper = root.path() + QStringLiteral("/HB261129.LZH");
     ASSERT_TRUE(QFile::copy(samplePath(), upper));
     drop(&w, {QUrl::fromLocalFile(upper)});
-    EXPECT_EQ(w.session().store().RaceCount, 0);
+    EXPECT_EQ(w.session().store().raceCount, 0);
     EXPECT_TRUE(w.raceCard()->isHidden());
 
     drop(&w, {QUrl::fromLocalFile(samplePath()), QUrl::fromLocalFile(upper)});
     const RaceDayStore& store = w.session().store();
-    ASSERT_EQ(store.RaceCount, 36);
-    EXPECT_EQ(w.titleLine2()->text(), store.race(0).TitleLine2);
+    ASSERT_EQ(store.raceCount, 36);
+    EXPECT_EQ(w.titleLine2()->text(), store.race(0).titleLine2);
     EXPECT_EQ(w.raceCard()->card().rowCount(), store.runnerCount(0));
     ASSERT_EQ(w.session().recentFiles().entries().size(), 1);  // the second file was not opened
     EXPECT_EQ(QFileInfo(w.session().recentFiles().entries().first()).fileName(), QStringLiteral("hb261129.lzh"));
@@ -287,7 +287,7 @@ TEST_F(MainWindowTest, DropOpensOnlyTheFirstFileAndOnlyWithTheLowerCaseExtension
 
 TEST_F(MainWindowTest, WithoutADayTheCardIsHiddenThePanelsClosedAndTheRaceMenuBeeps)
 {
-    TfrmCorva& w = startWindow();
+    MainWindow& w = startWindow();
     EXPECT_TRUE(w.raceCard()->isHidden());
     for (int p = 0; p < kBetPanelCount; ++p)
         EXPECT_FALSE(w.betPanels()->isPanelOpen(p)) << p;
@@ -305,53 +305,53 @@ TEST_F(MainWindowTest, WithoutADayTheCardIsHiddenThePanelsClosedAndTheRaceMenuBe
 
 TEST_F(MainWindowTest, RaceMenuHasOneEntryPerRaceAndShowsTheChosenRace)
 {
-    TfrmCorva& w = startWindow({samplePath()});
+    MainWindow& w = startWindow({samplePath()});
     const RaceDayStore& store = w.session().store();
     const QList<QAction*> entries = w.raceMenu()->actions();
     ASSERT_EQ(entries.size(), 36);
-    EXPECT_EQ(entries.at(13)->text(), QString(store.race(13).MenuCaption).replace(u'&', QStringLiteral("&&")));
+    EXPECT_EQ(entries.at(13)->text(), QString(store.race(13).menuCaption).replace(u'&', QStringLiteral("&&")));
 
     entries.at(13)->trigger();
-    EXPECT_EQ(store.CurrentRace, 13);
-    EXPECT_EQ(w.titleLine1()->text(), store.race(13).TitleLine1);
-    EXPECT_EQ(w.titleLine2()->text(), store.race(13).TitleLine2);
+    EXPECT_EQ(store.currentRace, 13);
+    EXPECT_EQ(w.titleLine1()->text(), store.race(13).titleLine1);
+    EXPECT_EQ(w.titleLine2()->text(), store.race(13).titleLine2);
     EXPECT_EQ(w.raceCard()->card().raceIndex(), 13);
     EXPECT_EQ(w.raceCard()->card().rowCount(), store.runnerCount(13));
     const RaceEvaluation* e = w.session().currentEvaluation();
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(w.confidencePicture(), e->ConfidenceLevel);  // standard skin: pictures 0 … 3
-    EXPECT_EQ(w.shortComment()->isHidden(), store.race(13).ShortComment.trimmed().isEmpty());
-    EXPECT_EQ(w.shortComment()->text(), store.race(13).ShortComment.trimmed());
+    EXPECT_EQ(w.confidencePicture(), e->confidenceLevel);  // standard skin: pictures 0 … 3
+    EXPECT_EQ(w.shortComment()->isHidden(), store.race(13).shortComment.trimmed().isEmpty());
+    EXPECT_EQ(w.shortComment()->text(), store.race(13).shortComment.trimmed());
     EXPECT_EQ(prompts.beeps(), 0);
 }
 
 TEST_F(MainWindowTest, PreviousAndNextMoveOneRaceAndBeepAtTheEnds)
 {
-    TfrmCorva& w = startWindow({samplePath()});
+    MainWindow& w = startWindow({samplePath()});
     const RaceDayStore& store = w.session().store();
-    ASSERT_EQ(store.CurrentRace, 0);
+    ASSERT_EQ(store.currentRace, 0);
 
     w.previousButton(0)->click();
     EXPECT_EQ(prompts.beeps(), 1);
-    EXPECT_EQ(store.CurrentRace, 0);
+    EXPECT_EQ(store.currentRace, 0);
 
     w.nextButton(0)->click();
-    EXPECT_EQ(store.CurrentRace, 1);
-    EXPECT_EQ(w.titleLine2()->text(), store.race(1).TitleLine2);
+    EXPECT_EQ(store.currentRace, 1);
+    EXPECT_EQ(w.titleLine2()->text(), store.race(1).titleLine2);
 
     w.showRace(35);
     w.nextButton(0)->click();
     EXPECT_EQ(prompts.beeps(), 2);
-    EXPECT_EQ(store.CurrentRace, 35);
+    EXPECT_EQ(store.currentRace, 35);
     w.previousButton(0)->click();
-    EXPECT_EQ(store.CurrentRace, 34);
-    EXPECT_EQ(w.titleLine2()->text(), store.race(34).TitleLine2);
+    EXPECT_EQ(store.currentRace, 34);
+    EXPECT_EQ(w.titleLine2()->text(), store.race(34).titleLine2);
     EXPECT_EQ(prompts.beeps(), 2);
 }
 
 TEST_F(MainWindowTest, SortingByWeightThenByOverallIndexBringsBackTheMarkOrder)
 {
-    TfrmCorva& w = startWindow({samplePath()});
+    MainWindow& w = startWindow({samplePath()});
     RaceCardView* grid = w.raceCard();
     const auto marksInOrder = [grid] {
         QStringList marks;
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, SortingByWeightThenByOverallIndexBringsBackTheMarkOrder)
 
 TEST_F(MainWindowTest, DevelopmentButtonSwapsTheMarkColumnsForTheForecast)
 {
-    TfrmCorva& w = startWindow({samplePath()});
+    MainWindow& w = startWindow({samplePath()});
     RaceCardView* grid = w.raceCard();
     EXPECT_TRUE(grid->isColumnHidden(CardColumn::Development));
     EXPECT_EQ(w.developmentButton()->toolTip(), u8("展開予想を表示"));
@@ -399,7 +399,7 @@ TEST_F(MainWindowTest, DevelopmentButtonSwapsTheMarkColumnsForTheForecast)
 TEST_F(MainWindowTest, AClosedPanelStaysClosedAfterARestart)
 {
     {
-        TfrmCorva& w = startWindow({samplePath()});
+        MainWindow& w = startWindow({samplePath()});
         for (int p = 0; p < kBetPanelCount; ++p)
             ASSERT_TRUE(w.betPanels()->isPanelOpen(p)) << p;
         w.betPanels()->headerButton(ExactaPanel)->click();
@@ -410,7 +410,7 @@ TEST_F(MainWindowTest, AClosedPanelStaysClosedAfterARestart)
     const IniFile store = IniFile::open(storePath());
     EXPECT_EQ(store.readInteger(QStringLiteral("Main"), QStringLiteral("FrameIsOpen[2]"), -1), 0);
 
-    TfrmCorva& again = startWindow();  // the last day is read from the data folder
+    MainWindow& again = startWindow();  // the last day is read from the data folder
     ASSERT_TRUE(again.session().dayLoaded());
     EXPECT_FALSE(again.raceCard()->isHidden());
     for (int p = 0; p < kBetPanelCount; ++p)
@@ -419,13 +419,13 @@ TEST_F(MainWindowTest, AClosedPanelStaysClosedAfterARestart)
 
 TEST_F(MainWindowTest, SkinSwitchChangesTheStyleSheetAndIsSaved)
 {
-    TfrmCorva& w = startWindow({samplePath()});
-    const QString standard = SkinStyleSheet(kStandardSkin);
-    const QString gold = SkinStyleSheet(kGoldSkin);
+    MainWindow& w = startWindow({samplePath()});
+    const QString standard = skinStyleSheet(kStandardSkin);
+    const QString gold = skinStyleSheet(kGoldSkin);
     ASSERT_FALSE(standard.isEmpty());
     ASSERT_FALSE(gold.isEmpty());
     EXPECT_EQ(qApp->styleSheet(), standard);
-    const int level = w.session().currentEvaluation()->ConfidenceLevel;
+    const int level = w.session().currentEvaluation()->confidenceLevel;
 
     QAction* goldEntry = findAction(w.skinMenu(), QStringLiteral("&Gold"));
     ASSERT_NE(goldEntry, nullptr);
@@ -441,7 +441,7 @@ TEST_F(MainWindowTest, SkinSwitchChangesTheStyleSheetAndIsSaved)
     closeWindow();
 
     EXPECT_EQ(IniFile::open(storePath()).readInteger(QStringLiteral("Main"), QStringLiteral("gSkinNum"), -1), 1);
-    TfrmCorva& again = startWindow();
+    MainWindow& again = startWindow();
     EXPECT_EQ(again.skin(), kGoldSkin);
     EXPECT_EQ(qApp->styleSheet(), gold);
     EXPECT_TRUE(again.nextButton(kStandardSkin)->isHidden());
@@ -455,7 +455,7 @@ TEST_F(MainWindowTest, ChoosingAProfileMovesTheCheckMark)
     profile.write(sjis::encodeKnown(u8("[MaxValue]\r\nEnabled=1\r\n")));
     profile.close();
 
-    TfrmCorva& w = startWindow({samplePath()});
+    MainWindow& w = startWindow({samplePath()});
     QAction* standard = findAction(w.customMenu(), u8("標準"));
     QAction* best = findAction(w.customMenu(), u8("最高値"));
     ASSERT_NE(standard, nullptr);
@@ -468,7 +468,7 @@ TEST_F(MainWindowTest, ChoosingAProfileMovesTheCheckMark)
     EXPECT_TRUE(findAction(w.customMenu(), u8("最高値"))->isChecked());
     EXPECT_FALSE(findAction(w.customMenu(), u8("標準"))->isChecked());
     EXPECT_EQ(w.profilePanel()->text(), u8("ユーザーカスタマイズ [最高値] が選択されています"));
-    EXPECT_EQ(w.session().store().CurrentRace, 0);  // the race on screen was evaluated again
+    EXPECT_EQ(w.session().store().currentRace, 0);  // the race on screen was evaluated again
 
     findAction(w.customMenu(), u8("標準"))->trigger();
     EXPECT_TRUE(findAction(w.customMenu(), u8("標準"))->isChecked());
@@ -480,7 +480,7 @@ TEST_F(MainWindowTest, ChoosingAProfileMovesTheCheckMark)
 
 TEST_F(MainWindowTest, TextExportWritesTheRaceAndAsksBeforeReplacingAFile)
 {
-    TfrmCorva& w = startWindow({samplePath()});
+    MainWindow& w = startWindow({samplePath()});
     const RaceDayStore& store = w.session().store();
     QAction* command = findAction(w.exportMenu(), u8("テキスト形式で出力(&T)..."));
     ASSERT_NE(command, nullptr);
@@ -490,13 +490,13 @@ TEST_F(MainWindowTest, TextExportWritesTheRaceAndAsksBeforeReplacingAFile)
     dialogs.answers << chosen;
     command->trigger();
     ASSERT_EQ(dialogs.requests.size(), 1);
-    const SaveProposal proposal = RaceTextSaveProposal(store, 0);
+    const SaveProposal proposal = raceTextSaveProposal(store, 0);
     EXPECT_EQ(dialogs.requests.first().kind, FileDialogRequest::Kind::Save);
     EXPECT_EQ(dialogs.requests.first().fileName, proposal.fileName);
     EXPECT_EQ(dialogs.requests.first().defaultExtension, QStringLiteral(".txt"));
     EXPECT_EQ(dialogs.requests.first().filter, u8("テキスト ファイル(*.txt)|*.txt"));
     const QString text = readShiftJis(written);
-    EXPECT_TRUE(text.startsWith(store.race(0).TitleLine1 + QStringLiteral("\r\n") + store.race(0).TitleLine2))
+    EXPECT_TRUE(text.startsWith(store.race(0).titleLine1 + QStringLiteral("\r\n") + store.race(0).titleLine2))
         << text.left(200).toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(kRaceTableHeading)));
 
@@ -519,7 +519,7 @@ TEST_F(MainWindowTest, TextExportWritesTheRaceAndAsksBeforeReplacingAFile)
 
 TEST_F(MainWindowTest, IndexFileExportRunsInTheProgressWindowAndStopsOnAbort)
 {
-    TfrmCorva& w = startWindow({samplePath()});
+    MainWindow& w = startWindow({samplePath()});
     const RaceDayStore& store = w.session().store();
     QAction* command = findAction(w.exportMenu(), u8("FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."));
     ASSERT_NE(command, nullptr);
@@ -533,17 +533,17 @@ TEST_F(MainWindowTest, IndexFileExportRunsInTheProgressWindowAndStopsOnAbort)
         EXPECT_TRUE(watch.seen);
         EXPECT_TRUE(watch.mainHidden);
     }
-    EXPECT_EQ(dialogs.requests.last().fileName, IdxFileName(store));
+    EXPECT_EQ(dialogs.requests.last().fileName, idxFileName(store));
     EXPECT_EQ(dialogs.requests.last().filter, QString::fromUtf8(kIdxFilter));
     int runners = 0;
-    for (int r = 0; r < store.RaceCount; ++r)
+    for (int r = 0; r < store.raceCount; ++r)
         runners += store.runnerCount(r);
     const QStringList lines = readShiftJis(path).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 1 + runners + 1);  // the index name, one line per runner, the final line end
     EXPECT_EQ(lines.first(), QString::fromUtf8(kIdxIndexName));
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(TfrmProgress::Current(), nullptr);
-    EXPECT_EQ(store.CurrentRace, 5);  // the race shown before is shown again
+    EXPECT_EQ(ProgressWindow::current(), nullptr);
+    EXPECT_EQ(store.currentRace, 5);  // the race shown before is shown again
 
     // "中止する(&A)" before the first race: the file holds the index name only.
     {
@@ -555,7 +555,7 @@ TEST_F(MainWindowTest, IndexFileExportRunsInTheProgressWindowAndStopsOnAbort)
         EXPECT_TRUE(watch.seen);
     }
     EXPECT_EQ(readShiftJis(path), QString::fromUtf8(kIdxIndexName) + QStringLiteral("\r\n"));
-    EXPECT_EQ(store.CurrentRace, 5);
+    EXPECT_EQ(store.currentRace, 5);
     EXPECT_TRUE(w.isVisible());
 }
 
@@ -563,32 +563,32 @@ TEST_F(MainWindowTest, IndexFileExportRunsInTheProgressWindowAndStopsOnAbort)
 
 TEST_F(MainWindowTest, DeveloperEntriesAreShownOnlyInDeveloperMode)
 {
-    const QList<std::pair<QMenu* (TfrmCorva::*)() const, const char*>> developerEntries = {
-        {&TfrmCorva::dataMenu, "●DB作成用WUXデータ一括読み込み(&A)..."},
-        {&TfrmCorva::exportMenu, "●簡易買い目出力/開発者用(&K)..."},
-        {&TfrmCorva::exportMenu, "●HTML形式で一括出力/場別(&M)..."},
-        {&TfrmCorva::exportMenu, "●HTML形式で一括出力/全場結合(&L)..."},
-        {&TfrmCorva::exportMenu, "●メルマガ(PC)"},
-        {&TfrmCorva::exportMenu, "●メルマガ(携帯)"},
-        {&TfrmCorva::exportMenu, "●Fenwary携帯Web用"},
-        {&TfrmCorva::exportMenu, "FenwaryQJシリーズ用買い目ファイルを一括出力(&B)..."},
+    const QList<std::pair<QMenu* (MainWindow::*)() const, const char*>> developerEntries = {
+        {&MainWindow::dataMenu, "●DB作成用WUXデータ一括読み込み(&A)..."},
+        {&MainWindow::exportMenu, "●簡易買い目出力/開発者用(&K)..."},
+        {&MainWindow::exportMenu, "●HTML形式で一括出力/場別(&M)..."},
+        {&MainWindow::exportMenu, "●HTML形式で一括出力/全場結合(&L)..."},
+        {&MainWindow::exportMenu, "●メルマガ(PC)"},
+        {&MainWindow::exportMenu, "●メルマガ(携帯)"},
+        {&MainWindow::exportMenu, "●Fenwary携帯Web用"},
+        {&MainWindow::exportMenu, "FenwaryQJシリーズ用買い目ファイルを一括出力(&B)..."},
     };
-    const QList<std::pair<QMenu* (TfrmCorva::*)() const, const char*>> alwaysShown = {
-        {&TfrmCorva::dataMenu, "ファイルから読み込む(&F)..."},
-        {&TfrmCorva::exportMenu, "テキスト形式で出力(&T)..."},
-        {&TfrmCorva::exportMenu, "HTML形式で出力(&H)..."},
-        {&TfrmCorva::exportMenu, "FenwaryQJシリーズ用買い目ファイルを出力(&G)..."},
-        {&TfrmCorva::exportMenu, "FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."},
+    const QList<std::pair<QMenu* (MainWindow::*)() const, const char*>> alwaysShown = {
+        {&MainWindow::dataMenu, "ファイルから読み込む(&F)..."},
+        {&MainWindow::exportMenu, "テキスト形式で出力(&T)..."},
+        {&MainWindow::exportMenu, "HTML形式で出力(&H)..."},
+        {&MainWindow::exportMenu, "FenwaryQJシリーズ用買い目ファイルを出力(&G)..."},
+        {&MainWindow::exportMenu, "FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."},
     };
-    const QList<std::pair<QMenu* (TfrmCorva::*)() const, const char*>> createdHidden = {
-        {&TfrmCorva::dataMenu, "FenwaryOnLineからダウンロードして読み込む(&D)..."},
-        {&TfrmCorva::toolsMenu, "過去有名馬指数一覧(F)..."},
+    const QList<std::pair<QMenu* (MainWindow::*)() const, const char*>> createdHidden = {
+        {&MainWindow::dataMenu, "FenwaryOnLineからダウンロードして読み込む(&D)..."},
+        {&MainWindow::toolsMenu, "過去有名馬指数一覧(F)..."},
     };
     for (const bool developer : {false, true}) {
         SCOPED_TRACE(developer ? "developer mode" : "normal mode");
         if (developer)
             setDeveloperMode();
-        TfrmCorva& w = startWindow();
+        MainWindow& w = startWindow();
         EXPECT_EQ(w.developerMode(), developer);
         for (const auto& [menu, caption] : developerEntries) {
             QAction* a = findAction((w.*menu)(), u8(caption));
@@ -622,7 +622,7 @@ TEST_F(MainWindowTest, DeveloperClicksCopyTheRaceCaptionAndOpenTheResultsPage)
         SCOPED_TRACE(developer ? "developer mode" : "normal mode");
         if (developer)
             setDeveloperMode();
-        TfrmCorva& w = startWindow({samplePath()});
+        MainWindow& w = startWindow({samplePath()});
         const RaceDayStore& store = w.session().store();
         w.showRace(10);
         QGuiApplication::clipboard()->clear();
@@ -638,10 +638,10 @@ TEST_F(MainWindowTest, DeveloperClicksCopyTheRaceCaptionAndOpenTheResultsPage)
             closeWindow();
             continue;
         }
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), RaceCaption(store, 10, true));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), raceCaption(store, 10, true));
         EXPECT_EQ(prompts.beeps(), beepsBefore + 1);
         ASSERT_EQ(opened.size(), 1);
-        EXPECT_EQ(opened.first(), QUrl(w.session().deploy().RaceResultsSite + RaceResultsPagePath(store, 10)));
+        EXPECT_EQ(opened.first(), QUrl(w.session().deploy().raceResultsSite + raceResultsPagePath(store, 10)));
         closeWindow();
     }
 }
@@ -653,7 +653,7 @@ TEST_F(MainWindowTest, HelpOpensTheShippedHelpPage)
         opened << url;
         return true;
     });
-    TfrmCorva& w = startWindow();
+    MainWindow& w = startWindow();
     findAction(w.helpMenu(), u8("ヘルプを表示(&H)"))->trigger();
     findAction(w.helpMenu(), u8("ソフトの購入・サポート(&B)"))->trigger();
     click(w.logo(), QPoint(5, 5));
@@ -661,13 +661,13 @@ TEST_F(MainWindowTest, HelpOpensTheShippedHelpPage)
     EXPECT_TRUE(opened.at(0).isLocalFile());
     EXPECT_TRUE(opened.at(0).toLocalFile().endsWith(QStringLiteral("help/index.html")));
     EXPECT_TRUE(QFileInfo::exists(opened.at(0).toLocalFile()));
-    EXPECT_EQ(opened.at(1), QUrl(w.session().deploy().SupportPage));
-    EXPECT_EQ(opened.at(2), QUrl(w.session().deploy().SupportPage));
+    EXPECT_EQ(opened.at(1), QUrl(w.session().deploy().supportPage));
+    EXPECT_EQ(opened.at(2), QUrl(w.session().deploy().supportPage));
 }
 
 TEST_F(MainWindowTest, ToolbarButtonsHighlightWhileThePointerIsOverThem)
 {
-    TfrmCorva& w = startWindow();
+    MainWindow& w = startWindow();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Corvane Prime2"));
     const QList<std::pair<ImageButton*, const char*>> buttons = {
         {w.dataButton(), "データ読込"}, {w.raceButton(), "レース選択"}, {w.allIndexButton(), "全指数表示"},
@@ -688,8 +688,8 @@ TEST_F(MainWindowTest, ToolbarButtonsHighlightWhileThePointerIsOverThem)
 
 TEST_F(MainWindowTest, SplashClosesWhenTheMainWindowComesUp)
 {
-    window = std::make_unique<TfrmCorva>(options());
-    QPointer<TfrmAbout> splash = TfrmAbout::ShowSplash(window.get());
+    window = std::make_unique<MainWindow>(options());
+    QPointer<AboutDialog> splash = AboutDialog::showSplash(window.get());
     ASSERT_FALSE(splash.isNull());
     EXPECT_EQ(splash->windowTitle(), u8("バージョン情報"));
     EXPECT_NE(splash->findChild<QLabel*>(QStringLiteral("lblVersion")), nullptr);

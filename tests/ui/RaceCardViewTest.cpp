@@ -29,7 +29,7 @@ using namespace corvane;
 using namespace corvane::ui;
 using namespace corvane::test::widgets;
 using corvane::test::HeaderLine;
-using corvane::test::runs::AddRace;
+using corvane::test::runs::addRace;
 using corvane::test::runs::EntryLine;
 using corvane::test::runs::PastRun;
 using corvane::test::runs::RunnerLines;
@@ -68,13 +68,13 @@ struct SmallRace {
     SmallRace()
     {
         const QDate run1 = kRaceDate.addDays(-10);
-        AddRace(store, HeaderLine().raceClass("10000").turf(true),
+        addRace(store, HeaderLine().raceClass("10000").turf(true),
                 {runner(EntryLine().name("アルファ").weight("570").training(1, "1"),
                         {indexed(100), indexed(80).turf(false), indexed(80), indexed(79)}),
                  runner(EntryLine().name("ベータ").weight("585").training(1, "4"),
                         {indexed(90, run1), indexed(70, run1.addDays(-75))}),
                  runner(EntryLine().name("ガンマ").weight("550"), {indexed(85, run1), indexed(75, run1.addDays(-74))})});
-        evaluation = EvaluateRace(store, 0, CustomProfile{}, kRaceDate, {});
+        evaluation = evaluateRace(store, 0, CustomProfile{}, kRaceDate, {});
         card = RaceCard(store, evaluation, 75);
     }
 };
@@ -118,7 +118,7 @@ struct ShownCard : WithApplication {
     }
 };
 
-QColor colour(const RgbColour& c) { return ToQColor(c); }
+QColor colour(const RgbColour& c) { return toQColor(c); }
 
 // The darkest pixel of a rectangle: the core of the text drawn in it.
 int darkestLightness(const QImage& image, const QRect& r)
@@ -148,13 +148,13 @@ TEST(RaceCardView, RunCellColoursAndBordersAsModelAndPainting)
         bool border;
     };
     const Case cases[] = {
-        {1, 1, "100", LightRed, Black, false},    // T + 20 in a 1000万 race (T = 80)
-        {1, 2, "95", LightYellow, Grey, false},   // on dirt in a turf race
-        {1, 3, "80", LightCyan, Black, false},    // T
-        {1, 4, "79", White, Black, false},        // below T
-        {2, 2, "70", White, Black, true},         // 75 days before the next run
-        {2, 1, "90", LightYellow, Black, false},  // T + 10
-        {3, 2, "75", White, Black, false},        // 74 days
+        {1, 1, "100", lightRed, black, false},    // T + 20 in a 1000万 race (T = 80)
+        {1, 2, "95", lightYellow, grey, false},   // on dirt in a turf race
+        {1, 3, "80", lightCyan, black, false},    // T
+        {1, 4, "79", white, black, false},        // below T
+        {2, 2, "70", white, black, true},         // 75 days before the next run
+        {2, 1, "90", lightYellow, black, false},  // T + 10
+        {3, 2, "75", white, black, false},        // 74 days
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "horse " << c.horse << ", " << c.runsBack << "前");
@@ -171,18 +171,18 @@ TEST(RaceCardView, RunCellColoursAndBordersAsModelAndPainting)
         EXPECT_EQ(image.pixelColor(cell.left() + 1, cell.top() + 1), colour(c.background));
         EXPECT_EQ(image.pixelColor(cell.right(), cell.top() + 1), c.border ? QColor(Qt::black) : colour(c.background));
         const int darkest = darkestLightness(image, cell.adjusted(1, 0, -2, 0));
-        if (c.textColour == Grey)
+        if (c.textColour == grey)
             EXPECT_GE(darkest, 100);
         else
             EXPECT_LT(darkest, 80);
     }
 
     // "総合": bold, red for ◎ and green for the others.
-    const int top = race.store.MarkedHorseNumbers[0];
+    const int top = race.store.markedHorseNumbers[0];
     for (int h = 1; h <= 3; ++h) {
         const QModelIndex overall = shown.index(h, CardColumn::Overall);
         EXPECT_TRUE(qvariant_cast<QFont>(overall.data(Qt::FontRole)).bold());
-        EXPECT_EQ(qvariant_cast<QBrush>(overall.data(Qt::ForegroundRole)).color(), colour(h == top ? Red : Green)) << h;
+        EXPECT_EQ(qvariant_cast<QBrush>(overall.data(Qt::ForegroundRole)).color(), colour(h == top ? red : green)) << h;
     }
 }
 
@@ -205,13 +205,13 @@ TEST(RaceCardView, GeometryFontsAndTheDevelopmentToggle)
         EXPECT_EQ(QFontInfo(view.font()).family(), "IPAGothic");
         EXPECT_EQ(QFontInfo(view.horizontalHeader()->font()).family(), "IPAPGothic");
     }
-    EXPECT_EQ(FirstInstalledFamily({"No Such Family"}), "");
+    EXPECT_EQ(firstInstalledFamily({"No Such Family"}), "");
 
     int reordered = 0;
     QObject::connect(&view, &RaceCardView::rowsReordered, [&] { ++reordered; });
     for (bool developmentShown : {false, true, false}) {
         view.setDevelopmentShown(developmentShown);
-        const auto widths = ColumnWidths(developmentShown);
+        const auto widths = columnWidths(developmentShown);
         for (int c = 0; c < kRaceCardColumnCount; ++c)
             EXPECT_EQ(view.columnWidth(c), widths[static_cast<std::size_t>(c)]) << c << " " << developmentShown;
         EXPECT_EQ(view.width(), 568);
@@ -251,7 +251,7 @@ TEST(RaceCardView, HeaderClicksReorderTheRows)
 
     shown.clickHeader(CardColumn::Overall);  // the mark order again
     EXPECT_EQ(shown.column(CardColumn::Mark), marksInRankOrder);
-    EXPECT_EQ(shown.view.card().runner(race.store.MarkedHorseNumbers[0]).cells[CardColumn::Mark].text, "◎");
+    EXPECT_EQ(shown.view.card().runner(race.store.markedHorseNumbers[0]).cells[CardColumn::Mark].text, "◎");
     EXPECT_EQ(reordered, 2);
 }
 
@@ -265,7 +265,7 @@ TEST(RaceCardView, HintsAppearOverTheCellsThatHaveThem)
     const std::pair<int, int> hinted[] = {{1, CardColumn::Name}, {2, runColumn(2)}, {1, CardColumn::Training}};
     for (const auto& [horse, column] : hinted) {
         SCOPED_TRACE(testing::Message() << "horse " << horse << ", column " << column);
-        const QString expected = HintForDisplay(race.card.hint(horse, column));
+        const QString expected = hintForDisplay(race.card.hint(horse, column));
         ASSERT_FALSE(expected.isEmpty());
         EXPECT_FALSE(expected.contains('\r'));
         EXPECT_EQ(shown.index(horse, column).data(Qt::ToolTipRole).toString(), expected);
@@ -322,10 +322,10 @@ TEST(RaceCardView, CardOfAGeneratedDay)
     g.seed = 7;
     g.venues = 1;
     g.racesPerVenue = 12;
-    const wuxgen::OutputResult written = wuxgen::GenerateAndWrite(g, {.comments = false}, data);
+    const wuxgen::OutputResult written = wuxgen::generateAndWrite(g, {.comments = false}, data);
     ASSERT_TRUE(written.ok) << written.error.toStdString();
     RaceDayStore store;
-    ASSERT_TRUE(ReadDay(store, data).dayRead);
+    ASSERT_TRUE(readDay(store, data).dayRead);
     DeploySettings deploy;
     NullProgress progress;
     StoreRaceSource source(store, data, deploy, progress);
@@ -333,7 +333,7 @@ TEST(RaceCardView, CardOfAGeneratedDay)
 
     // The first race whose card has bars and training pictures.
     RaceCard card;
-    for (int r = 0; r < store.RaceCount && card.isEmpty(); ++r) {
+    for (int r = 0; r < store.raceCount && card.isEmpty(); ++r) {
         const RaceEvaluation* ev = source.evaluate(r);
         ASSERT_NE(ev, nullptr);
         RaceCard c(store, *ev, source.restDays());
@@ -354,12 +354,12 @@ TEST(RaceCardView, CardOfAGeneratedDay)
         if (picture < 0)
             continue;
         const QRect cell = shown.cell(h, CardColumn::Training);
-        const QRect box = RaceCardDelegate::TrainingPictureRect(
+        const QRect box = RaceCardDelegate::trainingPictureRect(
             cell, QFontMetrics(shown.view.font()).horizontalAdvance(card.cell(h, CardColumn::Training).text));
         int painted = 0;
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)
-                painted += plain.pixelColor(x, y) == TrainingPictureColour(picture);
+                painted += plain.pixelColor(x, y) == trainingPictureColour(picture);
         EXPECT_GE(painted, 6) << "horse " << h << ", picture " << picture;
     }
 
@@ -377,12 +377,12 @@ TEST(RaceCardView, CardOfAGeneratedDay)
             continue;
         }
         EXPECT_EQ(withBars.pixelColor(left), QColor(Qt::white)) << h;
-        EXPECT_EQ(withBars.pixelColor(right), ToQColor(bar.colour)) << h;
+        EXPECT_EQ(withBars.pixelColor(right), toQColor(bar.colour)) << h;
     }
 
     const QString picture = dir.filePath("racecard.png");
     ASSERT_TRUE(withBars.save(picture));
     const QImage saved(picture);
-    EXPECT_EQ(saved.size(), QSize(568, CardHeight(card.rowCount())));
+    EXPECT_EQ(saved.size(), QSize(568, cardHeight(card.rowCount())));
     EXPECT_NE(saved.pixelColor(5, 5), saved.pixelColor(5, 30));  // a header over the rows, not a blank
 }

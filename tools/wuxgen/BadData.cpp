@@ -11,7 +11,7 @@ namespace wuxgen {
 
 // --- damaged lines -----------------------------------------------------------------
 
-QString DayFileName(DayFile file)
+QString dayFileName(DayFile file)
 {
     switch (file) {
     case DayFile::Header: return kHeaderFileXd2;
@@ -89,7 +89,7 @@ constexpr int run2 = kPastRunOffset + kPastRunLength;  // run 2 field p is at ru
 
 }  // namespace
 
-QList<FaultRecord> ApplyFaults(DayFiles& files, const FaultOptions& options, std::uint64_t seed)
+QList<FaultRecord> applyFaults(DayFiles& files, const FaultOptions& options, std::uint64_t seed)
 {
     Damager d(files, seed);
     using F = DayFile;
@@ -143,11 +143,11 @@ QList<FaultRecord> ApplyFaults(DayFiles& files, const FaultOptions& options, std
     return d.done();
 }
 
-DayFiles GenerateDayFiles(const GeneratorOptions& options, const FaultOptions& faults, QList<FaultRecord>* done,
+DayFiles generateDayFiles(const GeneratorOptions& options, const FaultOptions& faults, QList<FaultRecord>* done,
                           bool nomination)
 {
-    DayFiles files = RenderDay(nomination ? GenerateNomination(options) : GenerateDay(options));
-    const QList<FaultRecord> records = ApplyFaults(files, faults, options.seed);
+    DayFiles files = renderDay(nomination ? generateNomination(options) : generateDay(options));
+    const QList<FaultRecord> records = applyFaults(files, faults, options.seed);
     if (done)
         *done = records;
     return files;
@@ -177,7 +177,7 @@ const DayFiles& smallDay()
         o.venues = 1;
         o.racesPerVenue = 2;
         o.comments = false;
-        return RenderDay(GenerateDay(o));
+        return renderDay(generateDay(o));
     }();
     return files;
 }
@@ -187,7 +187,7 @@ LhaMember member(const QString& name, const QByteArray& data)
     LhaMember m;
     m.name = name.toLatin1();
     m.data = data;
-    m.modified = FileStamp(QDate(2026, 11, 29));
+    m.modified = fileStamp(QDate(2026, 11, 29));
     return m;
 }
 
@@ -213,12 +213,12 @@ QList<LhaMember> membersOf(BadArchive kind)
         return {den1, member(QStringLiteral("sub/../../x"), evil), den2, uma};
     case BadArchive::SymbolicLink: {
         LhaMember link = member(kHorseFileXd2, {});
-        link.symlinkTarget = BadArchiveLinkTarget(kind).toLatin1();
+        link.symlinkTarget = badArchiveLinkTarget(kind).toLatin1();
         return {den1, den2, link};
     }
     case BadArchive::SymlinkEscape: {
         LhaMember link = member(QStringLiteral("escape"), {});
-        link.symlinkTarget = BadArchiveLinkTarget(kind).toLatin1();
+        link.symlinkTarget = badArchiveLinkTarget(kind).toLatin1();
         return {den1, link, member(QStringLiteral("escape/evil.xd2"), evil), den2, uma};
     }
     }
@@ -227,13 +227,13 @@ QList<LhaMember> membersOf(BadArchive kind)
 
 }  // namespace
 
-QList<BadArchive> AllBadArchives()
+QList<BadArchive> allBadArchives()
 {
     return {BadArchive::NoDataMember,    BadArchive::Truncated,    BadArchive::ParentFolder, BadArchive::AbsolutePath,
             BadArchive::SubFolderEscape, BadArchive::SymbolicLink, BadArchive::SymlinkEscape};
 }
 
-QString BadArchiveKindName(BadArchive kind)
+QString badArchiveKindName(BadArchive kind)
 {
     switch (kind) {
     case BadArchive::NoDataMember: return QStringLiteral("no-member");
@@ -247,15 +247,15 @@ QString BadArchiveKindName(BadArchive kind)
     return {};
 }
 
-std::optional<BadArchive> ParseBadArchiveKind(const QString& name)
+std::optional<BadArchive> parseBadArchiveKind(const QString& name)
 {
-    for (BadArchive kind : AllBadArchives())
-        if (BadArchiveKindName(kind) == name)
+    for (BadArchive kind : allBadArchives())
+        if (badArchiveKindName(kind) == name)
             return kind;
     return std::nullopt;
 }
 
-QString BadArchiveDescription(BadArchive kind)
+QString badArchiveDescription(BadArchive kind)
 {
     switch (kind) {
     case BadArchive::NoDataMember:
@@ -276,7 +276,7 @@ QString BadArchiveDescription(BadArchive kind)
     return {};
 }
 
-QStringList BadArchiveMembers(BadArchive kind)
+QStringList badArchiveMembers(BadArchive kind)
 {
     QStringList names;
     const QList<LhaMember> members = membersOf(kind);
@@ -287,7 +287,7 @@ QStringList BadArchiveMembers(BadArchive kind)
     return names;
 }
 
-QString BadArchiveMember(BadArchive kind)
+QString badArchiveMember(BadArchive kind)
 {
     switch (kind) {
     case BadArchive::NoDataMember: return QStringLiteral("WUX_DEN1.XD2");
@@ -301,7 +301,7 @@ QString BadArchiveMember(BadArchive kind)
     return {};
 }
 
-QString BadArchiveLinkTarget(BadArchive kind)
+QString badArchiveLinkTarget(BadArchive kind)
 {
     if (kind == BadArchive::SymbolicLink)
         return QStringLiteral("../symlink-target.xd2");
@@ -310,22 +310,22 @@ QString BadArchiveLinkTarget(BadArchive kind)
     return {};
 }
 
-QByteArray BadArchiveBytes(BadArchive kind)
+QByteArray badArchiveBytes(BadArchive kind)
 {
     const QList<LhaMember> members = membersOf(kind);
     if (kind != BadArchive::Truncated)
-        return LhaArchive(members, kBadArchiveLevel);
+        return lhaArchive(members, kBadArchiveLevel);
     // Keep the first member whole and half of the second member's data.
-    const QByteArray first = LhaMemberBytes(members[0], kBadArchiveLevel);
-    const QByteArray second = LhaMemberBytes(members[1], kBadArchiveLevel);
+    const QByteArray first = lhaMemberBytes(members[0], kBadArchiveLevel);
+    const QByteArray second = lhaMemberBytes(members[1], kBadArchiveLevel);
     const int headerSize = int(second.size() - members[1].data.size());
     return first + second.left(headerSize + int(members[1].data.size()) / 2);
 }
 
-bool WriteBadArchive(BadArchive kind, const QString& path, QString* error)
+bool writeBadArchive(BadArchive kind, const QString& path, QString* error)
 {
     QSaveFile file(path);
-    const QByteArray bytes = BadArchiveBytes(kind);
+    const QByteArray bytes = badArchiveBytes(kind);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());

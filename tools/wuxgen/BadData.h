@@ -27,7 +27,7 @@ struct FaultOptions {
 };
 
 enum class DayFile { Header, Entry, Horse, Comment };
-QString DayFileName(DayFile file);  // "wux_den1.xd2", …
+QString dayFileName(DayFile file);  // "wux_den1.xd2", …
 
 // One damage done: bytes written at pos, or (cut) the line cut to `cutLength` bytes.
 struct FaultRecord {
@@ -41,10 +41,10 @@ struct FaultRecord {
 
 // Damages the lines as asked; which lines are hit depends on the seed. Returns every
 // damage done, in the order done.
-QList<FaultRecord> ApplyFaults(DayFiles& files, const FaultOptions& options, std::uint64_t seed);
+QList<FaultRecord> applyFaults(DayFiles& files, const FaultOptions& options, std::uint64_t seed);
 
-// GenerateDay (or GenerateNomination), rendered, with the faults applied.
-DayFiles GenerateDayFiles(const GeneratorOptions& options, const FaultOptions& faults = {},
+// generateDay (or generateNomination), rendered, with the faults applied.
+DayFiles generateDayFiles(const GeneratorOptions& options, const FaultOptions& faults = {},
                           QList<FaultRecord>* done = nullptr, bool nomination = false);
 
 // --- damaged archives -----------------------------------------------------------------
@@ -59,24 +59,24 @@ enum class BadArchive {
     SymlinkEscape,    // a link "escape" to "..", then a file "escape/evil.xd2" written through it
 };
 
-QList<BadArchive> AllBadArchives();
-QString BadArchiveKindName(BadArchive kind);                    // "no-member", "truncated", "parent", …
-std::optional<BadArchive> ParseBadArchiveKind(const QString& name);
-QString BadArchiveDescription(BadArchive kind);
+QList<BadArchive> allBadArchives();
+QString badArchiveKindName(BadArchive kind);                    // "no-member", "truncated", "parent", …
+std::optional<BadArchive> parseBadArchiveKind(const QString& name);
+QString badArchiveDescription(BadArchive kind);
 
 // The member names of the archive in order, as stored (for a symbolic link the name
 // without its target). For Truncated, the names of the members whose headers are
 // complete.
-QStringList BadArchiveMembers(BadArchive kind);
+QStringList badArchiveMembers(BadArchive kind);
 // The member the archive is about: the one with the bad name or the link, or the one cut.
-QString BadArchiveMember(BadArchive kind);
+QString badArchiveMember(BadArchive kind);
 // For SymbolicLink and SymlinkEscape, the link's target; otherwise empty.
-QString BadArchiveLinkTarget(BadArchive kind);
+QString badArchiveLinkTarget(BadArchive kind);
 
 // The archive's bytes. Besides the bad member each archive holds a small real race day
 // ("wux_den1.xd2" first, so that the archive is recognised as a race day and goes on
 // to extraction), except NoDataMember.
-QByteArray BadArchiveBytes(BadArchive kind);
-bool WriteBadArchive(BadArchive kind, const QString& path, QString* error);
+QByteArray badArchiveBytes(BadArchive kind);
+bool writeBadArchive(BadArchive kind, const QString& path, QString* error);
 
 }  // namespace wuxgen

@@ -115,7 +115,7 @@ QString fullWidthDigits(const QString& text)
     return out;
 }
 
-QString tenthsText(int tenths) { return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10); }
+QString tenthsTextOf(int tenths) { return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10); }
 
 // --- plan of one race ----------------------------------------------------------------
 
@@ -140,9 +140,9 @@ struct G1Race {
     int distance;
 };
 
-class DayBuilder {
+class dayBuilder {
 public:
-    explicit DayBuilder(const GeneratorOptions& options);
+    explicit dayBuilder(const GeneratorOptions& options);
     DayModel build(bool nomination);
 
 private:
@@ -180,7 +180,7 @@ private:
     QHash<QByteArray, QList<PastRun>> careerByCode_;
 };
 
-DayBuilder::DayBuilder(const GeneratorOptions& options) : options_(options), rng_(options.seed)
+dayBuilder::dayBuilder(const GeneratorOptions& options) : options_(options), rng_(options.seed)
 {
     date_ = options.date;
     if (!date_.isValid()) {
@@ -191,7 +191,7 @@ DayBuilder::DayBuilder(const GeneratorOptions& options) : options_(options), rng
     Rng people = rng_.fork(1);
     QSet<QString> seen;
     while (jockeys_.size() < 70) {
-        const QString j = pools::JockeyName(people);
+        const QString j = pools::jockeyName(people);
         if (!seen.contains(j)) {
             seen.insert(j);
             jockeys_.append(j);
@@ -199,7 +199,7 @@ DayBuilder::DayBuilder(const GeneratorOptions& options) : options_(options), rng
     }
     seen.clear();
     while (trainers_.size() < 90) {
-        const QString t = pools::TrainerName(people);
+        const QString t = pools::trainerName(people);
         if (seen.contains(t))
             continue;
         seen.insert(t);
@@ -208,7 +208,7 @@ DayBuilder::DayBuilder(const GeneratorOptions& options) : options_(options), rng
     }
 }
 
-RacePlan DayBuilder::planRace(int venueIndex, int venueCount, int raceNumber, const QByteArray& venue)
+RacePlan dayBuilder::planRace(int venueIndex, int venueCount, int raceNumber, const QByteArray& venue)
 {
     RacePlan p;
     const bool spring = date_.month() < 6;
@@ -325,13 +325,13 @@ RacePlan DayBuilder::planRace(int venueIndex, int venueCount, int raceNumber, co
     return p;
 }
 
-QByteArray WeekdayCodeOf(const QDate& date)
+QByteArray weekdayCodeOf(const QDate& date)
 {
     static const char* codes[8] = {"", "03", "04", "05", "06", "07", "01", "02"};
     return date.isValid() ? QByteArray(codes[date.dayOfWeek()]) : QByteArray("  ");
 }
 
-Race DayBuilder::makeRace(const RacePlan& plan, const QByteArray& venue, int venueIndex, int meeting, int day,
+Race dayBuilder::makeRace(const RacePlan& plan, const QByteArray& venue, int venueIndex, int meeting, int day,
                           int raceNumber, int runnerCount)
 {
     Race race;
@@ -340,7 +340,7 @@ Race DayBuilder::makeRace(const RacePlan& plan, const QByteArray& venue, int ven
     race.day = day;
     race.raceNumber = raceNumber;
     race.date = date_;
-    race.weekdayCode = WeekdayCode(date_);
+    race.weekdayCode = weekdayCode(date_);
     race.jump = plan.jump;
     race.jpnFlag = plan.jpn;
     race.weightRule = plan.rule;
@@ -380,15 +380,15 @@ Race DayBuilder::makeRace(const RacePlan& plan, const QByteArray& venue, int ven
             race.distance = rng_.pick(list);
     }
     if (race.name.isEmpty() && plan.named)
-        race.name = plan.jump ? pools::JumpRaceName(rng_, plan.grandPrix, date_.month())
-                              : pools::SpecialRaceName(rng_, date_.month(), plan.level >= 4);
+        race.name = plan.jump ? pools::jumpRaceName(rng_, plan.grandPrix, date_.month())
+                              : pools::specialRaceName(rng_, date_.month(), plan.level >= 4);
 
     static const int startMinutes[12] = {605, 635, 665, 695, 745, 775, 805, 835, 865, 900, 940, 975};
     static const int venueOffset[3] = {0, -10, -25};
     const int minutes = startMinutes[qBound(1, raceNumber, 12) - 1] + venueOffset[qBound(0, venueIndex, 2)];
     race.startTime = QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar('0')).arg(minutes % 60, 2, 10, QChar('0'));
-    race.shortComment = rng_.percent(45) ? pools::ShortComment(rng_) : QString();
-    race.markLabel = rng_.percent(90) ? pools::MarkLabel(rng_) : QString();
+    race.shortComment = rng_.percent(45) ? pools::shortComment(rng_) : QString();
+    race.markLabel = rng_.percent(90) ? pools::markLabel(rng_) : QString();
     for (auto& group : race.forecast)
         group.fill(QByteArray("  "));
 
@@ -430,7 +430,7 @@ Race DayBuilder::makeRace(const RacePlan& plan, const QByteArray& venue, int ven
     return race;
 }
 
-QString DayBuilder::jockeyFor(QSet<QString>& used, Rng& rng)
+QString dayBuilder::jockeyFor(QSet<QString>& used, Rng& rng)
 {
     for (;;) {
         const QString j = rng.pick(jockeys_);
@@ -441,7 +441,7 @@ QString DayBuilder::jockeyFor(QSet<QString>& used, Rng& rng)
     }
 }
 
-QByteArray DayBuilder::newHorseCode(int birthYear, Rng& rng)
+QByteArray dayBuilder::newHorseCode(int birthYear, Rng& rng)
 {
     for (;;) {
         const int serial = rng.range(0, 99999);
@@ -454,7 +454,7 @@ QByteArray DayBuilder::newHorseCode(int birthYear, Rng& rng)
     }
 }
 
-int DayBuilder::weightCarried(const RacePlan& plan, const QByteArray& rule, int age, char sex, int ability,
+int dayBuilder::weightCarried(const RacePlan& plan, const QByteArray& rule, int age, char sex, int ability,
                               Rng& rng) const
 {
     int w;
@@ -475,7 +475,7 @@ int DayBuilder::weightCarried(const RacePlan& plan, const QByteArray& rule, int 
     return w;
 }
 
-Runner DayBuilder::makeRunner(const Race& race, const RacePlan& plan, int ability, Rng& rng, int* styleOut)
+Runner dayBuilder::makeRunner(const Race& race, const RacePlan& plan, int ability, Rng& rng, int* styleOut)
 {
     Runner r;
     const bool spring = date_.month() < 6;
@@ -487,7 +487,7 @@ Runner DayBuilder::makeRunner(const Race& race, const RacePlan& plan, int abilit
         r.age = rng.percent(30) ? (spring ? 4 : 3) : rng.range(spring ? 5 : 4, 7);
     const int sexRoll = rng.range(0, 99);
     r.sexCode = sexRoll < 58 ? '0' : (sexRoll < 90 || r.age <= 3 ? '1' : '2');
-    r.name = pools::HorseName(rng, horseNames_);
+    r.name = pools::horseName(rng, horseNames_);
     const int birthYear = date_.year() - r.age;
     r.horseCode = newHorseCode(birthYear, rng);
     r.weightCarried = weightCarried(plan, race.weightRule, r.age, r.sexCode, ability, rng);
@@ -502,12 +502,12 @@ Runner DayBuilder::makeRunner(const Race& race, const RacePlan& plan, int abilit
     }
     r.trainer = trainer->name;
     r.stableCode = trainer->stable;
-    r.owner = pools::OwnerName(rng);
-    r.breeder = pools::BreederName(rng);
-    r.sire = pools::PedigreeName(rng);
-    r.dam = pools::PedigreeName(rng);
-    r.damSire = pools::PedigreeName(rng);
-    r.damDam = pools::PedigreeName(rng);
+    r.owner = pools::ownerName(rng);
+    r.breeder = pools::breederName(rng);
+    r.sire = pools::pedigreeName(rng);
+    r.dam = pools::pedigreeName(rng);
+    r.damSire = pools::pedigreeName(rng);
+    r.damDam = pools::pedigreeName(rng);
 
     static const QList<QByteArray> coats = {"03", "03", "03", "03", "03", "03", "03", "01", "01", "01", "01",
                                             "04", "04", "04", "04", "05", "05", "07", "07", "02", "06", "11",
@@ -539,15 +539,15 @@ Runner DayBuilder::makeRunner(const Race& race, const RacePlan& plan, int abilit
     } else {
         r.rating = qBound(300, 350 + ability * 4 + rng.range(-40, 40), 999);
     }
-    r.trainingNote = pools::TrainingNote(rng);
+    r.trainingNote = pools::trainingNote(rng);
     for (int& f : r.fastWorkouts)
         f = rng.percent(40) ? 0 : rng.range(0, 6);
     if (!career.isEmpty() && career.first().date.isValid() && career.first().date.daysTo(date_) > 120)
-        r.restReason = pools::RestReason(rng);
+        r.restReason = pools::restReason(rng);
     return r;
 }
 
-QList<PastRun> DayBuilder::makeCareer(const Race& race, const RacePlan& plan, const Runner& r, int ability, int style,
+QList<PastRun> dayBuilder::makeCareer(const Race& race, const RacePlan& plan, const Runner& r, int ability, int style,
                                       int bodyWeight, Rng& rng)
 {
     QList<PastRun> runs;
@@ -605,7 +605,7 @@ QList<PastRun> DayBuilder::makeCareer(const Race& race, const RacePlan& plan, co
     return runs;
 }
 
-PastRun DayBuilder::makeRun(const Race& race, const RacePlan& plan, const Runner& r, int level, bool jump,
+PastRun dayBuilder::makeRun(const Race& race, const RacePlan& plan, const Runner& r, int level, bool jump,
                             const QDate& date, int ability, int style, int bodyWeight, Rng& rng)
 {
     PastRun p;
@@ -675,12 +675,12 @@ PastRun DayBuilder::makeRun(const Race& race, const RacePlan& plan, const Runner
         static const QStringList names = {QStringLiteral("インターナショナルＣ"), QStringLiteral("グランプリ"),
                                           QStringLiteral("ゴールドカップ"), QStringLiteral("ダービートライアル")};
         p.raceName = rng.pick(names);
-        p.shortName = pools::ShortRaceName(p.raceName);
+        p.shortName = pools::shortRaceName(p.raceName);
         p.classCode = "00004";
     } else if (level >= 4 || (level >= 1 && rng.percent(35))) {
-        p.raceName = jump ? pools::JumpRaceName(rng, level >= 7, date.month())
-                          : pools::SpecialRaceName(rng, date.month(), level >= 4);
-        p.shortName = pools::ShortRaceName(p.raceName);
+        p.raceName = jump ? pools::jumpRaceName(rng, level >= 7, date.month())
+                          : pools::specialRaceName(rng, date.month(), level >= 4);
+        p.shortName = pools::shortRaceName(p.raceName);
     }
 
     // Field and result.
@@ -691,8 +691,8 @@ PastRun DayBuilder::makeRun(const Race& race, const RacePlan& plan, const Runner
     p.going = goingRoll < 70 ? '0' : goingRoll < 85 ? '1' : goingRoll < 95 ? '2' : '3';
     p.weightCarried = jump ? 600 + 10 * rng.range(0, 3)
                            : (r.sexCode == '1' ? 540 : 560) + 5 * rng.range(0, 4) - (r.age <= 2 ? 10 : 0);
-    p.jockey = pools::JockeyName(rng);
-    p.opponent = pools::PedigreeName(rng);
+    p.jockey = pools::jockeyName(rng);
+    p.opponent = pools::pedigreeName(rng);
     p.coursePosition = abroadRun ? ' ' : "01234"[rng.range(0, 4)];
 
     const int N = p.runners;
@@ -808,7 +808,7 @@ PastRun DayBuilder::makeRun(const Race& race, const RacePlan& plan, const Runner
     return p;
 }
 
-void DayBuilder::fillRecords(Runner& r, const Race& race, const QList<PastRun>& career, int style, Rng& rng)
+void dayBuilder::fillRecords(Runner& r, const Race& race, const QList<PastRun>& career, int style, Rng& rng)
 {
     auto distanceBand = [](int d) {
         static const int limits[7] = {1000, 1200, 1400, 1600, 1800, 2000, 2200};
@@ -878,7 +878,7 @@ void DayBuilder::fillRecords(Runner& r, const Race& race, const QList<PastRun>& 
     r.prizePart2 = extra * 10000;
 }
 
-void DayBuilder::fillTraining(Runner& r, const Race& race, const Trainer& trainer, Rng& rng)
+void dayBuilder::fillTraining(Runner& r, const Race& race, const Trainer& trainer, Rng& rng)
 {
     const bool ritto = trainer.stable == "50";
     auto course = [&](Rng& g) {
@@ -907,7 +907,7 @@ void DayBuilder::fillTraining(Runner& r, const Race& race, const Trainer& traine
             parts.prepend(total);
         }
         for (int t : parts)
-            splits << tenthsText(t);
+            splits << tenthsTextOf(t);
         return name + going + QStringLiteral(" ") + splits.join(u'-');
     };
     auto block = [&](char kind, const QDate& date) {
@@ -918,9 +918,9 @@ void DayBuilder::fillTraining(Runner& r, const Race& race, const Trainer& traine
         t.date = date;
         t.course = course(rng);
         t.lane = rng.percent(50) ? ' ' : char('1' + rng.range(0, 8));
-        t.manner = pools::TrainingManner(rng);
+        t.manner = pools::trainingManner(rng);
         t.evaluation = rng.percent(25) ? ' ' : char('1' + rng.range(0, 4));
-        t.comment = pools::TrainingComment(rng);
+        t.comment = pools::trainingComment(rng);
         return t;
     };
     if (rng.percent(4))
@@ -940,7 +940,7 @@ void DayBuilder::fillTraining(Runner& r, const Race& race, const Trainer& traine
                                                 QStringLiteral("２歳未勝利"), QStringLiteral("古馬オープン"),
                                                 QStringLiteral("３歳１勝")};
             static const QStringList outcomes = {QStringLiteral("先着"), QStringLiteral("同入"), QStringLiteral("遅れ")};
-            r.partnerText = pools::PedigreeName(rng) + QStringLiteral("（") + rng.pick(classes) + QStringLiteral("）を")
+            r.partnerText = pools::pedigreeName(rng) + QStringLiteral("（") + rng.pick(classes) + QStringLiteral("）を")
                             + fullWidthDigits(QStringLiteral("0.%1").arg(rng.range(1, 9))) + QStringLiteral("秒追走")
                             + fullWidthDigits(QStringLiteral("0.%1").arg(rng.range(1, 5))) + QStringLiteral("秒")
                             + rng.pick(outcomes);
@@ -948,7 +948,7 @@ void DayBuilder::fillTraining(Runner& r, const Race& race, const Trainer& traine
     }
 }
 
-void DayBuilder::assignMarks(Race& race, const QList<int>& ability, Rng& rng)
+void dayBuilder::assignMarks(Race& race, const QList<int>& ability, Rng& rng)
 {
     const int n = int(race.runners.size());
     for (int column = 0; column < 2; ++column) {
@@ -970,7 +970,7 @@ void DayBuilder::assignMarks(Race& race, const QList<int>& ability, Rng& rng)
     }
 }
 
-void DayBuilder::assignForecast(Race& race, const QList<int>& styles, Rng& rng)
+void dayBuilder::assignForecast(Race& race, const QList<int>& styles, Rng& rng)
 {
     const int n = int(race.runners.size());
     const bool noForecast = rng.percent(8) || (race.classCode == "00001" && rng.percent(50));
@@ -1037,7 +1037,7 @@ void DayBuilder::assignForecast(Race& race, const QList<int>& styles, Rng& rng)
     }
 }
 
-void DayBuilder::makeComments(DayModel& day, Rng& rng)
+void dayBuilder::makeComments(DayModel& day, Rng& rng)
 {
     for (const Race& race : day.races) {
         for (const Runner& r : race.runners) {
@@ -1061,8 +1061,8 @@ void DayBuilder::makeComments(DayModel& day, Rng& rng)
                 cm.dateText = run.dateText;
                 cm.horseCode = r.horseCode;
                 cm.horseName = r.name;
-                cm.comment = rng.percent(8) ? QString() : pools::RaceComment(rng);
-                cm.memo = rng.percent(10) ? QString() : pools::NextRaceMemo(rng);
+                cm.comment = rng.percent(8) ? QString() : pools::raceComment(rng);
+                cm.memo = rng.percent(10) ? QString() : pools::nextRaceMemo(rng);
                 bool duplicate = false;
                 for (const Comment& other : day.comments)
                     duplicate |= other.horseCode == cm.horseCode && other.dateText == cm.dateText;
@@ -1076,7 +1076,7 @@ void DayBuilder::makeComments(DayModel& day, Rng& rng)
         day.comments.swapItemsAt(i, rng.range(0, i));
 }
 
-DayModel DayBuilder::build(bool nomination)
+DayModel dayBuilder::build(bool nomination)
 {
     DayModel day;
     day.date = date_;
@@ -1124,10 +1124,10 @@ DayModel DayBuilder::build(bool nomination)
 
 }  // namespace
 
-QByteArray WeekdayCode(const QDate& date) { return WeekdayCodeOf(date); }
+QByteArray weekdayCode(const QDate& date) { return weekdayCodeOf(date); }
 
-DayModel GenerateDay(const GeneratorOptions& options) { return DayBuilder(options).build(false); }
+DayModel generateDay(const GeneratorOptions& options) { return dayBuilder(options).build(false); }
 
-DayModel GenerateNomination(const GeneratorOptions& options) { return DayBuilder(options).build(true); }
+DayModel generateNomination(const GeneratorOptions& options) { return dayBuilder(options).build(true); }
 
 }  // namespace wuxgen

@@ -32,14 +32,14 @@ struct GeneratorOptions {
 };
 
 // The race day.
-DayModel GenerateDay(const GeneratorOptions& options);
+DayModel generateDay(const GeneratorOptions& options);
 
 // A nomination (special-registration) set for the same date: the named races of each
 // venue with their nominated horses (possibly more than 18), no brackets, marks,
 // training or forecast yet. Horse numbers are the registration order.
-DayModel GenerateNomination(const GeneratorOptions& options);
+DayModel generateNomination(const GeneratorOptions& options);
 
 // The weekday code of the data files for a date: "01" Saturday, "02" Sunday, "03" Monday … "07" Friday.
-QByteArray WeekdayCode(const QDate& date);
+QByteArray weekdayCode(const QDate& date);
 
 }  // namespace wuxgen

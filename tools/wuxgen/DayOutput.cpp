@@ -28,21 +28,21 @@ QList<QByteArray> toXd3(const QList<QByteArray>& lines, QByteArray (*convert)(co
 
 }  // namespace
 
-QString RaceDayArchiveName(const QDate& date) { return QStringLiteral("hb") + yymmdd(date) + QStringLiteral(".lzh"); }
-QString CommentArchiveName(const QDate& date) { return QStringLiteral("mb") + yymmdd(date) + QStringLiteral(".lzh"); }
-QString Xd3RaceDayArchiveName(const QDate& date)
+QString raceDayArchiveName(const QDate& date) { return QStringLiteral("hb") + yymmdd(date) + QStringLiteral(".lzh"); }
+QString commentArchiveName(const QDate& date) { return QStringLiteral("mb") + yymmdd(date) + QStringLiteral(".lzh"); }
+QString xd3RaceDayArchiveName(const QDate& date)
 {
     return QStringLiteral("xd3_hz") + yymmdd(date) + QStringLiteral(".lzh");
 }
-QString Xd3CommentArchiveName(const QDate& date)
+QString xd3CommentArchiveName(const QDate& date)
 {
     return QStringLiteral("xd3_mb") + yymmdd(date) + QStringLiteral(".lzh");
 }
-QString NominationArchiveName(const QDate& date) { return QStringLiteral("tk") + yymmdd(date) + QStringLiteral(".lzh"); }
+QString nominationArchiveName(const QDate& date) { return QStringLiteral("tk") + yymmdd(date) + QStringLiteral(".lzh"); }
 
-QDateTime FileStamp(const QDate& date) { return QDateTime(date, QTime(0, 0), Qt::UTC); }
+QDateTime fileStamp(const QDate& date) { return QDateTime(date, QTime(0, 0), Qt::UTC); }
 
-bool WriteLines(const QString& path, const QList<QByteArray>& lines, const QDateTime& stamp, QString* error)
+bool writeLines(const QString& path, const QList<QByteArray>& lines, const QDateTime& stamp, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -64,7 +64,7 @@ bool WriteLines(const QString& path, const QList<QByteArray>& lines, const QDate
     return true;
 }
 
-bool PackWithJlha(const QString& dir, const QString& archivePath, const QStringList& members, QString* error)
+bool packWithJlha(const QString& dir, const QString& archivePath, const QStringList& members, QString* error)
 {
     const QString target = QFileInfo(archivePath).absoluteFilePath();
     QFile::remove(target);
@@ -89,7 +89,7 @@ bool PackWithJlha(const QString& dir, const QString& archivePath, const QStringL
     return true;
 }
 
-OutputResult WriteDayFiles(const DayFiles& files, const OutputOptions& options, const QString& dir)
+OutputResult writeDayFiles(const DayFiles& files, const OutputOptions& options, const QString& dir)
 {
     const QDate date = files.date;
     OutputResult result;
@@ -99,11 +99,11 @@ OutputResult WriteDayFiles(const DayFiles& files, const OutputOptions& options, 
         result.error = QStringLiteral("cannot create %1").arg(dir);
         return result;
     }
-    const QDateTime stamp = FileStamp(date);
+    const QDateTime stamp = fileStamp(date);
     auto write = [&](const QString& name, const QList<QByteArray>& lines) {
         if (!result.ok)
             return;
-        if (!WriteLines(QDir(dir).filePath(name), lines, stamp, &result.error))
+        if (!writeLines(QDir(dir).filePath(name), lines, stamp, &result.error))
             result.ok = false;
         else
             result.files.append(name);
@@ -111,7 +111,7 @@ OutputResult WriteDayFiles(const DayFiles& files, const OutputOptions& options, 
     auto pack = [&](const QString& archive, const QStringList& members) {
         if (!result.ok || !options.pack)
             return;
-        if (!PackWithJlha(dir, QDir(dir).filePath(archive), members, &result.error)) {
+        if (!packWithJlha(dir, QDir(dir).filePath(archive), members, &result.error)) {
             result.ok = false;
             return;
         }
@@ -125,35 +125,35 @@ OutputResult WriteDayFiles(const DayFiles& files, const OutputOptions& options, 
         write(kNominationHeaderFile, files.header);
         write(kNominationEntryFile, files.entry);
         write(kHorseFileXd2, files.horse);
-        pack(NominationArchiveName(date), {kNominationHeaderFile, kNominationEntryFile, kHorseFileXd2});
+        pack(nominationArchiveName(date), {kNominationHeaderFile, kNominationEntryFile, kHorseFileXd2});
         return result;
     }
 
     write(kHeaderFileXd2, files.header);
     write(kEntryFileXd2, files.entry);
     write(kHorseFileXd2, files.horse);
-    pack(RaceDayArchiveName(date), {kHeaderFileXd2, kEntryFileXd2, kHorseFileXd2});
+    pack(raceDayArchiveName(date), {kHeaderFileXd2, kEntryFileXd2, kHorseFileXd2});
     if (options.comments) {
         write(kCommentFileXd2, files.comment);
-        pack(CommentArchiveName(date), {kCommentFileXd2});
+        pack(commentArchiveName(date), {kCommentFileXd2});
     }
     if (options.xd3) {
-        write(kHeaderFileXd3, toXd3(files.header, HeaderXd3Line, kHeaderLength));
-        write(kEntryFileXd3, toXd3(files.entry, EntryXd3Line, kEntryLength));
+        write(kHeaderFileXd3, toXd3(files.header, headerXd3Line, kHeaderLength));
+        write(kEntryFileXd3, toXd3(files.entry, entryXd3Line, kEntryLength));
         write(kHorseFileXd3, files.horse);
-        pack(Xd3RaceDayArchiveName(date), {kHeaderFileXd3, kEntryFileXd3, kHorseFileXd3});
+        pack(xd3RaceDayArchiveName(date), {kHeaderFileXd3, kEntryFileXd3, kHorseFileXd3});
         if (options.comments) {
             write(kCommentFileXd3, files.comment);
-            pack(Xd3CommentArchiveName(date), {kCommentFileXd3});
+            pack(xd3CommentArchiveName(date), {kCommentFileXd3});
         }
     }
     return result;
 }
 
-OutputResult GenerateAndWrite(const GeneratorOptions& generator, const OutputOptions& options, const QString& dir)
+OutputResult generateAndWrite(const GeneratorOptions& generator, const OutputOptions& options, const QString& dir)
 {
-    const DayModel day = options.nomination ? GenerateNomination(generator) : GenerateDay(generator);
-    return WriteDayFiles(RenderDay(day), options, dir);
+    const DayModel day = options.nomination ? generateNomination(generator) : generateDay(generator);
+    return writeDayFiles(renderDay(day), options, dir);
 }
 
 }  // namespace wuxgen

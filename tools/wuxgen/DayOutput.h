@@ -26,23 +26,23 @@ inline const QString kNominationHeaderFile = QStringLiteral("wux_tok1.xd2");
 inline const QString kNominationEntryFile = QStringLiteral("wux_tok2.xd2");
 
 // Archive names: "hb" + YYMMDD + ".lzh" and so on.
-QString RaceDayArchiveName(const QDate& date);      // hbYYMMDD.lzh: den1, den2, uma
-QString CommentArchiveName(const QDate& date);      // mbYYMMDD.lzh: com1
-QString Xd3RaceDayArchiveName(const QDate& date);   // xd3_hzYYMMDD.lzh: the .xd3 den1, den2, uma
-QString Xd3CommentArchiveName(const QDate& date);   // xd3_mbYYMMDD.lzh: com1.xd3
-QString NominationArchiveName(const QDate& date);   // tkYYMMDD.lzh: tok1, tok2, uma
+QString raceDayArchiveName(const QDate& date);      // hbYYMMDD.lzh: den1, den2, uma
+QString commentArchiveName(const QDate& date);      // mbYYMMDD.lzh: com1
+QString xd3RaceDayArchiveName(const QDate& date);   // xd3_hzYYMMDD.lzh: the .xd3 den1, den2, uma
+QString xd3CommentArchiveName(const QDate& date);   // xd3_mbYYMMDD.lzh: com1.xd3
+QString nominationArchiveName(const QDate& date);   // tkYYMMDD.lzh: tok1, tok2, uma
 
 // The time stamp given to every written file and archive member, so that archives
 // are the same bytes on every run: midnight UTC of the race date.
-QDateTime FileStamp(const QDate& date);
+QDateTime fileStamp(const QDate& date);
 
 // Writes the lines to path, each followed by CR LF, and stamps the file. On failure
 // returns false with a message in *error.
-bool WriteLines(const QString& path, const QList<QByteArray>& lines, const QDateTime& stamp, QString* error);
+bool writeLines(const QString& path, const QList<QByteArray>& lines, const QDateTime& stamp, QString* error);
 
 // Packs the members (file names inside dir) into archivePath with jlha, run in dir so
 // that the member names carry no folder. Replaces an existing archive.
-bool PackWithJlha(const QString& dir, const QString& archivePath, const QStringList& members, QString* error);
+bool packWithJlha(const QString& dir, const QString& archivePath, const QStringList& members, QString* error);
 
 struct OutputOptions {
     bool xd3 = false;         // also write the .xd3 generation (and with pack its archives)
@@ -60,9 +60,9 @@ struct OutputResult {
 };
 
 // Writes the files of one rendered day into dir (created when missing).
-OutputResult WriteDayFiles(const DayFiles& files, const OutputOptions& options, const QString& dir);
+OutputResult writeDayFiles(const DayFiles& files, const OutputOptions& options, const QString& dir);
 
-// Generates (GenerateDay or, with options.nomination, GenerateNomination), renders and writes.
-OutputResult GenerateAndWrite(const GeneratorOptions& generator, const OutputOptions& options, const QString& dir);
+// Generates (generateDay or, with options.nomination, generateNomination), renders and writes.
+OutputResult generateAndWrite(const GeneratorOptions& generator, const OutputOptions& options, const QString& dir);
 
 }  // namespace wuxgen

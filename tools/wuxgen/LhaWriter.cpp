@@ -47,7 +47,7 @@ QByteArray level0(const LhaMember& m)
     h.append(char(0));     // level 0
     h.append(char(name.size()));
     h.append(name);
-    put16(h, LhaCrc16(data));
+    put16(h, lhaCrc16(data));
     h[0] = char(h.size() - 2);
     unsigned sum = 0;
     for (int i = 2; i < h.size(); ++i)
@@ -87,7 +87,7 @@ QByteArray level2(const LhaMember& m)
     put32(h, std::uint32_t(m.modified.toSecsSinceEpoch()));
     h.append(char(0x20));
     h.append(char(2));  // level 2
-    put16(h, LhaCrc16(data));
+    put16(h, lhaCrc16(data));
     h.append('U');      // made on Unix
     QList<QPair<char, QByteArray>> ext;
     ext.append({char(0x00), QByteArray(2, '\0')});  // header CRC, computed below
@@ -111,13 +111,13 @@ QByteArray level2(const LhaMember& m)
     if ((h.size() & 0xFF) == 0)
         h.append(char(0));
     set16(h, 0, int(h.size()));
-    set16(h, crcAt, LhaCrc16(h));
+    set16(h, crcAt, lhaCrc16(h));
     return h + data;
 }
 
 }  // namespace
 
-std::uint16_t LhaCrc16(const QByteArray& bytes, std::uint16_t crc)
+std::uint16_t lhaCrc16(const QByteArray& bytes, std::uint16_t crc)
 {
     for (char c : bytes) {
         crc ^= static_cast<unsigned char>(c);
@@ -127,16 +127,16 @@ std::uint16_t LhaCrc16(const QByteArray& bytes, std::uint16_t crc)
     return crc;
 }
 
-QByteArray LhaMemberBytes(const LhaMember& member, int headerLevel)
+QByteArray lhaMemberBytes(const LhaMember& member, int headerLevel)
 {
     return headerLevel == 2 ? level2(member) : level0(member);
 }
 
-QByteArray LhaArchive(const QList<LhaMember>& members, int headerLevel)
+QByteArray lhaArchive(const QList<LhaMember>& members, int headerLevel)
 {
     QByteArray out;
     for (const LhaMember& m : members)
-        out += LhaMemberBytes(m, headerLevel);
+        out += lhaMemberBytes(m, headerLevel);
     out.append(char(0));  // end of archive
     return out;
 }

@@ -20,15 +20,15 @@ struct LhaMember {
 };
 
 // CRC-16 as LHA computes it (polynomial 0xA001 reflected, initial value 0).
-std::uint16_t LhaCrc16(const QByteArray& bytes, std::uint16_t crc = 0);
+std::uint16_t lhaCrc16(const QByteArray& bytes, std::uint16_t crc = 0);
 
 // One member's header and data. Level 0 keeps the whole name in one field; level 2
 // splits folder and file name into their extended headers and adds the Unix mode. A
 // symbolic link is stored as the path "name|target" (level 2 only: level 0 has no
 // Unix mode, so readers do not see a link there).
-QByteArray LhaMemberBytes(const LhaMember& member, int headerLevel);
+QByteArray lhaMemberBytes(const LhaMember& member, int headerLevel);
 
 // A whole archive: the members in order and the end mark.
-QByteArray LhaArchive(const QList<LhaMember>& members, int headerLevel);
+QByteArray lhaArchive(const QList<LhaMember>& members, int headerLevel);
 
 }  // namespace wuxgen

@@ -154,7 +154,7 @@ QString sentence(Rng& rng, const QStringList& options) { return rng.pick(options
 
 }  // namespace
 
-QString HorseName(Rng& rng, QSet<QString>& taken)
+QString horseName(Rng& rng, QSet<QString>& taken)
 {
     const QStringList& words = horseWords();
     for (int attempt = 0; attempt < 200; ++attempt) {
@@ -183,7 +183,7 @@ QString HorseName(Rng& rng, QSet<QString>& taken)
     }
 }
 
-QString PedigreeName(Rng& rng)
+QString pedigreeName(Rng& rng)
 {
     QString name = rng.pick(horseWords()) + rng.pick(horseWords());
     if (name.size() > 9)
@@ -191,7 +191,7 @@ QString PedigreeName(Rng& rng)
     return name;
 }
 
-QString JockeyName(Rng& rng)
+QString jockeyName(Rng& rng)
 {
     if (rng.percent(8)) {
         static const QStringList apprentice = {QStringLiteral("▲"), QStringLiteral("△"), QStringLiteral("☆"),
@@ -201,9 +201,9 @@ QString JockeyName(Rng& rng)
     return rng.pick(surnames()) + rng.pick(givenInitials());
 }
 
-QString TrainerName(Rng& rng) { return rng.pick(surnames()) + rng.pick(givenNames()); }
+QString trainerName(Rng& rng) { return rng.pick(surnames()) + rng.pick(givenNames()); }
 
-QString OwnerName(Rng& rng)
+QString ownerName(Rng& rng)
 {
     switch (rng.range(0, 4)) {
     case 0:
@@ -217,7 +217,7 @@ QString OwnerName(Rng& rng)
     }
 }
 
-QString BreederName(Rng& rng)
+QString breederName(Rng& rng)
 {
     static const QStringList suffixes = {QStringLiteral("牧場"), QStringLiteral("ファーム"), QStringLiteral("スタッド")};
     if (rng.percent(25))
@@ -225,7 +225,7 @@ QString BreederName(Rng& rng)
     return rng.pick(placePrefixes()) + rng.pick(suffixes);
 }
 
-QString SpecialRaceName(Rng& rng, int month, bool open)
+QString specialRaceName(Rng& rng, int month, bool open)
 {
     if (rng.percent(15))
         return rng.pick(showcaseNames());
@@ -235,7 +235,7 @@ QString SpecialRaceName(Rng& rng, int month, bool open)
     return rng.pick(raceWords(month)) + suffix;
 }
 
-QString JumpRaceName(Rng& rng, bool grandPrix, int month)
+QString jumpRaceName(Rng& rng, bool grandPrix, int month)
 {
     if (grandPrix) {
         static const QStringList big = {QStringLiteral("冬嶺大障害"), QStringLiteral("錦秋ジャンプステークス"),
@@ -245,7 +245,7 @@ QString JumpRaceName(Rng& rng, bool grandPrix, int month)
     return rng.pick(raceWords(month)) + QStringLiteral("ジャンプステークス");
 }
 
-QString RaceComment(Rng& rng)
+QString raceComment(Rng& rng)
 {
     static const QStringList first = {
         QStringLiteral("好スタートから先手を奪い、マイペースで運んだ。"),
@@ -272,7 +272,7 @@ QString RaceComment(Rng& rng)
     return sentence(rng, first) + sentence(rng, second);
 }
 
-QString NextRaceMemo(Rng& rng)
+QString nextRaceMemo(Rng& rng)
 {
     static const QStringList memos = {
         QStringLiteral("距離短縮で前進可能。"),        QStringLiteral("叩いて良化が見込める。"),
@@ -284,7 +284,7 @@ QString NextRaceMemo(Rng& rng)
     return rng.pick(memos);
 }
 
-QString ShortComment(Rng& rng)
+QString shortComment(Rng& rng)
 {
     static const QStringList comments = {
         QStringLiteral("波乱含み"), QStringLiteral("混戦模様"), QStringLiteral("本命有力"), QStringLiteral("実力伯仲"),
@@ -293,21 +293,21 @@ QString ShortComment(Rng& rng)
     return rng.pick(comments);
 }
 
-QString MarkLabel(Rng& rng)
+QString markLabel(Rng& rng)
 {
     static const QStringList labels = {QStringLiteral("Ｍ"), QStringLiteral("本"), QStringLiteral("予"),
                                        QStringLiteral("記"), QStringLiteral("Ｓ"), QStringLiteral("◆")};
     return rng.pick(labels);
 }
 
-QString TrainingManner(Rng& rng)
+QString trainingManner(Rng& rng)
 {
     static const QStringList manners = {QStringLiteral("馬なり"), QStringLiteral("強め"), QStringLiteral("一杯"),
                                         QStringLiteral("仕掛け"), QStringLiteral("末強め"), QStringLiteral("直一杯")};
     return rng.pick(manners);
 }
 
-QString TrainingComment(Rng& rng)
+QString trainingComment(Rng& rng)
 {
     static const QStringList comments = {
         QStringLiteral("動き軽快で仕上がり良好"), QStringLiteral("気配上々"),   QStringLiteral("併せて先着、反応も上々"),
@@ -317,7 +317,7 @@ QString TrainingComment(Rng& rng)
     return rng.pick(comments);
 }
 
-QString TrainingNote(Rng& rng)
+QString trainingNote(Rng& rng)
 {
     static const QStringList notes = {QStringLiteral("好仕上がり"), QStringLiteral("上昇気配"), QStringLiteral("平行線"),
                                       QStringLiteral("太め残り"),   QStringLiteral("叩き良化"), QStringLiteral("状態万全"),
@@ -325,7 +325,7 @@ QString TrainingNote(Rng& rng)
     return rng.pick(notes);
 }
 
-QString RestReason(Rng& rng)
+QString restReason(Rng& rng)
 {
     static const QStringList reasons = {QStringLiteral("放牧リフレッシュ"), QStringLiteral("軽い骨折のため休養"),
                                         QStringLiteral("球節炎"),           QStringLiteral("ソエの治療"),
@@ -333,7 +333,7 @@ QString RestReason(Rng& rng)
     return rng.pick(reasons);
 }
 
-QString ShortRaceName(const QString& raceName)
+QString shortRaceName(const QString& raceName)
 {
     return raceName.left(3);
 }

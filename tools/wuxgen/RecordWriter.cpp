@@ -55,7 +55,7 @@ QByteArray HeaderLine(const Race& race)
     return b.bytes();
 }
 
-QByteArray TrainingBlockBytes(const TrainingBlock& t)
+QByteArray trainingBlockBytes(const TrainingBlock& t)
 {
     RecordLineBuilder b(kTrainingBlockLength);
     if (!t.present)
@@ -87,7 +87,7 @@ QByteArray EntryLine(const Race& race, const Runner& r)
     b.text(189, 6, r.jockey);
     b.character(255, r.mark1);
     for (int i = 0; i < 3; ++i)
-        b.raw(256 + i * kTrainingBlockLength, TrainingBlockBytes(r.training[i]));
+        b.raw(256 + i * kTrainingBlockLength, trainingBlockBytes(r.training[i]));
     b.character(607, r.partnerFlag);
     b.text(608, 86, r.partnerText);
     if (r.rating >= 0)
@@ -187,7 +187,7 @@ QByteArray CommentLine(const Comment& c)
     return b.bytes();
 }
 
-DayFiles RenderDay(const DayModel& day)
+DayFiles renderDay(const DayModel& day)
 {
     DayFiles files;
     files.date = day.date;

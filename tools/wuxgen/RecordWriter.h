@@ -22,7 +22,7 @@ QByteArray HeaderLine(const Race& race);
 QByteArray EntryLine(const Race& race, const Runner& runner);
 QByteArray HorseLine(const Runner& runner);
 QByteArray PastRunBlock(const PastRun& run);
-QByteArray TrainingBlockBytes(const TrainingBlock& block);
+QByteArray trainingBlockBytes(const TrainingBlock& block);
 QByteArray CommentLine(const Comment& comment);
 
 // The lines of one day's files. entry and horse are parallel: the runners of the first
@@ -35,6 +35,6 @@ struct DayFiles {
     QList<QByteArray> comment;  // one per comment
 };
 
-DayFiles RenderDay(const DayModel& day);
+DayFiles renderDay(const DayModel& day);
 
 }  // namespace wuxgen

@@ -4,20 +4,20 @@
 
 namespace wuxgen {
 
-const QList<Xd3Range>& HeaderXd3Ranges()
+const QList<Xd3Range>& headerXd3Ranges()
 {
     static const QList<Xd3Range> ranges = {{1, 73}, {75, 350}, {419, 426}, {74, 74}, {428, 846}, {351, 418}};
     return ranges;
 }
 
-const QList<Xd3Range>& EntryXd3Ranges()
+const QList<Xd3Range>& entryXd3Ranges()
 {
     static const QList<Xd3Range> ranges = {{1, 255},   {257, 694}, {728, 742}, {844, 855},
                                            {856, 876}, {256, 256}, {695, 727}, {784, 843}};
     return ranges;
 }
 
-QByteArray Xd2ToXd3(const QByteArray& xd2, const QList<Xd3Range>& ranges)
+QByteArray xd2ToXd3(const QByteArray& xd2, const QList<Xd3Range>& ranges)
 {
     int length = 0;
     for (const Xd3Range& r : ranges)

@@ -15,12 +15,12 @@ struct Xd3Range {
 };
 
 // The .xd3 ranges in .xd2 order.
-const QList<Xd3Range>& HeaderXd3Ranges();  // wux_den1: 845 .xd2 bytes from an 846-byte .xd3 line
-const QList<Xd3Range>& EntryXd3Ranges();   // wux_den2: 835 .xd2 bytes from an 876-byte .xd3 line
+const QList<Xd3Range>& headerXd3Ranges();  // wux_den1: 845 .xd2 bytes from an 846-byte .xd3 line
+const QList<Xd3Range>& entryXd3Ranges();   // wux_den2: 835 .xd2 bytes from an 876-byte .xd3 line
 
 // The .xd3 line whose conversion is `xd2`.
-QByteArray Xd2ToXd3(const QByteArray& xd2, const QList<Xd3Range>& ranges);
-inline QByteArray HeaderXd3Line(const QByteArray& xd2) { return Xd2ToXd3(xd2, HeaderXd3Ranges()); }
-inline QByteArray EntryXd3Line(const QByteArray& xd2) { return Xd2ToXd3(xd2, EntryXd3Ranges()); }
+QByteArray xd2ToXd3(const QByteArray& xd2, const QList<Xd3Range>& ranges);
+inline QByteArray headerXd3Line(const QByteArray& xd2) { return xd2ToXd3(xd2, headerXd3Ranges()); }
+inline QByteArray entryXd3Line(const QByteArray& xd2) { return xd2ToXd3(xd2, entryXd3Ranges()); }
 
 }  // namespace wuxgen

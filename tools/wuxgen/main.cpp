@@ -48,9 +48,9 @@ Bad archives (wuxgen bad KIND --out FILE), KIND one of:
 void printUsage(FILE* to)
 {
     QByteArray text = kUsage;
-    for (BadArchive kind : AllBadArchives())
-        text += "  " + BadArchiveKindName(kind).toUtf8().leftJustified(11) + "  "
-                + BadArchiveDescription(kind).toUtf8() + "\n";
+    for (BadArchive kind : allBadArchives())
+        text += "  " + badArchiveKindName(kind).toUtf8().leftJustified(11) + "  "
+                + badArchiveDescription(kind).toUtf8() + "\n";
     std::fputs(text.constData(), to);
 }
 
@@ -66,9 +66,9 @@ int runBad(const QStringList& args)
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--list")) {
-            for (BadArchive kind : AllBadArchives())
-                std::printf("%s\t%s\n", BadArchiveKindName(kind).toUtf8().constData(),
-                            BadArchiveDescription(kind).toUtf8().constData());
+            for (BadArchive kind : allBadArchives())
+                std::printf("%s\t%s\n", badArchiveKindName(kind).toUtf8().constData(),
+                            badArchiveDescription(kind).toUtf8().constData());
             return 0;
         }
         if (a == QLatin1String("--out") && i + 1 < args.size())
@@ -78,16 +78,16 @@ int runBad(const QStringList& args)
         else
             return fail(QStringLiteral("unexpected argument %1").arg(a));
     }
-    const auto kind = ParseBadArchiveKind(kindName);
+    const auto kind = parseBadArchiveKind(kindName);
     if (!kind)
         return fail(QStringLiteral("unknown bad-archive kind \"%1\" (wuxgen bad --list)").arg(kindName));
     if (out.isEmpty())
         return fail(QStringLiteral("--out FILE is required"));
     QDir().mkpath(QFileInfo(out).absolutePath());
     QString error;
-    if (!WriteBadArchive(*kind, out, &error))
+    if (!writeBadArchive(*kind, out, &error))
         return fail(error);
-    std::printf("%s: %s\n", out.toUtf8().constData(), BadArchiveDescription(*kind).toUtf8().constData());
+    std::printf("%s: %s\n", out.toUtf8().constData(), badArchiveDescription(*kind).toUtf8().constData());
     return 0;
 }
 
@@ -164,8 +164,8 @@ int main(int argc, char** argv)
     gen.comments = out.comments;
 
     QList<FaultRecord> done;
-    const DayFiles files = GenerateDayFiles(gen, faults, &done, out.nomination);
-    const OutputResult result = WriteDayFiles(files, out, dir);
+    const DayFiles files = generateDayFiles(gen, faults, &done, out.nomination);
+    const OutputResult result = writeDayFiles(files, out, dir);
     if (!result.ok)
         return fail(result.error);
 
@@ -177,6 +177,6 @@ int main(int argc, char** argv)
     for (const QString& f : result.archives)
         cout << QDir(dir).filePath(f) << "\n";
     for (const FaultRecord& f : done)
-        cout << "damaged " << DayFileName(f.file) << " line " << f.line + 1 << ": " << f.what << "\n";
+        cout << "damaged " << dayFileName(f.file) << " line " << f.line + 1 << ": " << f.what << "\n";
     return 0;
 }

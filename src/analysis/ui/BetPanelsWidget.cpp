@@ -18,9 +18,9 @@ namespace {
 RecommendedBets initialTexts()
 {
     RecommendedBets bets;
-    bets.WinPick = QString::fromUtf8(kNoBet);
-    bets.PlacePick = QString::fromUtf8(kNoBet);
-    bets.TrifectaLabel = QStringLiteral("3連単");
+    bets.winPick = QString::fromUtf8(kNoBet);
+    bets.placePick = QString::fromUtf8(kNoBet);
+    bets.trifectaLabel = QStringLiteral("3連単");
     return bets;
 }
 
@@ -28,7 +28,7 @@ RecommendedBets initialTexts()
 
 BetPanelsWidget::BetPanelsWidget(QWidget* parent) : QWidget(parent)
 {
-    const QFont font = CardBodyFont();
+    const QFont font = cardBodyFont();
     const int pairWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("00-00")) + 6;
     const RecommendedBets initial = initialTexts();
 
@@ -45,7 +45,7 @@ BetPanelsWidget::BetPanelsWidget(QWidget* parent) : QWidget(parent)
 
         panel.header = new QToolButton(frame);
         panel.header->setObjectName(QStringLiteral("betPanelHeader%1").arg(p));
-        panel.header->setText(BetPanelCaption(p));
+        panel.header->setText(betPanelCaption(p));
         panel.header->setCheckable(true);
         panel.header->setChecked(true);
         panel.header->setArrowType(Qt::DownArrow);
@@ -60,7 +60,7 @@ BetPanelsWidget::BetPanelsWidget(QWidget* parent) : QWidget(parent)
         grid->setContentsMargins(8, 2, 4, 4);
         grid->setHorizontalSpacing(6);
         grid->setVerticalSpacing(2);
-        const QList<QStringList> texts = BetPanelTexts(initial, p);
+        const QList<QStringList> texts = betPanelTexts(initial, p);
         for (int r = 0; r < texts.size(); ++r) {
             QList<QLabel*> row;
             for (int c = 0; c < texts[r].size(); ++c) {
@@ -89,7 +89,7 @@ bool BetPanelsWidget::isPanelOpen(int panel) const
 
 void BetPanelsWidget::setOpenStates(const std::array<int, kBetPanelCount>& frameIsOpen)
 {
-    const OpenBetPanels open = OpenBetPanelsOf(frameIsOpen);
+    const OpenBetPanels open = openBetPanelsOf(frameIsOpen);
     for (int p = 0; p < kBetPanelCount; ++p)
         setPanelOpen(p, open[static_cast<std::size_t>(p)]);
 }
@@ -142,7 +142,7 @@ void BetPanelsWidget::fill(int panel)
     if (!bets_)
         return;
     Panel& p = panels_[static_cast<std::size_t>(panel)];
-    const QList<QStringList> texts = BetPanelTexts(*bets_, panel);
+    const QList<QStringList> texts = betPanelTexts(*bets_, panel);
     for (int r = 0; r < p.rows.size() && r < texts.size(); ++r) {
         for (int c = 0; c < p.rows[r].size() && c < texts[r].size(); ++c)
             p.rows[r][c]->setText(texts[r][c]);

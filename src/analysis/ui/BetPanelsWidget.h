@@ -1,11 +1,11 @@
 #pragma once
 // The six bet-type panels beside the race card: "単勝・複勝", "馬連", "馬単",
 // "ワイド", "3連複", "3連単", each a header button that opens and closes it over a
-// body of labels in the card's 12-pixel fixed-pitch font (BetPanelTexts, row by row).
+// body of labels in the card's 12-pixel fixed-pitch font (betPanelTexts, row by row).
 //
 // A closed panel is neither shown nor filled: showBets writes the open panels only,
 // and a panel opened later is filled from the last bets shown when it opens. The open
-// states are kept in the settings as FrameIsOpen (0 or less: closed; 1 open).
+// states are kept in the settings as frameIsOpen (0 or less: closed; 1 open).
 
 #include "analysis/RecommendedBets.h"
 
@@ -26,9 +26,9 @@ class BetPanelsWidget : public QWidget {
 public:
     explicit BetPanelsWidget(QWidget* parent = nullptr);
 
-    // From the settings' FrameIsOpen: a value of 0 or less closes the panel.
+    // From the settings' frameIsOpen: a value of 0 or less closes the panel.
     void setOpenStates(const std::array<int, kBetPanelCount>& frameIsOpen);
-    // For the settings' FrameIsOpen: 1 open, 0 closed.
+    // For the settings' frameIsOpen: 1 open, 0 closed.
     std::array<int, kBetPanelCount> openStates() const;
     OpenBetPanels openPanels() const { return open_; }
     bool isPanelOpen(int panel) const;

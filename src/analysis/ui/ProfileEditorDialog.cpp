@@ -72,7 +72,7 @@ QWidget* valueRow(QWidget* parent, QHBoxLayout*& layout)
 
 }  // namespace
 
-TfrmCustom::TfrmCustom(ProfileListEditor& list, ProfileEditorMode mode, const ProfileEditorValues& values,
+ProfileEditorDialog::ProfileEditorDialog(ProfileListEditor& list, ProfileEditorMode mode, const ProfileEditorValues& values,
                        QWidget* parent)
     : QDialog(parent), list_(list), mode_(mode)
 {
@@ -166,27 +166,27 @@ TfrmCustom::TfrmCustom(ProfileListEditor& list, ProfileEditorMode mode, const Pr
     main->addLayout(buttons);
 
     connect(txtName_, &QLineEdit::textChanged, this,
-            [this](const QString& name) { btnOK_->setEnabled(ProfileEditorOkEnabled(name)); });
-    connect(btnOK_, &QPushButton::clicked, this, &TfrmCustom::confirm);
+            [this](const QString& name) { btnOK_->setEnabled(profileEditorOkEnabled(name)); });
+    connect(btnOK_, &QPushButton::clicked, this, &ProfileEditorDialog::confirm);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     setValues(values);
 }
 
-QCheckBox* TfrmCustom::optionBox(ProfileOption option) const
+QCheckBox* ProfileEditorDialog::optionBox(ProfileOption option) const
 {
     return boxes_[slot(option)];
 }
 
-QWidget* TfrmCustom::valueFields(ProfileOption option) const
+QWidget* ProfileEditorDialog::valueFields(ProfileOption option) const
 {
     return fields_[slot(option)];
 }
 
-void TfrmCustom::setValues(const ProfileEditorValues& v)
+void ProfileEditorDialog::setValues(const ProfileEditorValues& v)
 {
     txtName_->setText(v.name);
-    btnOK_->setEnabled(ProfileEditorOkEnabled(v.name));
+    btnOK_->setEnabled(profileEditorOkEnabled(v.name));
     for (const OptionCaption& o : kOptions)
         boxes_[slot(o.option)]->setChecked(v.flag(o.option));
     for (int i = 0; i < 5; ++i) {
@@ -200,7 +200,7 @@ void TfrmCustom::setValues(const ProfileEditorValues& v)
     updateEnabled();
 }
 
-ProfileEditorValues TfrmCustom::values() const
+ProfileEditorValues ProfileEditorDialog::values() const
 {
     ProfileEditorValues v;
     v.name = txtName_->text();
@@ -217,37 +217,37 @@ ProfileEditorValues TfrmCustom::values() const
     return v;
 }
 
-void TfrmCustom::optionClicked(ProfileOption option, bool checked)
+void ProfileEditorDialog::optionClicked(ProfileOption option, bool checked)
 {
     if (checked) {
-        const QString message = ExclusiveOptionMessage(values().ticked(), option);
+        const QString message = exclusiveOptionMessage(values().ticked(), option);
         if (!message.isEmpty()) {
-            ShowWarning(this, message);
+            showWarning(this, message);
             boxes_[slot(option)]->setChecked(false);
         }
     }
     updateEnabled();
 }
 
-void TfrmCustom::updateEnabled()
+void ProfileEditorDialog::updateEnabled()
 {
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i])
             fields_[i]->setEnabled(boxes_[i]->isChecked());
 }
 
-void TfrmCustom::confirm()
+void ProfileEditorDialog::confirm()
 {
-    if (!ProfileEditorOkEnabled(txtName_->text()))
+    if (!profileEditorOkEnabled(txtName_->text()))
         return;
     const ProfileEditorValues v = values();
-    const ProfileEditorVerdict verdict = ValidateProfileEditor(v, mode_, list_);
+    const ProfileEditorVerdict verdict = validateProfileEditor(v, mode_, list_);
     switch (verdict.kind) {
     case ProfileEditorVerdict::Kind::Refuse:
-        ShowWarning(this, verdict.message);
+        showWarning(this, verdict.message);
         return;
     case ProfileEditorVerdict::Kind::AskOverwrite:
-        if (!AskYesCancel(this, verdict.message))
+        if (!askYesCancel(this, verdict.message))
             return;
         break;
     case ProfileEditorVerdict::Kind::Accept:
@@ -255,7 +255,7 @@ void TfrmCustom::confirm()
     }
     QString error;
     if (!list_.save(v, mode_, &error)) {
-        ShowWarning(this, error);
+        showWarning(this, error);
         return;
     }
     accept();

@@ -3,13 +3,13 @@
 // their value fields (enabled only while the box is ticked), "&OK" (enabled only while
 // the name is not empty) and "キャンセル(&C)".
 //
-// "&OK" runs the checks of ValidateProfileEditor against the list window's working
+// "&OK" runs the checks of validateProfileEditor against the list window's working
 // list: a refusal is shown and the editor stays open with its contents; the same-name
 // question (Yes / Cancel) saves on Yes and keeps the editor open on Cancel. Saving
 // writes the profile file and updates the working list (ProfileListEditor::save); a
 // file that cannot be written is reported and the editor stays open.
 //
-// Ticking a box that conflicts with a ticked one shows ExclusiveOptionMessage and
+// Ticking a box that conflicts with a ticked one shows exclusiveOptionMessage and
 // unticks the box just ticked. Messages go through the prompt handler (UserPrompt.h).
 
 #include "analysis/ProfileList.h"
@@ -26,12 +26,12 @@ class QSpinBox;
 
 namespace corvane::ui {
 
-class TfrmCustom : public QDialog {
+class ProfileEditorDialog : public QDialog {
     Q_OBJECT
 public:
     // list: the list window's working list, which "&OK" updates. mode New starts from
-    // values (NewProfileEditorValues()); Edit from the selected profile's values.
-    TfrmCustom(ProfileListEditor& list, ProfileEditorMode mode, const ProfileEditorValues& values,
+    // values (newProfileEditorValues()); Edit from the selected profile's values.
+    ProfileEditorDialog(ProfileListEditor& list, ProfileEditorMode mode, const ProfileEditorValues& values,
                QWidget* parent = nullptr);
 
     // What the fields show.

@@ -27,9 +27,9 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption)
 
 }  // namespace
 
-TfrmCustomList::TfrmCustomList(const ProfileMenu& menu, const QString& dataFolder, QWidget* parent)
+ProfileListDialog::ProfileListDialog(const ProfileMenu& menu, const QString& dataFolder, QWidget* parent)
     : QDialog(parent), menu_(menu), list_(menu, dataFolder),
-      runEditor_([](TfrmCustom& editor) { return editor.exec(); })
+      runEditor_([](ProfileEditorDialog& editor) { return editor.exec(); })
 {
     setObjectName(QStringLiteral("frmCustomList"));
     setWindowTitle(u8("ユーザーカスタマイズ"));
@@ -57,24 +57,24 @@ TfrmCustomList::TfrmCustomList(const ProfileMenu& menu, const QString& dataFolde
     main->addLayout(left, 1);
     main->addLayout(right);
 
-    connect(lstCustom_, &QListWidget::itemSelectionChanged, this, &TfrmCustomList::selectionChanged);
+    connect(lstCustom_, &QListWidget::itemSelectionChanged, this, &ProfileListDialog::selectionChanged);
     connect(lstCustom_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         lstCustom_->setCurrentItem(item);
         editSelected();
     });
-    connect(btnNew_, &QPushButton::clicked, this, &TfrmCustomList::addNew);
-    connect(btnEdit_, &QPushButton::clicked, this, &TfrmCustomList::editSelected);
-    connect(btnDelete_, &QPushButton::clicked, this, &TfrmCustomList::deleteSelected);
-    connect(btnUp_, &QPushButton::clicked, this, &TfrmCustomList::moveUp);
-    connect(btnDown_, &QPushButton::clicked, this, &TfrmCustomList::moveDown);
-    connect(btnClose_, &QPushButton::clicked, this, &TfrmCustomList::closeList);
+    connect(btnNew_, &QPushButton::clicked, this, &ProfileListDialog::addNew);
+    connect(btnEdit_, &QPushButton::clicked, this, &ProfileListDialog::editSelected);
+    connect(btnDelete_, &QPushButton::clicked, this, &ProfileListDialog::deleteSelected);
+    connect(btnUp_, &QPushButton::clicked, this, &ProfileListDialog::moveUp);
+    connect(btnDown_, &QPushButton::clicked, this, &ProfileListDialog::moveDown);
+    connect(btnClose_, &QPushButton::clicked, this, &ProfileListDialog::closeList);
 
     fillList();
 }
 
-std::optional<QString> TfrmCustomList::Execute(ProfileMenu& menu, const QString& dataFolder, QWidget* parent)
+std::optional<QString> ProfileListDialog::execute(ProfileMenu& menu, const QString& dataFolder, QWidget* parent)
 {
-    TfrmCustomList window(menu, dataFolder, parent);
+    ProfileListDialog window(menu, dataFolder, parent);
     if (window.exec() != QDialog::Accepted || !window.appliedProfile())
         return std::nullopt;
     menu = window.menu();
@@ -82,7 +82,7 @@ std::optional<QString> TfrmCustomList::Execute(ProfileMenu& menu, const QString&
 }
 
 // The list widget shows the working list and its selection.
-void TfrmCustomList::fillList()
+void ProfileListDialog::fillList()
 {
     filling_ = true;
     lstCustom_->clear();
@@ -95,7 +95,7 @@ void TfrmCustomList::fillList()
     updateButtons();
 }
 
-void TfrmCustomList::selectionChanged()
+void ProfileListDialog::selectionChanged()
 {
     if (filling_)
         return;
@@ -104,72 +104,72 @@ void TfrmCustomList::selectionChanged()
     updateButtons();
 }
 
-void TfrmCustomList::updateButtons()
+void ProfileListDialog::updateButtons()
 {
     const bool selected = list_.hasSelection();
     for (QPushButton* b : {btnEdit_, btnDelete_, btnUp_, btnDown_})
         b->setEnabled(selected);
 }
 
-void TfrmCustomList::runEditor(ProfileEditorMode mode, const ProfileEditorValues& values)
+void ProfileListDialog::runEditor(ProfileEditorMode mode, const ProfileEditorValues& values)
 {
-    TfrmCustom editor(list_, mode, values, this);
+    ProfileEditorDialog editor(list_, mode, values, this);
     if (runEditor_(editor) == QDialog::Accepted)
         fillList();  // the saved name, selected
 }
 
-void TfrmCustomList::addNew()
+void ProfileListDialog::addNew()
 {
-    runEditor(ProfileEditorMode::New, NewProfileEditorValues());
+    runEditor(ProfileEditorMode::New, newProfileEditorValues());
 }
 
-void TfrmCustomList::editSelected()
+void ProfileListDialog::editSelected()
 {
     if (!list_.hasSelection())
         return;
     QString error;
     const ProfileEditorValues values = list_.selectedValues(&error);
     if (!error.isEmpty()) {  // a file that cannot be read is not edited over
-        ShowWarning(this, error);
+        showWarning(this, error);
         return;
     }
     runEditor(ProfileEditorMode::Edit, values);
 }
 
-void TfrmCustomList::deleteSelected()
+void ProfileListDialog::deleteSelected()
 {
     if (!list_.hasSelection())
         return;
-    if (!AskYesCancel(this, ProfileDeleteQuestion()))
+    if (!askYesCancel(this, profileDeleteQuestion()))
         return;
     list_.removeSelected();
     fillList();
 }
 
-void TfrmCustomList::moveUp()
+void ProfileListDialog::moveUp()
 {
     if (!list_.moveUp()) {
-        Beep(this);
+        beep(this);
         return;
     }
     fillList();
 }
 
-void TfrmCustomList::moveDown()
+void ProfileListDialog::moveDown()
 {
     if (!list_.moveDown()) {
-        Beep(this);
+        beep(this);
         return;
     }
     fillList();
 }
 
-void TfrmCustomList::closeList()
+void ProfileListDialog::closeList()
 {
     QStringList undeleted;
     const QString name = list_.close(menu_, &undeleted);
     if (!undeleted.isEmpty())
-        ShowWarning(this, u8("次のカスタマイズファイルを削除できませんでした。\r\n\r\n") + undeleted.join(QStringLiteral("\r\n")));
+        showWarning(this, u8("次のカスタマイズファイルを削除できませんでした。\r\n\r\n") + undeleted.join(QStringLiteral("\r\n")));
     applied_ = name;
     emit profileToApply(name);
     accept();

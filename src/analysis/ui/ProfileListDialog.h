@@ -6,7 +6,7 @@
 // selected, a double click on an entry is "編集(&E)".
 //
 // "閉じる(&C)" runs ProfileListEditor::close on the window's copy of the menu, emits
-// profileToApply with the name to apply (ApplyProfile) and accepts the dialog; the
+// profileToApply with the name to apply (applyProfile) and accepts the dialog; the
 // caller takes menu() and applies the name. Closing in any other way rejects the
 // dialog and leaves the menu as it was (profile files the editor wrote stay written).
 
@@ -22,17 +22,17 @@ class QPushButton;
 
 namespace corvane::ui {
 
-class TfrmCustom;
+class ProfileEditorDialog;
 
-class TfrmCustomList : public QDialog {
+class ProfileListDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrmCustomList(const ProfileMenu& menu, const QString& dataFolder, QWidget* parent = nullptr);
+    ProfileListDialog(const ProfileMenu& menu, const QString& dataFolder, QWidget* parent = nullptr);
 
     // Shows the window modally. After "閉じる(&C)": menu holds the new entries and mark,
     // and the result is the name of the profile to apply. Otherwise nullopt and menu
     // is unchanged.
-    static std::optional<QString> Execute(ProfileMenu& menu, const QString& dataFolder, QWidget* parent = nullptr);
+    static std::optional<QString> execute(ProfileMenu& menu, const QString& dataFolder, QWidget* parent = nullptr);
 
     // The window's menu: the one it was opened with, and after "閉じる(&C)" the result.
     const ProfileMenu& menu() const { return menu_; }
@@ -42,7 +42,7 @@ public:
 
     // How the editor is run: exec() by default. Tests put a function here that fills
     // the editor and presses its buttons; it returns the dialog's result.
-    using EditorRunner = std::function<int(TfrmCustom& editor)>;
+    using EditorRunner = std::function<int(ProfileEditorDialog& editor)>;
     void setEditorRunner(EditorRunner runner) { runEditor_ = std::move(runner); }
 
     QListWidget* listBox() const { return lstCustom_; }

@@ -10,7 +10,7 @@
 
 namespace corvane::ui {
 
-TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QString::fromUtf8("バージョン情報"));
@@ -18,7 +18,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("imgAbout"));
-    picture->setPixmap(pictures::SplashPicture());
+    picture->setPixmap(pictures::splashPicture());
     auto* version = new QLabel(QString::fromLatin1(kVersionText), this);
     version->setObjectName(QStringLiteral("lblVersion"));
     version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -31,9 +31,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
     setFixedSize(sizeHint());
 }
 
-TfrmAbout* TfrmAbout::ShowSplash(QWidget* mainWindow)
+AboutDialog* AboutDialog::showSplash(QWidget* mainWindow)
 {
-    auto* splash = new TfrmAbout;
+    auto* splash = new AboutDialog;
     splash->splash_ = true;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->setAttribute(Qt::WA_QuitOnClose, false);
@@ -46,7 +46,7 @@ TfrmAbout* TfrmAbout::ShowSplash(QWidget* mainWindow)
     return splash;
 }
 
-void TfrmAbout::closeWhenShown(QWidget* mainWindow)
+void AboutDialog::closeWhenShown(QWidget* mainWindow)
 {
     if (mainWindow_)
         mainWindow_->removeEventFilter(this);
@@ -55,13 +55,13 @@ void TfrmAbout::closeWhenShown(QWidget* mainWindow)
         mainWindow_->installEventFilter(this);
 }
 
-void TfrmAbout::ShowModal(QWidget* parent)
+void AboutDialog::showModal(QWidget* parent)
 {
-    TfrmAbout about(parent);
+    AboutDialog about(parent);
     about.exec();
 }
 
-void TfrmAbout::mousePressEvent(QMouseEvent* event)
+void AboutDialog::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     if (splash_)
@@ -70,14 +70,14 @@ void TfrmAbout::mousePressEvent(QMouseEvent* event)
         accept();
 }
 
-bool TfrmAbout::event(QEvent* event)
+bool AboutDialog::event(QEvent* event)
 {
     if (splash_ && event->type() == QEvent::WindowDeactivate && isVisible())
         close();
     return QDialog::event(event);
 }
 
-bool TfrmAbout::eventFilter(QObject* watched, QEvent* event)
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == mainWindow_ && event->type() == QEvent::Show)
         close();

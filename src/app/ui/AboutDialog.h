@@ -11,19 +11,19 @@ namespace corvane::ui {
 
 inline constexpr const char kVersionText[] = "Version 10.2";
 
-class TfrmAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmAbout(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     // The splash screen: a new window, shown and painted; it frees itself when
     // clicked, when it loses activation, or when mainWindow is shown.
-    static TfrmAbout* ShowSplash(QWidget* mainWindow = nullptr);
+    static AboutDialog* showSplash(QWidget* mainWindow = nullptr);
     // Watches mainWindow: the splash closes as soon as it is shown.
     void closeWhenShown(QWidget* mainWindow);
 
     // "バージョン情報(&A)...": shown modally until clicked.
-    static void ShowModal(QWidget* parent);
+    static void showModal(QWidget* parent);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

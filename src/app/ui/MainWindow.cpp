@@ -53,7 +53,7 @@ QString u8(const char* text)
 }
 
 // A text as a menu caption: '&' is not a mnemonic there.
-QString MenuText(QString text)
+QString menuText(QString text)
 {
     return text.replace(u'&', QStringLiteral("&&"));
 }
@@ -66,7 +66,7 @@ QToolButton* stepButton(bool next, int skin, QWidget* parent)
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(next ? "btnNext" : "btnPrev") + (skin == 1 ? "_g" : ""));
     button->setToolTip(u8(next ? "次のレース" : "前のレース"));
-    const QPixmap picture = pictures::RaceStepPicture(next, skin);
+    const QPixmap picture = pictures::raceStepPicture(next, skin);
     button->setIcon(QIcon(picture));
     button->setIconSize(picture.size());
     button->setAutoRaise(false);
@@ -78,7 +78,7 @@ QToolButton* stepButton(bool next, int skin, QWidget* parent)
 
 // --- construction ----------------------------------------------------------------------------
 
-TfrmCorva::TfrmCorva(SessionOptions options, QWidget* parent)
+MainWindow::MainWindow(SessionOptions options, QWidget* parent)
     : QMainWindow(parent), options_(options), session_(*this, *this, std::move(options))
 {
     setObjectName(QStringLiteral("frmCorva"));
@@ -91,13 +91,13 @@ TfrmCorva::TfrmCorva(SessionOptions options, QWidget* parent)
     selectSkin(kStandardSkin);
 }
 
-TfrmCorva::~TfrmCorva()
+MainWindow::~MainWindow()
 {
     if (autoProgress_)
         closeProgressWindow(autoProgress_);
 }
 
-void TfrmCorva::buildWidgets()
+void MainWindow::buildWidgets()
 {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("pnlMain"));
@@ -111,7 +111,7 @@ void TfrmCorva::buildWidgets()
     body->setSpacing(6);
     cardArea_ = new QWidget(central);
     cardArea_->setObjectName(QStringLiteral("pnlCard"));
-    cardArea_->setFixedSize(kCardWidth, CardHeight(kLargestField));
+    cardArea_->setFixedSize(kCardWidth, cardHeight(kLargestField));
     grdYosou_ = new RaceCardView(cardArea_);
     grdYosou_->setObjectName(QStringLiteral("grdYosou"));
     grdYosou_->move(0, 0);
@@ -120,7 +120,7 @@ void TfrmCorva::buildWidgets()
 
     frameBar_ = new BetPanelsWidget(central);
     frameBar_->setObjectName(QStringLiteral("frameBar"));
-    connect(frameBar_, &BetPanelsWidget::panelToggled, this, &TfrmCorva::panelToggled);
+    connect(frameBar_, &BetPanelsWidget::panelToggled, this, &MainWindow::panelToggled);
     auto* panels = new QVBoxLayout;
     panels->addWidget(frameBar_);
     panels->addStretch(1);
@@ -142,7 +142,7 @@ void TfrmCorva::buildWidgets()
     statusBar()->addWidget(lblProfile_, 1);
 }
 
-QWidget* TfrmCorva::buildToolbar()
+QWidget* MainWindow::buildToolbar()
 {
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("pnlToolbar"));
@@ -157,8 +157,8 @@ QWidget* TfrmCorva::buildToolbar()
     row->addSpacing(8);
 
     const auto button = [&](const char* name, const char* caption, int image) {
-        auto* b = new ImageButton(u8(caption), pictures::ToolbarImage(image),
-                                  pictures::ToolbarImage(image + pictures::kToolbarButtonCount), bar);
+        auto* b = new ImageButton(u8(caption), pictures::toolbarImage(image),
+                                  pictures::toolbarImage(image + pictures::kToolbarButtonCount), bar);
         b->setObjectName(QLatin1String(name));
         b->setMinimumWidth(72);
         row->addWidget(b);
@@ -170,7 +170,7 @@ QWidget* TfrmCorva::buildToolbar()
     btnIPAT_ = button("btnIPAT", "IPAT投票", 3);
     btnTools_ = button("btnTools", "ツール", 4);
     btnHelp_ = button("sSpeedButton7", "ヘルプ", 5);
-    btnCustom_ = new ImageButton(QString(), pictures::CustomButtonImage(0), pictures::CustomButtonImage(1), bar);
+    btnCustom_ = new ImageButton(QString(), pictures::customButtonImage(0), pictures::customButtonImage(1), bar);
     btnCustom_->setObjectName(QStringLiteral("btnCustom"));
     btnCustom_->setToolTip(u8("ユーザーカスタマイズ"));
     row->addWidget(btnCustom_);
@@ -184,7 +184,7 @@ QWidget* TfrmCorva::buildToolbar()
     row->addWidget(imgLogo0_);
 
     connect(btnData_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popData_); });
-    connect(btnYosou_, &QToolButton::clicked, this, &TfrmCorva::popRaceMenu);
+    connect(btnYosou_, &QToolButton::clicked, this, &MainWindow::popRaceMenu);
     connect(btnTools_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popTools_); });
     connect(btnHelp_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popHelp_); });
     connect(btnCustom_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popCustom_); });
@@ -201,7 +201,7 @@ QWidget* TfrmCorva::buildToolbar()
     return bar;
 }
 
-QWidget* TfrmCorva::buildTitleArea()
+QWidget* MainWindow::buildTitleArea()
 {
     auto* area = new QFrame(this);
     area->setObjectName(QStringLiteral("pnlTitle"));
@@ -227,7 +227,7 @@ QWidget* TfrmCorva::buildTitleArea()
     comment->setSpacing(4);
     imgComment_ = new QLabel(area);
     imgComment_->setObjectName(QStringLiteral("imgComment"));
-    imgComment_->setPixmap(pictures::CommentPicture());
+    imgComment_->setPixmap(pictures::commentPicture());
     lblComment_ = new QLabel(area);
     lblComment_->setObjectName(QStringLiteral("lblComment"));
     lblComment_->installEventFilter(this);
@@ -246,8 +246,8 @@ QWidget* TfrmCorva::buildTitleArea()
         btnNext_[s] = stepButton(true, s, area);
         steps->addWidget(btnPrev_[s]);
         steps->addWidget(btnNext_[s]);
-        connect(btnPrev_[s], &QToolButton::clicked, this, &TfrmCorva::previousRace);
-        connect(btnNext_[s], &QToolButton::clicked, this, &TfrmCorva::nextRace);
+        connect(btnPrev_[s], &QToolButton::clicked, this, &MainWindow::previousRace);
+        connect(btnNext_[s], &QToolButton::clicked, this, &MainWindow::nextRace);
         btnPrev_[s]->setEnabled(false);
         btnNext_[s]->setEnabled(false);
     }
@@ -260,27 +260,27 @@ QWidget* TfrmCorva::buildTitleArea()
     btnTenkai_->setCheckable(true);
     btnTenkai_->setFocusPolicy(Qt::NoFocus);
     btnTenkai_->setMinimumWidth(48);
-    connect(btnTenkai_, &QToolButton::toggled, this, &TfrmCorva::setDevelopmentShown);
+    connect(btnTenkai_, &QToolButton::toggled, this, &MainWindow::setDevelopmentShown);
     grid->addWidget(btnTenkai_, 2, 2, Qt::AlignRight);
     return area;
 }
 
-void TfrmCorva::buildMenus()
+void MainWindow::buildMenus()
 {
     // Data menu.
     popData_ = new QMenu(this);
     popData_->setObjectName(QStringLiteral("popData"));
     actDownload_ = popData_->addAction(u8("FenwaryOnLineからダウンロードして読み込む(&D)..."), this,
-                                       &TfrmCorva::downloadArchives);
+                                       &MainWindow::downloadArchives);
     actDownloadSeparator_ = popData_->addSeparator();
     actDownload_->setVisible(false);  // created hidden; nothing shows it
     actDownloadSeparator_->setVisible(false);
-    popData_->addAction(u8("ファイルから読み込む(&F)..."), this, &TfrmCorva::openFromDialog);
+    popData_->addAction(u8("ファイルから読み込む(&F)..."), this, &MainWindow::openFromDialog);
     popRecent_ = new QMenu(u8("最近読み込んだ出馬表+競走馬ファイル(&R)..."), popData_);
     popRecent_->setObjectName(QStringLiteral("popRecent"));
     actRecent_ = popData_->addMenu(popRecent_);
     actBulkLoadSeparator_ = popData_->addSeparator();
-    actBulkLoad_ = popData_->addAction(u8("●DB作成用WUXデータ一括読み込み(&A)..."), this, &TfrmCorva::bulkLoad);
+    actBulkLoad_ = popData_->addAction(u8("●DB作成用WUXデータ一括読み込み(&A)..."), this, &MainWindow::bulkLoad);
     developerActions_ << actBulkLoadSeparator_ << actBulkLoad_;
 
     // Race menu: filled when a day is read.
@@ -290,7 +290,7 @@ void TfrmCorva::buildMenus()
     // Tools menu.
     popTools_ = new QMenu(this);
     popTools_->setObjectName(QStringLiteral("popTools"));
-    popTools_->addAction(u8("設定(&O)..."), this, &TfrmCorva::showOptions);
+    popTools_->addAction(u8("設定(&O)..."), this, &MainWindow::showOptions);
     popCustom_ = new QMenu(u8("ユーザーカスタマイズ(&C)..."), popTools_);
     popCustom_->setObjectName(QStringLiteral("popCustom"));
     popTools_->addMenu(popCustom_);
@@ -299,7 +299,7 @@ void TfrmCorva::buildMenus()
     skinGroup_ = new QActionGroup(this);
     skinGroup_->setExclusive(true);
     for (int s = 0; s < kSkinCount; ++s) {
-        actSkin_[s] = popSkin_->addAction(SkinMenuCaption(s));
+        actSkin_[s] = popSkin_->addAction(skinMenuCaption(s));
         actSkin_[s]->setCheckable(true);
         skinGroup_->addAction(actSkin_[s]);
         connect(actSkin_[s], &QAction::triggered, this, [this, s] { selectSkin(s); });
@@ -311,27 +311,27 @@ void TfrmCorva::buildMenus()
 
     popOutput_ = new QMenu(u8("他の形式で出力(&U)..."), popTools_);
     popOutput_->setObjectName(QStringLiteral("popOutput"));
-    popOutput_->addAction(u8("テキスト形式で出力(&T)..."), this, &TfrmCorva::exportRaceText);
+    popOutput_->addAction(u8("テキスト形式で出力(&T)..."), this, &MainWindow::exportRaceText);
     popOutput_->addAction(u8("テキスト形式で一括出力/買い目+指数(&A)..."), this, [this] { exportBulkRaceText(true); });
     popOutput_->addAction(u8("テキスト形式で一括出力/買い目のみ(&S)..."), this, [this] { exportBulkRaceText(false); });
     popOutput_->addSeparator();
-    popOutput_->addAction(u8("HTML形式で出力(&H)..."), this, &TfrmCorva::exportHtml);
+    popOutput_->addAction(u8("HTML形式で出力(&H)..."), this, &MainWindow::exportHtml);
     developerActions_ << popOutput_->addAction(u8("●HTML形式で一括出力/場別(&M)..."), this,
                                                [this] { exportHtmlBulk(false); });
     developerActions_ << popOutput_->addAction(u8("●HTML形式で一括出力/全場結合(&L)..."), this,
                                                [this] { exportHtmlBulk(true); });
     popOutput_->addSeparator();
-    popOutput_->addAction(u8("FenwaryQJシリーズ用買い目ファイルを出力(&G)..."), this, &TfrmCorva::exportKmi);
+    popOutput_->addAction(u8("FenwaryQJシリーズ用買い目ファイルを出力(&G)..."), this, &MainWindow::exportKmi);
     developerActions_ << popOutput_->addAction(u8("FenwaryQJシリーズ用買い目ファイルを一括出力(&B)..."), this,
-                                               &TfrmCorva::exportBulkKmi);
-    popOutput_->addAction(u8("FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."), this, &TfrmCorva::exportIdx);
+                                               &MainWindow::exportBulkKmi);
+    popOutput_->addAction(u8("FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."), this, &MainWindow::exportIdx);
     QAction* developerSeparator = popOutput_->addSeparator();
     developerActions_ << developerSeparator;
     developerActions_ << popOutput_->addAction(u8("●メルマガ(PC)"), this, [this] { exportMailMagazine(true); });
     developerActions_ << popOutput_->addAction(u8("●メルマガ(携帯)"), this, [this] { exportMailMagazine(false); });
     developerActions_ << popOutput_->addAction(u8("●簡易買い目出力/開発者用(&K)..."), this,
-                                               &TfrmCorva::exportDeveloperSummary);
-    developerActions_ << popOutput_->addAction(u8("●Fenwary携帯Web用"), this, &TfrmCorva::exportMobileWeb);
+                                               &MainWindow::exportDeveloperSummary);
+    developerActions_ << popOutput_->addAction(u8("●Fenwary携帯Web用"), this, &MainWindow::exportMobileWeb);
     popTools_->addMenu(popOutput_);
     popTools_->addSeparator();
     actStayOnTop_ = popTools_->addAction(u8("常に手前に表示(&T)"));
@@ -341,19 +341,19 @@ void TfrmCorva::buildMenus()
     // Help menu.
     popHelp_ = new QMenu(this);
     popHelp_->setObjectName(QStringLiteral("popHelp"));
-    popHelp_->addAction(u8("ヘルプを表示(&H)"), this, &TfrmCorva::showHelp);
+    popHelp_->addAction(u8("ヘルプを表示(&H)"), this, &MainWindow::showHelp);
     popPages_ = new QMenu(u8("ホームページ(&W)..."), popHelp_);
     popPages_->setObjectName(QStringLiteral("popPages"));
     popPages_->addAction(u8("各競馬場のお天気(&W)"), this, [this] {
         const DeploySettings& d = session_.deploy();
-        openPage(session_.settings().NifWeather ? d.WeatherNiftyPage : d.WeatherBiglobePage);
+        openPage(session_.settings().niftyWeather ? d.weatherNiftyPage : d.weatherBiglobePage);
     });
-    popPages_->addAction(u8("Tallowmere(&A)"), this, [this] { openPage(session_.deploy().HomePage); });
-    popPages_->addAction(u8("FenwaryOnLine(&O)"), this, [this] { openPage(session_.deploy().DataServicePage); });
-    popPages_->addAction(u8("ソフトの購入・サポート(&B)"), this, [this] { openPage(session_.deploy().SupportPage); });
+    popPages_->addAction(u8("Tallowmere(&A)"), this, [this] { openPage(session_.deploy().homePage); });
+    popPages_->addAction(u8("FenwaryOnLine(&O)"), this, [this] { openPage(session_.deploy().dataServicePage); });
+    popPages_->addAction(u8("ソフトの購入・サポート(&B)"), this, [this] { openPage(session_.deploy().supportPage); });
     popHelp_->addMenu(popPages_);
     popHelp_->addSeparator();
-    popHelp_->addAction(u8("バージョン情報(&A)..."), this, &TfrmCorva::showVersion);
+    popHelp_->addAction(u8("バージョン情報(&A)..."), this, &MainWindow::showVersion);
 
     for (QAction* a : developerActions_)
         a->setVisible(false);
@@ -361,7 +361,7 @@ void TfrmCorva::buildMenus()
 
 // --- start and stop --------------------------------------------------------------------------
 
-bool TfrmCorva::start(const QStringList& arguments)
+bool MainWindow::start(const QStringList& arguments)
 {
     if (started_)
         return true;
@@ -370,8 +370,8 @@ bool TfrmCorva::start(const QStringList& arguments)
     started_ = true;
     Settings& settings = session_.settings();
     applyDeveloperMode();
-    frameBar_->setOpenStates(settings.FrameIsOpen);
-    selectSkin(ValidSkin(settings.gSkinNum));
+    frameBar_->setOpenStates(settings.frameIsOpen);
+    selectSkin(validSkin(settings.skin));
     rebuildRecentMenu();
     rebuildCustomMenu();
     updateProfilePanel();
@@ -385,7 +385,7 @@ bool TfrmCorva::start(const QStringList& arguments)
     return true;
 }
 
-void TfrmCorva::applyDeveloperMode()
+void MainWindow::applyDeveloperMode()
 {
     const bool developer = session_.developerMode();
     for (QAction* a : developerActions_)
@@ -395,7 +395,7 @@ void TfrmCorva::applyDeveloperMode()
     grdYosou_->setDeveloperMode(developer);
 }
 
-void TfrmCorva::fixWindowSize()
+void MainWindow::fixWindowSize()
 {
     // Resizable in developer mode, of fixed size otherwise; either way with room for
     // the largest card and all six panels open.
@@ -419,11 +419,11 @@ void TfrmCorva::fixWindowSize()
     }
 }
 
-void TfrmCorva::placeWindow()
+void MainWindow::placeWindow()
 {
     const Settings& settings = session_.settings();
-    if (settings.MainLeft && settings.MainTop) {
-        move(*settings.MainLeft, *settings.MainTop);
+    if (settings.mainLeft && settings.mainTop) {
+        move(*settings.mainLeft, *settings.mainTop);
         return;
     }
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -433,20 +433,20 @@ void TfrmCorva::placeWindow()
     move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
 }
 
-void TfrmCorva::stopSession()
+void MainWindow::stopSession()
 {
     if (!started_ || stopped_)
         return;
     stopped_ = true;
     Settings& settings = session_.settings();
-    settings.MainLeft = x();
-    settings.MainTop = y();
-    settings.FrameIsOpen = frameBar_->openStates();
-    settings.gSkinNum = skin_;
+    settings.mainLeft = x();
+    settings.mainTop = y();
+    settings.frameIsOpen = frameBar_->openStates();
+    settings.skin = skin_;
     session_.stop();
 }
 
-void TfrmCorva::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     stopSession();  // settings saved, index database disconnected; closing is always allowed
     event->accept();
@@ -454,50 +454,50 @@ void TfrmCorva::closeEvent(QCloseEvent* event)
 
 // --- session view ----------------------------------------------------------------------------
 
-QWidget* TfrmCorva::messageParent()
+QWidget* MainWindow::messageParent()
 {
-    if (TfrmProgress* progress = TfrmProgress::Current())
+    if (ProgressWindow* progress = ProgressWindow::current())
         return progress;
     return isVisible() ? this : nullptr;
 }
 
-void TfrmCorva::showMessage(const QString& message)
+void MainWindow::showMessage(const QString& message)
 {
-    ShowInformation(messageParent(), message);
+    showInformation(messageParent(), message);
 }
 
-void TfrmCorva::recentFilesChanged()
+void MainWindow::recentFilesChanged()
 {
     rebuildRecentMenu();
 }
 
-void TfrmCorva::setTitle(const QString& title)
+void MainWindow::setTitle(const QString& title)
 {
     // The bulk load's "i/n...": the window shown while the main window is hidden.
-    if (TfrmProgress* progress = TfrmProgress::Current())
+    if (ProgressWindow* progress = ProgressWindow::current())
         progress->setWindowTitle(title);
 }
 
-void TfrmCorva::raceShown(int raceIndex)
+void MainWindow::raceShown(int raceIndex)
 {
     syncRaceMenu();
     const RaceDayStore& store = session_.store();
     if (!store.isRaceIndexValid(raceIndex))
         return;
     const RaceTexts& race = store.race(raceIndex);
-    lblTitle1_->setText(race.TitleLine1);
-    lblTitle2_->setText(race.TitleLine2);
-    const QString comment = race.ShortComment.trimmed();
+    lblTitle1_->setText(race.titleLine1);
+    lblTitle2_->setText(race.titleLine2);
+    const QString comment = race.shortComment.trimmed();
     lblComment_->setText(comment);
     lblComment_->setVisible(!comment.isEmpty());
     imgComment_->setVisible(!comment.isEmpty());
 
     const RaceEvaluation* evaluation = session_.currentEvaluation();
-    if (evaluation && evaluation->RaceIndex == raceIndex) {
-        card_ = RaceCard(store, *evaluation, session_.settings().gKyuyoDays);
-        frameBar_->showBets(evaluation->Bets);
-        confidenceLevel_ = evaluation->ConfidenceLevel;
-        btnIPAT_->setEnabled(evaluation->Bets.WinPick != QString::fromUtf8(kNoBet));
+    if (evaluation && evaluation->raceIndex == raceIndex) {
+        card_ = RaceCard(store, *evaluation, session_.settings().restDays);
+        frameBar_->showBets(evaluation->bets);
+        confidenceLevel_ = evaluation->confidenceLevel;
+        btnIPAT_->setEnabled(evaluation->bets.winPick != QString::fromUtf8(kNoBet));
     } else {
         // The evaluation stopped (its message was shown): the card stays incomplete.
         card_ = RaceCard();
@@ -513,16 +513,16 @@ void TfrmCorva::raceShown(int raceIndex)
 
 // --- progress --------------------------------------------------------------------------------
 
-TfrmProgress* TfrmCorva::openProgressWindow()
+ProgressWindow* MainWindow::openProgressWindow()
 {
-    const bool existed = TfrmProgress::Current() != nullptr;
-    TfrmProgress* window = TfrmProgress::Open(isVisible() ? this : nullptr);
+    const bool existed = ProgressWindow::current() != nullptr;
+    ProgressWindow* window = ProgressWindow::open(isVisible() ? this : nullptr);
     if (!existed)
-        connect(window, &TfrmProgress::cancelClicked, this, [this] { session_.requestCancel(); });
+        connect(window, &ProgressWindow::cancelClicked, this, [this] { session_.requestCancel(); });
     return window;
 }
 
-void TfrmCorva::closeProgressWindow(TfrmProgress* window)
+void MainWindow::closeProgressWindow(ProgressWindow* window)
 {
     if (!window)
         return;
@@ -530,9 +530,9 @@ void TfrmCorva::closeProgressWindow(TfrmProgress* window)
     delete window;  // at once: the main window comes back and Current() is cleared
 }
 
-void TfrmCorva::setProgress(int percent, const QString& text)
+void MainWindow::setProgress(int percent, const QString& text)
 {
-    TfrmProgress* progress = TfrmProgress::Current();
+    ProgressWindow* progress = ProgressWindow::current();
     if (!progress && percent >= 0 && text == QString::fromUtf8(kBulkProgressText)) {
         // The store of a new day into the index database.
         autoProgress_ = openProgressWindow();
@@ -549,38 +549,38 @@ void TfrmCorva::setProgress(int percent, const QString& text)
     gauData_->setFormat(percent >= 0 ? text : QString());
 }
 
-bool TfrmCorva::cancelRequested()
+bool MainWindow::cancelRequested()
 {
-    TfrmProgress* progress = TfrmProgress::Current();
+    ProgressWindow* progress = ProgressWindow::current();
     return progress && progress->cancelRequested();
 }
 
-void TfrmCorva::processEvents()
+void MainWindow::processEvents()
 {
     QApplication::processEvents();
 }
 
 // --- data menu -------------------------------------------------------------------------------
 
-void TfrmCorva::openFromDialog()
+void MainWindow::openFromDialog()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
     request.caption = u8("「出馬表+競走馬」(WUX)データの選択");
-    request.directory = session_.settings().gDataDir;
+    request.directory = session_.settings().dataDir;
     request.filter = u8("「出馬表+競走馬」(WUX)データファイル|*hb*.lzh;*hz*.lzh;*od*.lzh|"
                         "「コメント(出馬用)」(WUX)データ|*mb*.lzh");
-    const QString path = RunFileDialog(this, request);
+    const QString path = runFileDialog(this, request);
     if (!path.isEmpty())
         openArchive(path);
 }
 
-void TfrmCorva::openArchive(const QString& path)
+void MainWindow::openArchive(const QString& path)
 {
-    afterLoad(session_.OpenArchive(path));
+    afterLoad(session_.openArchive(path));
 }
 
-void TfrmCorva::afterLoad(const LoadOutcome& outcome)
+void MainWindow::afterLoad(const LoadOutcome& outcome)
 {
     syncRaceMenu();
     switch (outcome.status) {
@@ -591,10 +591,10 @@ void TfrmCorva::afterLoad(const LoadOutcome& outcome)
     }
 }
 
-void TfrmCorva::bulkLoad()
+void MainWindow::bulkLoad()
 {
     const QString storePath =
-        options_.settingsStorePath.isEmpty() ? SettingsStorePath() : options_.settingsStorePath;
+        options_.settingsStorePath.isEmpty() ? settingsStorePath() : options_.settingsStorePath;
     const IniFile store = IniFile::open(storePath);
     const QString start =
         store.readString(QStringLiteral("Data"), QStringLiteral("Dir"), session_.dataFolder() + QStringLiteral("WUX"));
@@ -603,20 +603,20 @@ void TfrmCorva::bulkLoad()
         return;
     {
         BulkRun run(*this);
-        session_.BulkLoad(folder);
+        session_.bulkLoad(folder);
     }
     syncRaceMenu();
     enableDayButtons();
 }
 
-void TfrmCorva::downloadArchives()
+void MainWindow::downloadArchives()
 {
     // The data-service login and download windows are not part of this program yet;
     // the entry stays hidden.
-    AskYesCancel(this, QString::fromUtf8(kDownloadNoticeMessage));
+    askYesCancel(this, QString::fromUtf8(kDownloadNoticeMessage));
 }
 
-void TfrmCorva::rebuildRecentMenu()
+void MainWindow::rebuildRecentMenu()
 {
     if (!popRecent_)
         return;
@@ -626,19 +626,19 @@ void TfrmCorva::rebuildRecentMenu()
     const QStringList paths = recent.entries();
     for (int i = 0; i < paths.size(); ++i) {
         const QString path = paths.at(i);
-        popRecent_->addAction(MenuText(captions.value(i)), this, [this, path] { openArchive(path); });
+        popRecent_->addAction(menuText(captions.value(i)), this, [this, path] { openArchive(path); });
     }
     actRecent_->setEnabled(!paths.isEmpty());
 }
 
 // --- races -----------------------------------------------------------------------------------
 
-void TfrmCorva::syncRaceMenu()
+void MainWindow::syncRaceMenu()
 {
     const RaceDayStore& store = session_.store();
     QStringList captions;
-    for (int i = 0; i < store.RaceCount; ++i)
-        captions << MenuText(store.race(i).MenuCaption);
+    for (int i = 0; i < store.raceCount; ++i)
+        captions << menuText(store.race(i).menuCaption);
     QStringList shown;
     for (const QAction* a : popMenu_->actions())
         shown << a->text();
@@ -649,7 +649,7 @@ void TfrmCorva::syncRaceMenu()
         popMenu_->addAction(captions.at(i), this, [this, i] { showRace(i); });
 }
 
-void TfrmCorva::enableDayButtons()
+void MainWindow::enableDayButtons()
 {
     btnYosou_->setEnabled(true);
     btnTools_->setEnabled(true);
@@ -659,95 +659,95 @@ void TfrmCorva::enableDayButtons()
     }
 }
 
-void TfrmCorva::popMenuAtCursor(QMenu* menu)
+void MainWindow::popMenuAtCursor(QMenu* menu)
 {
     menu->popup(QCursor::pos());
 }
 
-void TfrmCorva::popRaceMenu()
+void MainWindow::popRaceMenu()
 {
     if (popMenu_->actions().isEmpty()) {
-        Beep(this);
+        beep(this);
         return;
     }
     popMenuAtCursor(popMenu_);
 }
 
-void TfrmCorva::showRace(int raceIndex)
+void MainWindow::showRace(int raceIndex)
 {
-    session_.ShowRace(raceIndex);
+    session_.showRace(raceIndex);
 }
 
-bool TfrmCorva::hasCurrentRace() const
+bool MainWindow::hasCurrentRace() const
 {
     const RaceDayStore& store = session_.store();
-    return session_.dayLoaded() && store.isRaceIndexValid(store.CurrentRace);
+    return session_.dayLoaded() && store.isRaceIndexValid(store.currentRace);
 }
 
-void TfrmCorva::previousRace()
+void MainWindow::previousRace()
 {
     const RaceDayStore& store = session_.store();
-    if (store.RaceCount <= 0 || store.CurrentRace <= 0) {
-        Beep(this);
+    if (store.raceCount <= 0 || store.currentRace <= 0) {
+        beep(this);
         return;
     }
-    showRace(store.CurrentRace - 1);
+    showRace(store.currentRace - 1);
 }
 
-void TfrmCorva::nextRace()
+void MainWindow::nextRace()
 {
     const RaceDayStore& store = session_.store();
-    if (store.RaceCount <= 0 || store.CurrentRace + 1 >= store.RaceCount) {
-        Beep(this);
+    if (store.raceCount <= 0 || store.currentRace + 1 >= store.raceCount) {
+        beep(this);
         return;
     }
-    showRace(store.CurrentRace + 1);
+    showRace(store.currentRace + 1);
 }
 
-void TfrmCorva::setDevelopmentShown(bool shown)
+void MainWindow::setDevelopmentShown(bool shown)
 {
     if (btnTenkai_->isChecked() != shown)
         btnTenkai_->setChecked(shown);  // comes back here through toggled
     grdYosou_->setDevelopmentShown(shown);
 }
 
-void TfrmCorva::rebuildCard(bool keepOrder)
+void MainWindow::rebuildCard(bool keepOrder)
 {
     const RaceEvaluation* evaluation = session_.currentEvaluation();
-    if (!evaluation || card_.isEmpty() || evaluation->RaceIndex != card_.raceIndex())
+    if (!evaluation || card_.isEmpty() || evaluation->raceIndex != card_.raceIndex())
         return;
     const QList<int> order = grdYosou_->card().order();
-    card_ = RaceCard(session_.store(), *evaluation, session_.settings().gKyuyoDays);
+    card_ = RaceCard(session_.store(), *evaluation, session_.settings().restDays);
     if (keepOrder && order.size() == card_.rowCount())
         card_.setOrder(order);
     grdYosou_->setCard(card_);
 }
 
-void TfrmCorva::panelToggled(int panel, bool open)
+void MainWindow::panelToggled(int panel, bool open)
 {
     if (panel >= 0 && panel < kBetPanelCount)
-        session_.settings().FrameIsOpen[static_cast<std::size_t>(panel)] = open ? 1 : 0;
+        session_.settings().frameIsOpen[static_cast<std::size_t>(panel)] = open ? 1 : 0;
 }
 
-void TfrmCorva::updateConfidencePicture()
+void MainWindow::updateConfidencePicture()
 {
-    confidencePicture_ = pictures::ConfidenceImageIndex(skin_, confidenceLevel_);
-    imgSyobudo_->setPixmap(pictures::ConfidenceImage(confidencePicture_));
+    confidencePicture_ = pictures::confidenceImageIndex(skin_, confidenceLevel_);
+    imgSyobudo_->setPixmap(pictures::confidenceImage(confidencePicture_));
 }
 
 // --- tools menu ------------------------------------------------------------------------------
 
-void TfrmCorva::showOptions()
+void MainWindow::showOptions()
 {
     Settings& settings = session_.settings();
-    if (!TfrmOption::Execute(settings, this))
+    if (!OptionsDialog::execute(settings, this))
         return;
-    session_.recentFiles().setLength(settings.HistoryNum);
+    session_.recentFiles().setLength(settings.historyCount);
     rebuildRecentMenu();
-    rebuildCard(true);  // the long-rest lines follow gKyuyoDays
+    rebuildCard(true);  // the long-rest lines follow restDays
 }
 
-void TfrmCorva::rebuildCustomMenu()
+void MainWindow::rebuildCustomMenu()
 {
     qDeleteAll(popCustom_->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
     popCustom_->clear();
@@ -759,7 +759,7 @@ void TfrmCorva::rebuildCustomMenu()
         case ProfileMenuItem::Kind::Standard:
         case ProfileMenuItem::Kind::Profile: {
             const QString name = item.caption;
-            QAction* a = popCustom_->addAction(MenuText(name));
+            QAction* a = popCustom_->addAction(menuText(name));
             a->setCheckable(true);
             a->setChecked(item.checked);
             group->addAction(a);
@@ -768,41 +768,41 @@ void TfrmCorva::rebuildCustomMenu()
         }
         case ProfileMenuItem::Kind::Separator: popCustom_->addSeparator(); break;
         case ProfileMenuItem::Kind::Edit:
-            popCustom_->addAction(item.caption, this, &TfrmCorva::editProfiles);
+            popCustom_->addAction(item.caption, this, &MainWindow::editProfiles);
             break;
         }
     }
 }
 
-void TfrmCorva::updateProfilePanel()
+void MainWindow::updateProfilePanel()
 {
     lblProfile_->setText(session_.profileStatusText());
 }
 
-void TfrmCorva::chooseProfile(const QString& name)
+void MainWindow::chooseProfile(const QString& name)
 {
-    session_.ApplyProfile(name);  // marks the entry also when the file was refused
+    session_.applyProfile(name);  // marks the entry also when the file was refused
     rebuildCustomMenu();
     updateProfilePanel();
 }
 
-void TfrmCorva::editProfiles()
+void MainWindow::editProfiles()
 {
-    const std::optional<QString> apply = TfrmCustomList::Execute(session_.profileMenu(), session_.dataFolder(), this);
+    const std::optional<QString> apply = ProfileListDialog::execute(session_.profileMenu(), session_.dataFolder(), this);
     if (apply)
-        session_.ApplyProfile(*apply);
+        session_.applyProfile(*apply);
     rebuildCustomMenu();
     updateProfilePanel();
 }
 
-void TfrmCorva::selectSkin(int skin)
+void MainWindow::selectSkin(int skin)
 {
-    skin_ = ValidSkin(skin);
+    skin_ = validSkin(skin);
     if (started_)
-        session_.settings().gSkinNum = skin_;
-    qApp->setStyleSheet(SkinStyleSheet(skin_));
-    image1_->setPixmap(pictures::TitlePicture(skin_));
-    imgLogo0_->setPixmap(pictures::LogoPicture(skin_));
+        session_.settings().skin = skin_;
+    qApp->setStyleSheet(skinStyleSheet(skin_));
+    image1_->setPixmap(pictures::titlePicture(skin_));
+    imgLogo0_->setPixmap(pictures::logoPicture(skin_));
     imgLogo0_->show();
     actSkin_[skin_]->setChecked(true);
     for (int s = 0; s < kSkinCount; ++s) {
@@ -814,7 +814,7 @@ void TfrmCorva::selectSkin(int skin)
         fixWindowSize();
 }
 
-void TfrmCorva::setStayOnTop(bool on)
+void MainWindow::setStayOnTop(bool on)
 {
     stayOnTop_ = on;
     const bool visible = isVisible();
@@ -827,9 +827,9 @@ void TfrmCorva::setStayOnTop(bool on)
     actStayOnTop_->setChecked(on);
 }
 
-void TfrmCorva::bringToFront()
+void MainWindow::bringToFront()
 {
-    if (TfrmProgress* progress = TfrmProgress::Current()) {
+    if (ProgressWindow* progress = ProgressWindow::current()) {
         // Bulk work runs: the main window stays hidden until it ends.
         progress->raise();
         progress->activateWindow();
@@ -843,36 +843,36 @@ void TfrmCorva::bringToFront()
 
 // --- help menu -------------------------------------------------------------------------------
 
-void TfrmCorva::openPage(const QString& address)
+void MainWindow::openPage(const QString& address)
 {
     if (!address.isEmpty())
-        OpenUrl(QUrl(address));
+        openUrl(QUrl(address));
 }
 
-void TfrmCorva::showHelp()
+void MainWindow::showHelp()
 {
-    const QString page = SharedFilePath(QStringLiteral("help/index.html"));
+    const QString page = sharedFilePath(QStringLiteral("help/index.html"));
     if (!QFileInfo::exists(page)) {
-        ShowWarning(this, u8("ヘルプファイルが見つかりません。"));
+        showWarning(this, u8("ヘルプファイルが見つかりません。"));
         return;
     }
-    OpenUrl(QUrl::fromLocalFile(page));
+    openUrl(QUrl::fromLocalFile(page));
 }
 
-void TfrmCorva::showVersion()
+void MainWindow::showVersion()
 {
-    TfrmAbout::ShowModal(this);
+    AboutDialog::showModal(this);
 }
 
 // --- drops and clicks ------------------------------------------------------------------------
 
-void TfrmCorva::dragEnterEvent(QDragEnterEvent* event)
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
-void TfrmCorva::dropEvent(QDropEvent* event)
+void MainWindow::dropEvent(QDropEvent* event)
 {
     // Only the first file counts, and only with the extension ".lzh" written in lower case.
     const QList<QUrl> urls = event->mimeData()->urls();
@@ -884,12 +884,12 @@ void TfrmCorva::dropEvent(QDropEvent* event)
         openArchive(path);
 }
 
-bool TfrmCorva::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (watched == imgLogo0_ && mouse->button() == Qt::LeftButton) {
-            openPage(session_.deploy().SupportPage);
+            openPage(session_.deploy().supportPage);
             return true;
         }
         if (watched == image1_ && mouse->button() == Qt::LeftButton) {
@@ -908,24 +908,24 @@ bool TfrmCorva::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmCorva::titlePictureClicked()
+void MainWindow::titlePictureClicked()
 {
     if (!session_.developerMode() || !hasCurrentRace())
         return;
     const RaceDayStore& store = session_.store();
-    QGuiApplication::clipboard()->setText(RaceCaption(store, store.CurrentRace, true));
-    Beep(this);
+    QGuiApplication::clipboard()->setText(raceCaption(store, store.currentRace, true));
+    beep(this);
 }
 
-void TfrmCorva::titleLine2Clicked()
+void MainWindow::titleLine2Clicked()
 {
     if (!session_.developerMode() || !hasCurrentRace())
         return;
     const RaceDayStore& store = session_.store();
-    openPage(session_.deploy().RaceResultsSite + RaceResultsPagePath(store, store.CurrentRace));
+    openPage(session_.deploy().raceResultsSite + raceResultsPagePath(store, store.currentRace));
 }
 
-void TfrmCorva::shortCommentPressed(Qt::MouseButton button)
+void MainWindow::shortCommentPressed(Qt::MouseButton button)
 {
     if (!session_.developerMode() || card_.isEmpty())
         return;
@@ -936,13 +936,13 @@ void TfrmCorva::shortCommentPressed(Qt::MouseButton button)
         which = CommentaryButton::Middle;
     else if (button != Qt::LeftButton)
         return;
-    QGuiApplication::clipboard()->setText(CommentaryClipboardText(grdYosou_->card(), which));
-    Beep(this);
+    QGuiApplication::clipboard()->setText(commentaryClipboardText(grdYosou_->card(), which));
+    beep(this);
 }
 
 // --- dialogs of the exports ------------------------------------------------------------------
 
-QString TfrmCorva::askSavePath(const QString& proposedName, const QString& defaultExtension, const QString& filter,
+QString MainWindow::askSavePath(const QString& proposedName, const QString& defaultExtension, const QString& filter,
                                const QString& overwriteQuestion)
 {
     FileDialogRequest request;
@@ -951,28 +951,28 @@ QString TfrmCorva::askSavePath(const QString& proposedName, const QString& defau
     request.fileName = proposedName;
     request.defaultExtension = defaultExtension;
     request.filter = filter;
-    const QString path = RunFileDialog(this, request);
+    const QString path = runFileDialog(this, request);
     if (path.isEmpty())
         return {};
     lastSaveFolder_ = QFileInfo(path).absolutePath();
-    if (QFileInfo::exists(path) && !AskYesCancel(this, overwriteQuestion))
+    if (QFileInfo::exists(path) && !askYesCancel(this, overwriteQuestion))
         return {};
     return path;
 }
 
-QString TfrmCorva::askFolder(const QString& caption, const QString& start)
+QString MainWindow::askFolder(const QString& caption, const QString& start)
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Folder;
     request.caption = caption;
     request.directory = start;
-    return RunFileDialog(this, request);
+    return runFileDialog(this, request);
 }
 
-void TfrmCorva::reportWrite(bool ok, const QString& error)
+void MainWindow::reportWrite(bool ok, const QString& error)
 {
     if (!ok && !error.isEmpty())
-        ShowWarning(this, error);
+        showWarning(this, error);
 }
 
 }  // namespace corvane::ui

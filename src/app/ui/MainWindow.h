@@ -1,5 +1,5 @@
 #pragma once
-// The main window "Corvane Prime2" (TfrmCorva): a view of the RaceSession and the hub
+// The main window "Corvane Prime2" (MainWindow): a view of the RaceSession and the hub
 // of the program.
 //
 //   toolbar   the title picture, "データ読込" (data menu), "レース選択" (race menu),
@@ -13,7 +13,7 @@
 // Every message, question and beep goes through UserPrompt, every file dialog through
 // FileDialogs, every page opened through DesktopOpen, so tests answer them all.
 //
-// Bulk work drives the progress window TfrmProgress, which hides the main window while
+// Bulk work drives the progress window ProgressWindow, which hides the main window while
 // it lives and shows it again afterwards: the commands that start bulk work (bulk
 // load, the bulk exports) open it around the work; the index database's store of a
 // new day, which the session runs inside loading an archive, opens it on its first
@@ -40,13 +40,13 @@ namespace corvane::ui {
 class BetPanelsWidget;
 class ImageButton;
 class RaceCardView;
-class TfrmProgress;
+class ProgressWindow;
 
-class TfrmCorva : public QMainWindow, public SessionView, public Progress {
+class MainWindow : public QMainWindow, public SessionView, public Progress {
     Q_OBJECT
 public:
-    explicit TfrmCorva(SessionOptions options = {}, QWidget* parent = nullptr);
-    ~TfrmCorva() override;
+    explicit MainWindow(SessionOptions options = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The start sequence (FormCreate after the widgets): the session's start
     // (folders, developer switch, settings, recent files, database, the archive of
@@ -186,8 +186,8 @@ private:
     bool hasCurrentRace() const;
     QWidget* messageParent();
 
-    TfrmProgress* openProgressWindow();
-    void closeProgressWindow(TfrmProgress* window);
+    ProgressWindow* openProgressWindow();
+    void closeProgressWindow(ProgressWindow* window);
 
     void titlePictureClicked();
     void titleLine2Clicked();
@@ -203,7 +203,7 @@ private:
     int confidenceLevel_ = 0;
     int confidencePicture_ = 0;
     RaceCard card_;
-    QPointer<TfrmProgress> autoProgress_;  // opened by the store of a new day
+    QPointer<ProgressWindow> autoProgress_;  // opened by the store of a new day
     QString lastSaveFolder_;
 
     // toolbar

@@ -10,11 +10,11 @@
 
 namespace corvane::ui {
 
-class TfrmCorva::BulkRun {
+class MainWindow::BulkRun {
 public:
-    explicit BulkRun(TfrmCorva& window) : window_(window)
+    explicit BulkRun(MainWindow& window) : window_(window)
     {
-        if (!TfrmProgress::Current())
+        if (!ProgressWindow::current())
             progress_ = window_.openProgressWindow();
     }
     ~BulkRun() { window_.closeProgressWindow(progress_); }
@@ -22,8 +22,8 @@ public:
     BulkRun& operator=(const BulkRun&) = delete;
 
 private:
-    TfrmCorva& window_;
-    QPointer<TfrmProgress> progress_;
+    MainWindow& window_;
+    QPointer<ProgressWindow> progress_;
 };
 
 }  // namespace corvane::ui

@@ -26,46 +26,46 @@ QString u8(const char* text)
 
 }  // namespace
 
-void TfrmCorva::exportRaceText()
+void MainWindow::exportRaceText()
 {
     if (!hasCurrentRace())
         return;
     const RaceDayStore& store = session_.store();
-    const SaveProposal proposal = RaceTextSaveProposal(store, store.CurrentRace);
-    const QString path = askSavePath(SafeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
+    const SaveProposal proposal = raceTextSaveProposal(store, store.currentRace);
+    const QString path = askSavePath(safeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
                                      u8(kOverwriteQuestion));
     if (path.isEmpty())
         return;
-    const std::optional<WriteResult> result = ExportRaceText(session_.raceSource(), path, &grdYosou_->card());
+    const std::optional<WriteResult> result = corvane::exportRaceText(session_.raceSource(), path, &grdYosou_->card());
     if (result)
         reportWrite(result->ok, result->error);
 }
 
-void TfrmCorva::exportBulkRaceText(bool withTables)
+void MainWindow::exportBulkRaceText(bool withTables)
 {
     if (!hasCurrentRace())
         return;
     session_.clearCancel();
-    const SaveProposal proposal = BulkRaceTextSaveProposal(session_.store(), withTables);
-    const QString path = askSavePath(SafeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
+    const SaveProposal proposal = bulkRaceTextSaveProposal(session_.store(), withTables);
+    const QString path = askSavePath(safeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
                                      u8(kOverwriteQuestion));
     if (path.isEmpty())
         return;
     BulkTextOutcome outcome;
     {
         BulkRun run(*this);
-        outcome = ExportBulkRaceText(session_.raceSource(), path, withTables);
+        outcome = corvane::exportBulkRaceText(session_.raceSource(), path, withTables);
     }
     if (!outcome.cancelled)
         reportWrite(outcome.write.ok, outcome.write.error);
 }
 
-void TfrmCorva::exportHtml()
+void MainWindow::exportHtml()
 {
     if (!hasCurrentRace())
         return;
     const RaceDayStore& store = session_.store();
-    const QString path = askSavePath(SafeFileName(HtmlSingleRaceFileName(store, store.CurrentRace)),
+    const QString path = askSavePath(safeFileName(htmlSingleRaceFileName(store, store.currentRace)),
                                      u8(kHtmlDefaultExtension), u8(kHtmlFileFilter), u8(kHtmlOverwriteQuestion));
     if (path.isEmpty())
         return;
@@ -73,17 +73,17 @@ void TfrmCorva::exportHtml()
     const RaceEvaluation* evaluation = source.currentEvaluation();
     const RaceCard& shown = grdYosou_->card();
     WriteResult result;
-    if (evaluation && !shown.isEmpty() && shown.raceIndex() == evaluation->RaceIndex) {
+    if (evaluation && !shown.isEmpty() && shown.raceIndex() == evaluation->raceIndex) {
         // The race card table in the order the grid shows it.
-        const QString section = HtmlRaceSection(store, *evaluation, source.openPanels(), shown);
-        result = WriteShiftJisText(path, HtmlSingleRacePage(section, CreditLinkAddress(source.deploy())), true);
+        const QString section = htmlRaceSection(store, *evaluation, source.openPanels(), shown);
+        result = writeShiftJisText(path, htmlSingleRacePage(section, creditLinkAddress(source.deploy())), true);
     } else {
-        result = ExportHtmlSingleRace(source, path);
+        result = exportHtmlSingleRace(source, path);
     }
     reportWrite(result.ok, result.error);
 }
 
-void TfrmCorva::exportHtmlBulk(bool joined)
+void MainWindow::exportHtmlBulk(bool joined)
 {
     if (!session_.developerMode() || !hasCurrentRace())
         return;
@@ -95,13 +95,13 @@ void TfrmCorva::exportHtmlBulk(bool joined)
     HtmlExportResult result;
     {
         BulkRun run(*this);
-        result = joined ? ExportHtmlJoinedPage(session_.raceSource(), folder)
-                        : ExportHtmlVenuePages(session_.raceSource(), folder);
+        result = joined ? exportHtmlJoinedPage(session_.raceSource(), folder)
+                        : exportHtmlVenuePages(session_.raceSource(), folder);
     }
     reportWrite(result.ok, result.error);
 }
 
-void TfrmCorva::exportKmi()
+void MainWindow::exportKmi()
 {
     if (!hasCurrentRace())
         return;
@@ -109,107 +109,107 @@ void TfrmCorva::exportKmi()
                                      u8(kExportOverwriteQuestion));
     if (path.isEmpty())
         return;
-    const BetFileOutcome outcome = WriteKmiFile(session_.raceSource(), path);
+    const BetFileOutcome outcome = writeKmiFile(session_.raceSource(), path);
     if (outcome.status == BetFileOutcome::Status::NothingToOutput)
-        ShowInformation(this, outcome.message);
+        showInformation(this, outcome.message);
     else if (outcome.status == BetFileOutcome::Status::Failed)
         reportWrite(false, outcome.message);
 }
 
-void TfrmCorva::exportBulkKmi()
+void MainWindow::exportBulkKmi()
 {
     if (!session_.developerMode() || !hasCurrentRace())
         return;
     RaceSource& source = session_.raceSource();
-    if (!AllBetPanelsOpen(source.openPanels())) {
-        ShowInformation(this, u8(kBulkKmiNeedsAllPanels));
+    if (!allBetPanelsOpen(source.openPanels())) {
+        showInformation(this, u8(kBulkKmiNeedsAllPanels));
         return;
     }
     session_.clearCancel();
-    const QString path = askSavePath(BulkKmiFileName(session_.store()), u8(kKmiExtension), u8(kBulkKmiFilter),
+    const QString path = askSavePath(bulkKmiFileName(session_.store()), u8(kKmiExtension), u8(kBulkKmiFilter),
                                      u8(kExportOverwriteQuestion));
     if (path.isEmpty())
         return;
     BetFileOutcome outcome;
     {
         BulkRun run(*this);
-        outcome = WriteBulkKmiFile(source, path);
+        outcome = writeBulkKmiFile(source, path);
     }
     if (outcome.status == BetFileOutcome::Status::Refused)
-        ShowInformation(this, outcome.message);
+        showInformation(this, outcome.message);
     else if (outcome.status == BetFileOutcome::Status::Failed)
         reportWrite(false, outcome.message);
 }
 
-void TfrmCorva::exportIdx()
+void MainWindow::exportIdx()
 {
     if (!hasCurrentRace())
         return;
     session_.clearCancel();
-    const QString path = askSavePath(IdxFileName(session_.store()), u8(kIdxExtension), u8(kIdxFilter),
+    const QString path = askSavePath(idxFileName(session_.store()), u8(kIdxExtension), u8(kIdxFilter),
                                      u8(kExportOverwriteQuestion));
     if (path.isEmpty())
         return;
     IdxFileOutcome outcome;
     {
         BulkRun run(*this);
-        outcome = WriteIdxFile(session_.raceSource(), path);
+        outcome = writeIdxFile(session_.raceSource(), path);
     }
     reportWrite(outcome.ok, outcome.error);
 }
 
-void TfrmCorva::exportMailMagazine(bool pc)
+void MainWindow::exportMailMagazine(bool pc)
 {
     if (!session_.developerMode() || !hasCurrentRace())
         return;
     session_.clearCancel();
-    const SaveProposal proposal = MailMagazineSaveProposal(session_.store(), pc);
-    const QString path = askSavePath(SafeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
+    const SaveProposal proposal = mailMagazineSaveProposal(session_.store(), pc);
+    const QString path = askSavePath(safeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
                                      u8(kOverwriteQuestion));
     if (path.isEmpty())
         return;
     BulkTextOutcome outcome;
     {
         BulkRun run(*this);
-        outcome = ExportMailMagazineText(session_.raceSource(), path, pc);
+        outcome = exportMailMagazineText(session_.raceSource(), path, pc);
     }
     if (!outcome.cancelled)
         reportWrite(outcome.write.ok, outcome.write.error);
 }
 
-void TfrmCorva::exportDeveloperSummary()
+void MainWindow::exportDeveloperSummary()
 {
     if (!session_.developerMode() || !hasCurrentRace())
         return;
     session_.clearCancel();
-    const SaveProposal proposal = DeveloperSummarySaveProposal(session_.store());
-    const QString path = askSavePath(SafeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
+    const SaveProposal proposal = developerSummarySaveProposal(session_.store());
+    const QString path = askSavePath(safeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
                                      u8(kOverwriteQuestion));
     if (path.isEmpty())
         return;
     BulkTextOutcome outcome;
     {
         BulkRun run(*this);
-        outcome = ExportDeveloperSummary(session_.raceSource(), path);
+        outcome = corvane::exportDeveloperSummary(session_.raceSource(), path);
     }
     if (!outcome.cancelled)
         reportWrite(outcome.write.ok, outcome.write.error);
 }
 
-void TfrmCorva::exportMobileWeb()
+void MainWindow::exportMobileWeb()
 {
     if (!session_.developerMode() || !hasCurrentRace())
         return;
     session_.clearCancel();
-    const SaveProposal proposal = MobileWebSaveProposal(session_.store());
-    const QString path = askSavePath(SafeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
+    const SaveProposal proposal = mobileWebSaveProposal(session_.store());
+    const QString path = askSavePath(safeFileName(proposal.fileName), proposal.defaultExtension, proposal.filter,
                                      u8(kOverwriteQuestion));
     if (path.isEmpty())
         return;
     MobileWebOutcome outcome;
     {
         BulkRun run(*this);
-        outcome = ExportMobileWebText(session_.raceSource(), path);
+        outcome = exportMobileWebText(session_.raceSource(), path);
     }
     reportWrite(outcome.write.ok, outcome.write.error);
 }

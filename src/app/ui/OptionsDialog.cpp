@@ -64,7 +64,7 @@ QHBoxLayout* row(QWidget* before, QWidget* field, QWidget* after = nullptr)
 
 }  // namespace
 
-TfrmOption::TfrmOption(const Settings& settings, QWidget* parent) : QDialog(parent), original_(settings)
+OptionsDialog::OptionsDialog(const Settings& settings, QWidget* parent) : QDialog(parent), original_(settings)
 {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(u8("オプション"));
@@ -183,72 +183,72 @@ TfrmOption::TfrmOption(const Settings& settings, QWidget* parent) : QDialog(pare
 
     connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnDataDir_, &QToolButton::clicked, this, &TfrmOption::chooseDataFolder);
-    connect(chkDBResize_, &QCheckBox::toggled, this, &TfrmOption::updateWidthEnabled);
+    connect(btnDataDir_, &QToolButton::clicked, this, &OptionsDialog::chooseDataFolder);
+    connect(chkDBResize_, &QCheckBox::toggled, this, &OptionsDialog::updateWidthEnabled);
 
     fill(settings);
 }
 
-bool TfrmOption::Execute(Settings& settings, QWidget* parent)
+bool OptionsDialog::execute(Settings& settings, QWidget* parent)
 {
-    TfrmOption dialog(settings, parent);
+    OptionsDialog dialog(settings, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     settings = dialog.editedSettings();
     return true;
 }
 
-void TfrmOption::fill(const Settings& s)
+void OptionsDialog::fill(const Settings& s)
 {
-    txtDataDir_->setText(s.gDataDir);
-    speHistoryNum_->setValue(s.HistoryNum);
-    speKyuyoDays_->setValue(s.gKyuyoDays);
-    speDBMax_->setValue(s.gDBMax);
-    chkDBResize_->setChecked(s.gDBResize);
-    speDBWidth_->setValue(s.gDBWidth);
-    txtProxyServer_->setText(s.gProxyServer);
-    speProxyPort_->setValue(s.gProxyPort);
-    txtProxyUserID_->setText(s.gProxyUserID);
-    txtProxyPassword_->setText(s.gProxyPassword);
-    txtIpatInetid_->setText(s.gIpatInetid);
-    txtIpatId_->setText(s.gIpatId);
-    txtIpatPass_->setText(s.gIpatPass);
-    txtIpatPars_->setText(s.gIpatPars);
-    speIpatWaitTime_->setValue(s.gIpatWaitTime);
-    chkIpatAutoTohyo_->setChecked(s.gIpatAutoTohyo);
+    txtDataDir_->setText(s.dataDir);
+    speHistoryNum_->setValue(s.historyCount);
+    speKyuyoDays_->setValue(s.restDays);
+    speDBMax_->setValue(s.allIndexRuns);
+    chkDBResize_->setChecked(s.autoResize);
+    speDBWidth_->setValue(s.autoResizeMaxWidth);
+    txtProxyServer_->setText(s.proxyServer);
+    speProxyPort_->setValue(s.proxyPort);
+    txtProxyUserID_->setText(s.proxyUserId);
+    txtProxyPassword_->setText(s.proxyPassword);
+    txtIpatInetid_->setText(s.ipatInetId);
+    txtIpatId_->setText(s.ipatUserId);
+    txtIpatPass_->setText(s.ipatPassword);
+    txtIpatPars_->setText(s.ipatParsNumber);
+    speIpatWaitTime_->setValue(s.ipatWaitTime);
+    chkIpatAutoTohyo_->setChecked(s.ipatAutoVote);
     updateWidthEnabled();
 }
 
-Settings TfrmOption::editedSettings() const
+Settings OptionsDialog::editedSettings() const
 {
     Settings s = original_;
-    s.gDataDir = txtDataDir_->text();
-    s.HistoryNum = spinValue(speHistoryNum_, original_.HistoryNum);
-    s.gKyuyoDays = spinValue(speKyuyoDays_, original_.gKyuyoDays);
-    s.gDBMax = spinValue(speDBMax_, original_.gDBMax);
-    s.gDBResize = chkDBResize_->isChecked();
-    s.gDBWidth = spinValue(speDBWidth_, original_.gDBWidth);
-    s.gProxyServer = txtProxyServer_->text();
-    s.gProxyPort = spinValue(speProxyPort_, original_.gProxyPort);
-    s.gProxyUserID = txtProxyUserID_->text();
-    s.gProxyPassword = txtProxyPassword_->text();
-    s.gIpatInetid = txtIpatInetid_->text();
-    s.gIpatId = txtIpatId_->text();
-    s.gIpatPass = txtIpatPass_->text();
-    s.gIpatPars = txtIpatPars_->text();
-    s.gIpatWaitTime = spinValue(speIpatWaitTime_, original_.gIpatWaitTime);
-    s.gIpatAutoTohyo = chkIpatAutoTohyo_->isChecked();
+    s.dataDir = txtDataDir_->text();
+    s.historyCount = spinValue(speHistoryNum_, original_.historyCount);
+    s.restDays = spinValue(speKyuyoDays_, original_.restDays);
+    s.allIndexRuns = spinValue(speDBMax_, original_.allIndexRuns);
+    s.autoResize = chkDBResize_->isChecked();
+    s.autoResizeMaxWidth = spinValue(speDBWidth_, original_.autoResizeMaxWidth);
+    s.proxyServer = txtProxyServer_->text();
+    s.proxyPort = spinValue(speProxyPort_, original_.proxyPort);
+    s.proxyUserId = txtProxyUserID_->text();
+    s.proxyPassword = txtProxyPassword_->text();
+    s.ipatInetId = txtIpatInetid_->text();
+    s.ipatUserId = txtIpatId_->text();
+    s.ipatPassword = txtIpatPass_->text();
+    s.ipatParsNumber = txtIpatPars_->text();
+    s.ipatWaitTime = spinValue(speIpatWaitTime_, original_.ipatWaitTime);
+    s.ipatAutoVote = chkIpatAutoTohyo_->isChecked();
     return s;
 }
 
-void TfrmOption::chooseDataFolder()
+void OptionsDialog::chooseDataFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(this, u8("フォルダを選択してください"), txtDataDir_->text());
     if (!folder.isEmpty())
         txtDataDir_->setText(folder);
 }
 
-void TfrmOption::updateWidthEnabled()
+void OptionsDialog::updateWidthEnabled()
 {
     const bool on = chkDBResize_->isChecked();
     lblDBWidth_->setEnabled(on);

@@ -21,14 +21,14 @@ class QToolButton;
 
 namespace corvane::ui {
 
-class TfrmOption : public QDialog {
+class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmOption(const Settings& settings, QWidget* parent = nullptr);
+    explicit OptionsDialog(const Settings& settings, QWidget* parent = nullptr);
 
     // Shows the dialog modally; on "&OK" settings becomes the edited record and the
     // result is true, otherwise settings is left as it was.
-    static bool Execute(Settings& settings, QWidget* parent = nullptr);
+    static bool execute(Settings& settings, QWidget* parent = nullptr);
 
     // The record the dialog was filled with, every field of the four pages copied back
     // from the controls (a field left as filled keeps its value exactly, also one

@@ -291,26 +291,26 @@ QPainterPath horseHead(const QRectF& r)
 
 }  // namespace
 
-QPixmap ToolbarImage(int index)
+QPixmap toolbarImage(int index)
 {
     if (index < 0 || index >= kToolbarImageCount)
         return {};
     return toolbarIcon(index % kToolbarButtonCount, index >= kToolbarButtonCount);
 }
 
-QPixmap CustomButtonImage(int index)
+QPixmap customButtonImage(int index)
 {
     return customIcon(index == 1);
 }
 
-QPixmap ConfidenceImage(int index)
+QPixmap confidenceImage(int index)
 {
     if (index < 0 || index >= kConfidenceImageCount)
         return {};
     return confidenceBadge(index / 4, index % 4);
 }
 
-QPixmap TitlePicture(int skin)
+QPixmap titlePicture(int skin)
 {
     const int w = 176, h = 52;
     QPixmap pixmap = blank(w, h);
@@ -351,7 +351,7 @@ QPixmap TitlePicture(int skin)
     return pixmap;
 }
 
-QPixmap LogoPicture(int skin)
+QPixmap logoPicture(int skin)
 {
     const int w = 112, h = 40;
     QPixmap pixmap = blank(w, h);
@@ -381,7 +381,7 @@ QPixmap LogoPicture(int skin)
     return pixmap;
 }
 
-QPixmap CommentPicture()
+QPixmap commentPicture()
 {
     const int s = 18;
     QPixmap pixmap = blank(s, s);
@@ -405,7 +405,7 @@ QPixmap CommentPicture()
     return pixmap;
 }
 
-QPixmap RaceStepPicture(bool next, int skin)
+QPixmap raceStepPicture(bool next, int skin)
 {
     const int w = 22, h = 18;
     QPixmap pixmap = blank(w, h);
@@ -437,7 +437,7 @@ QPixmap RaceStepPicture(bool next, int skin)
     return pixmap;
 }
 
-QPixmap SplashPicture()
+QPixmap splashPicture()
 {
     const int w = 380, h = 210;
     QPixmap pixmap(w, h);

@@ -14,20 +14,20 @@ namespace corvane::ui::pictures {
 inline constexpr int kToolbarButtonCount = 6;
 inline constexpr int kToolbarImageCount = 2 * kToolbarButtonCount;
 inline constexpr int kToolbarIconSize = 32;
-QPixmap ToolbarImage(int index);
+QPixmap toolbarImage(int index);
 // The second image list: 0 normal, 1 highlighted (the customisation button).
-QPixmap CustomButtonImage(int index);
+QPixmap customButtonImage(int index);
 
 // The confidence picture list: index 4 × skin + level (level 0 none, 1 "A", 2 "B", 3 "C").
 inline constexpr int kConfidenceImageCount = 8;
 inline constexpr int kConfidenceImageSize = 48;
-QPixmap ConfidenceImage(int index);
-inline int ConfidenceImageIndex(int skin, int level) { return 4 * skin + level; }
+QPixmap confidenceImage(int index);
+inline int confidenceImageIndex(int skin, int level) { return 4 * skin + level; }
 
-QPixmap TitlePicture(int skin);             // Image1, top left
-QPixmap LogoPicture(int skin);              // imgLogo0, top right
-QPixmap CommentPicture();                   // beside the short comment
-QPixmap RaceStepPicture(bool next, int skin);  // 前のレース / 次のレース
-QPixmap SplashPicture();                    // the version window
+QPixmap titlePicture(int skin);             // Image1, top left
+QPixmap logoPicture(int skin);              // imgLogo0, top right
+QPixmap commentPicture();                   // beside the short comment
+QPixmap raceStepPicture(bool next, int skin);  // 前のレース / 次のレース
+QPixmap splashPicture();                    // the version window
 
 }  // namespace corvane::ui::pictures

@@ -12,9 +12,9 @@
 namespace corvane::ui {
 namespace {
 
-TfrmProgress*& CurrentWindow()
+ProgressWindow*& currentWindow()
 {
-    static TfrmProgress* window = nullptr;
+    static ProgressWindow* window = nullptr;
     return window;
 }
 
@@ -32,7 +32,7 @@ WindowHiddenWhileAlive::~WindowHiddenWhileAlive()
         window_->showNormal();
 }
 
-TfrmProgress::TfrmProgress(QWidget* mainWindow)
+ProgressWindow::ProgressWindow(QWidget* mainWindow)
 {
     setObjectName(QStringLiteral("frmProgress"));
     setWindowTitle(QStringLiteral("Corvane Prime"));
@@ -61,37 +61,37 @@ TfrmProgress::TfrmProgress(QWidget* mainWindow)
     layout->addWidget(lblItem_);
     layout->addWidget(btnAbort_, 0, Qt::AlignHCenter);
 
-    connect(btnAbort_, &QPushButton::clicked, this, &TfrmProgress::requestCancel);
+    connect(btnAbort_, &QPushButton::clicked, this, &ProgressWindow::requestCancel);
 
-    if (!CurrentWindow())
-        CurrentWindow() = this;
+    if (!currentWindow())
+        currentWindow() = this;
     if (mainWindow)
         hidden_ = std::make_unique<WindowHiddenWhileAlive>(mainWindow);
 }
 
-TfrmProgress::~TfrmProgress()
+ProgressWindow::~ProgressWindow()
 {
-    if (CurrentWindow() == this)
-        CurrentWindow() = nullptr;
+    if (currentWindow() == this)
+        currentWindow() = nullptr;
     hidden_.reset();  // the main window comes back
 }
 
-TfrmProgress* TfrmProgress::Open(QWidget* mainWindow)
+ProgressWindow* ProgressWindow::open(QWidget* mainWindow)
 {
-    TfrmProgress* window = CurrentWindow();
+    ProgressWindow* window = currentWindow();
     if (!window)
-        window = new TfrmProgress(mainWindow);
+        window = new ProgressWindow(mainWindow);
     window->show();
     window->raise();
     return window;
 }
 
-TfrmProgress* TfrmProgress::Current()
+ProgressWindow* ProgressWindow::current()
 {
-    return CurrentWindow();
+    return currentWindow();
 }
 
-void TfrmProgress::setProgress(int percent, const QString& text)
+void ProgressWindow::setProgress(int percent, const QString& text)
 {
     if (percent < 0) {
         gauge_->setValue(0);
@@ -102,23 +102,23 @@ void TfrmProgress::setProgress(int percent, const QString& text)
     lblItem_->setText(text);
 }
 
-void TfrmProgress::processEvents()
+void ProgressWindow::processEvents()
 {
     QApplication::processEvents();
 }
 
-int TfrmProgress::percent() const
+int ProgressWindow::percent() const
 {
     return gauge_->value();
 }
 
-void TfrmProgress::requestCancel()
+void ProgressWindow::requestCancel()
 {
     cancelRequested_ = true;
     emit cancelClicked();
 }
 
-void TfrmProgress::closeEvent(QCloseEvent* event)
+void ProgressWindow::closeEvent(QCloseEvent* event)
 {
     // Only the work closes the window (close()); a close from the window system while
     // the loop runs would free the window under it.
@@ -128,7 +128,7 @@ void TfrmProgress::closeEvent(QCloseEvent* event)
         event->accept();  // not QDialog's, which would go through reject()
 }
 
-void TfrmProgress::reject()
+void ProgressWindow::reject()
 {
     // Escape does not close the window either.
 }

@@ -3,7 +3,7 @@
 // お待ちください...", a percentage gauge and "中止する(&A)", which sets the cancel flag.
 // It implements Progress, so any bulk operation of the core runs with it.
 //
-// One at a time: Open() creates the window on demand (or returns the one shown),
+// One at a time: open() creates the window on demand (or returns the one shown),
 // shows it modelessly and hides the main window; closing the window frees it, and
 // when it is destroyed the main window is shown normally again. Current() is the
 // window while it lives, null otherwise.
@@ -38,17 +38,17 @@ private:
     QPointer<QWidget> window_;
 };
 
-class TfrmProgress : public QDialog, public Progress {
+class ProgressWindow : public QDialog, public Progress {
     Q_OBJECT
 public:
     // mainWindow (may be null) is hidden while this window lives. The window has no
     // parent, is freed when closed and never ends the application when it closes.
-    explicit TfrmProgress(QWidget* mainWindow = nullptr);
-    ~TfrmProgress() override;
+    explicit ProgressWindow(QWidget* mainWindow = nullptr);
+    ~ProgressWindow() override;
 
     // The window shown, created (gauge at 0) and shown when there is none.
-    static TfrmProgress* Open(QWidget* mainWindow);
-    static TfrmProgress* Current();
+    static ProgressWindow* open(QWidget* mainWindow);
+    static ProgressWindow* current();
 
     // Progress: percent 0 … 100 moves the gauge and shows text below it; percent < 0
     // resets the gauge to 0 and clears the text.

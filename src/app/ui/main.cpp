@@ -23,15 +23,15 @@ int main(int argc, char** argv)
 
     // The version window as the splash screen while the main window is made; it
     // closes (and frees itself) when the main window comes up.
-    QPointer<corvane::ui::TfrmAbout> splash = corvane::ui::TfrmAbout::ShowSplash();
+    QPointer<corvane::ui::AboutDialog> splash = corvane::ui::AboutDialog::showSplash();
 
     int rc = 1;
     {
-        corvane::ui::TfrmCorva window;
+        corvane::ui::MainWindow window;
         if (splash)
             splash->closeWhenShown(&window);
         QObject::connect(&guard, &corvane::SingleInstance::activationRequested, &window,
-                         &corvane::ui::TfrmCorva::bringToFront);
+                         &corvane::ui::MainWindow::bringToFront);
         // The window is made (folders, settings, database, the archive given as the
         // first argument, the last day) before it is shown.
         if (window.start(app.arguments().mid(1))) {

@@ -26,17 +26,17 @@ QFont cardFont(const QStringList& wanted, QFontDatabase::SystemFont fallback, bo
 
 }  // namespace
 
-QStringList FixedPitchCardFamilies()
+QStringList fixedPitchCardFamilies()
 {
     return {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")};
 }
 
-QStringList ProportionalCardFamilies()
+QStringList proportionalCardFamilies()
 {
     return {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
 }
 
-QString FirstInstalledFamily(const QStringList& families)
+QString firstInstalledFamily(const QStringList& families)
 {
     for (const QString& family : families) {
         if (QFontDatabase::hasFamily(family))
@@ -45,14 +45,14 @@ QString FirstInstalledFamily(const QStringList& families)
     return {};
 }
 
-QFont CardBodyFont()
+QFont cardBodyFont()
 {
-    return cardFont(FixedPitchCardFamilies(), QFontDatabase::FixedFont, true);
+    return cardFont(fixedPitchCardFamilies(), QFontDatabase::FixedFont, true);
 }
 
-QFont CardHeaderFont()
+QFont cardHeaderFont()
 {
-    return cardFont(ProportionalCardFamilies(), QFontDatabase::GeneralFont, false);
+    return cardFont(proportionalCardFamilies(), QFontDatabase::GeneralFont, false);
 }
 
 }  // namespace corvane::ui

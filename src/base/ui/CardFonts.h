@@ -13,13 +13,13 @@ namespace corvane::ui {
 inline constexpr int kCardFontPixelSize = 12;
 
 // Families tried in order.
-QStringList FixedPitchCardFamilies();    // "IPAGothic", "Noto Sans Mono CJK JP"
-QStringList ProportionalCardFamilies();  // "IPAPGothic", "Noto Sans CJK JP"
+QStringList fixedPitchCardFamilies();    // "IPAGothic", "Noto Sans Mono CJK JP"
+QStringList proportionalCardFamilies();  // "IPAPGothic", "Noto Sans CJK JP"
 
 // The first installed family of the list; empty when none is installed.
-QString FirstInstalledFamily(const QStringList& families);
+QString firstInstalledFamily(const QStringList& families);
 
-QFont CardBodyFont();    // fixed pitch, 12 px
-QFont CardHeaderFont();  // proportional, 12 px
+QFont cardBodyFont();    // fixed pitch, 12 px
+QFont cardHeaderFont();  // proportional, 12 px
 
 }  // namespace corvane::ui

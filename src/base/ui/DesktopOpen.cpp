@@ -5,7 +5,7 @@
 namespace corvane::ui {
 namespace {
 
-UrlOpener& CurrentOpener()
+UrlOpener& currentOpener()
 {
     static UrlOpener opener;
     return opener;
@@ -13,16 +13,16 @@ UrlOpener& CurrentOpener()
 
 }  // namespace
 
-UrlOpener SetUrlOpener(UrlOpener opener)
+UrlOpener setUrlOpener(UrlOpener opener)
 {
-    UrlOpener previous = std::move(CurrentOpener());
-    CurrentOpener() = std::move(opener);
+    UrlOpener previous = std::move(currentOpener());
+    currentOpener() = std::move(opener);
     return previous;
 }
 
-bool OpenUrl(const QUrl& url)
+bool openUrl(const QUrl& url)
 {
-    const UrlOpener& opener = CurrentOpener();
+    const UrlOpener& opener = currentOpener();
     return opener ? opener(url) : QDesktopServices::openUrl(url);
 }
 

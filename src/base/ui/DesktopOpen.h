@@ -12,14 +12,14 @@ namespace corvane::ui {
 using UrlOpener = std::function<bool(const QUrl& url)>;
 
 // Installs opener (an empty one restores the default) and returns the one before.
-UrlOpener SetUrlOpener(UrlOpener opener);
+UrlOpener setUrlOpener(UrlOpener opener);
 // Opens url with the current handler; false when it could not be opened.
-bool OpenUrl(const QUrl& url);
+bool openUrl(const QUrl& url);
 
 class ScopedUrlOpener {
 public:
-    explicit ScopedUrlOpener(UrlOpener opener) : previous_(SetUrlOpener(std::move(opener))) {}
-    ~ScopedUrlOpener() { SetUrlOpener(std::move(previous_)); }
+    explicit ScopedUrlOpener(UrlOpener opener) : previous_(setUrlOpener(std::move(opener))) {}
+    ~ScopedUrlOpener() { setUrlOpener(std::move(previous_)); }
     ScopedUrlOpener(const ScopedUrlOpener&) = delete;
     ScopedUrlOpener& operator=(const ScopedUrlOpener&) = delete;
 

@@ -6,7 +6,7 @@
 namespace corvane::ui {
 namespace {
 
-QString DefaultHandler(QWidget* parent, const FileDialogRequest& request)
+QString defaultHandler(QWidget* parent, const FileDialogRequest& request)
 {
     QFileDialog dialog(parent, request.caption, request.directory);
     switch (request.kind) {
@@ -30,13 +30,13 @@ QString DefaultHandler(QWidget* parent, const FileDialogRequest& request)
         break;
     }
     if (request.kind != FileDialogRequest::Kind::Folder && !request.filter.isEmpty())
-        dialog.setNameFilters(QtNameFilters(request.filter));
+        dialog.setNameFilters(qtNameFilters(request.filter));
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
 }
 
-FileDialogHandler& CurrentHandler()
+FileDialogHandler& currentHandler()
 {
     static FileDialogHandler handler;
     return handler;
@@ -44,17 +44,17 @@ FileDialogHandler& CurrentHandler()
 
 }  // namespace
 
-FileDialogHandler SetFileDialogHandler(FileDialogHandler handler)
+FileDialogHandler setFileDialogHandler(FileDialogHandler handler)
 {
-    FileDialogHandler previous = std::move(CurrentHandler());
-    CurrentHandler() = std::move(handler);
+    FileDialogHandler previous = std::move(currentHandler());
+    currentHandler() = std::move(handler);
     return previous;
 }
 
-QString RunFileDialog(QWidget* parent, const FileDialogRequest& request)
+QString runFileDialog(QWidget* parent, const FileDialogRequest& request)
 {
-    const FileDialogHandler& handler = CurrentHandler();
-    QString path = handler ? handler(parent, request) : DefaultHandler(parent, request);
+    const FileDialogHandler& handler = currentHandler();
+    QString path = handler ? handler(parent, request) : defaultHandler(parent, request);
     if (path.isEmpty())
         return {};
     if (request.kind == FileDialogRequest::Kind::Save && !request.defaultExtension.isEmpty()
@@ -65,7 +65,7 @@ QString RunFileDialog(QWidget* parent, const FileDialogRequest& request)
     return path;
 }
 
-QStringList QtNameFilters(const QString& filter)
+QStringList qtNameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList filters;

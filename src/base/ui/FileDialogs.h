@@ -2,7 +2,7 @@
 // Every open, save and folder dialog of the main window goes through one replaceable
 // handler, so that widget tests can answer the dialogs without a modal loop. The
 // default handler shows a QFileDialog. Filters are written as the program states them,
-// "description|pattern;pattern|description|pattern"; QtNameFilters turns them into
+// "description|pattern;pattern|description|pattern"; qtNameFilters turns them into
 // Qt's form.
 //
 // The save dialog never asks about replacing a file itself: the commands ask their own
@@ -31,21 +31,21 @@ struct FileDialogRequest {
 using FileDialogHandler = std::function<QString(QWidget* parent, const FileDialogRequest& request)>;
 
 // Installs handler (an empty one restores the default) and returns the one before.
-FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
+FileDialogHandler setFileDialogHandler(FileDialogHandler handler);
 
 // Runs the request through the current handler. For a save request a chosen name
 // without extension gets the default extension, as the dialog would add it.
-QString RunFileDialog(QWidget* parent, const FileDialogRequest& request);
+QString runFileDialog(QWidget* parent, const FileDialogRequest& request);
 
 // "desc|*.a;*.b|desc2|*.c" -> {"desc (*.a *.b)", "desc2 (*.c)"}; a description that
 // already ends with its patterns in parentheses ("…(*.kmi)") is kept as it is.
-QStringList QtNameFilters(const QString& filter);
+QStringList qtNameFilters(const QString& filter);
 
 // Installs a handler for the life of the object and puts the previous one back.
 class ScopedFileDialogHandler {
 public:
-    explicit ScopedFileDialogHandler(FileDialogHandler handler) : previous_(SetFileDialogHandler(std::move(handler))) {}
-    ~ScopedFileDialogHandler() { SetFileDialogHandler(std::move(previous_)); }
+    explicit ScopedFileDialogHandler(FileDialogHandler handler) : previous_(setFileDialogHandler(std::move(handler))) {}
+    ~ScopedFileDialogHandler() { setFileDialogHandler(std::move(previous_)); }
     ScopedFileDialogHandler(const ScopedFileDialogHandler&) = delete;
     ScopedFileDialogHandler& operator=(const ScopedFileDialogHandler&) = delete;
 

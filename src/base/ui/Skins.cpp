@@ -7,24 +7,24 @@
 
 namespace corvane::ui {
 
-int ValidSkin(int skin)
+int validSkin(int skin)
 {
     return skin == kGoldSkin ? kGoldSkin : kStandardSkin;
 }
 
-QString SkinMenuCaption(int skin)
+QString skinMenuCaption(int skin)
 {
-    return ValidSkin(skin) == kGoldSkin ? QStringLiteral("&Gold") : QString::fromUtf8("標準(&S)");
+    return validSkin(skin) == kGoldSkin ? QStringLiteral("&Gold") : QString::fromUtf8("標準(&S)");
 }
 
-QString SkinFileStem(int skin)
+QString skinFileStem(int skin)
 {
-    return ValidSkin(skin) == kGoldSkin ? QStringLiteral("gold") : QStringLiteral("standard");
+    return validSkin(skin) == kGoldSkin ? QStringLiteral("gold") : QStringLiteral("standard");
 }
 
-QString SkinStyleSheet(int skin)
+QString skinStyleSheet(int skin)
 {
-    const QString path = SharedFilePath(QStringLiteral("skins/") + SkinFileStem(skin) + QStringLiteral(".qss"));
+    const QString path = sharedFilePath(QStringLiteral("skins/") + skinFileStem(skin) + QStringLiteral(".qss"));
     if (!QFileInfo::exists(path))
         return {};
     QFile file(path);

@@ -12,7 +12,7 @@ const QString& title()
     return t;
 }
 
-PromptAnswer DefaultHandler(QWidget* parent, const UserPrompt& prompt)
+PromptAnswer defaultHandler(QWidget* parent, const UserPrompt& prompt)
 {
     QString text = prompt.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -36,7 +36,7 @@ PromptAnswer DefaultHandler(QWidget* parent, const UserPrompt& prompt)
     return PromptAnswer::Cancel;
 }
 
-PromptHandler& CurrentHandler()
+PromptHandler& currentHandler()
 {
     static PromptHandler handler;
     return handler;
@@ -44,37 +44,37 @@ PromptHandler& CurrentHandler()
 
 }  // namespace
 
-PromptHandler SetPromptHandler(PromptHandler handler)
+PromptHandler setPromptHandler(PromptHandler handler)
 {
-    PromptHandler previous = std::move(CurrentHandler());
-    CurrentHandler() = std::move(handler);
+    PromptHandler previous = std::move(currentHandler());
+    currentHandler() = std::move(handler);
     return previous;
 }
 
-PromptAnswer Prompt(QWidget* parent, const UserPrompt& prompt)
+PromptAnswer prompt(QWidget* parent, const UserPrompt& prompt)
 {
-    const PromptHandler& handler = CurrentHandler();
-    return handler ? handler(parent, prompt) : DefaultHandler(parent, prompt);
+    const PromptHandler& handler = currentHandler();
+    return handler ? handler(parent, prompt) : defaultHandler(parent, prompt);
 }
 
-void ShowInformation(QWidget* parent, const QString& text)
+void showInformation(QWidget* parent, const QString& text)
 {
-    Prompt(parent, {UserPrompt::Kind::Information, text});
+    prompt(parent, {UserPrompt::Kind::Information, text});
 }
 
-void ShowWarning(QWidget* parent, const QString& text)
+void showWarning(QWidget* parent, const QString& text)
 {
-    Prompt(parent, {UserPrompt::Kind::Warning, text});
+    prompt(parent, {UserPrompt::Kind::Warning, text});
 }
 
-bool AskYesCancel(QWidget* parent, const QString& text)
+bool askYesCancel(QWidget* parent, const QString& text)
 {
-    return Prompt(parent, {UserPrompt::Kind::Question, text}) == PromptAnswer::Yes;
+    return prompt(parent, {UserPrompt::Kind::Question, text}) == PromptAnswer::Yes;
 }
 
-void Beep(QWidget* parent)
+void beep(QWidget* parent)
 {
-    Prompt(parent, {UserPrompt::Kind::Beep, {}});
+    prompt(parent, {UserPrompt::Kind::Beep, {}});
 }
 
 }  // namespace corvane::ui

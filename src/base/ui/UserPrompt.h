@@ -28,22 +28,22 @@ enum class PromptAnswer { Ok, Yes, Cancel };
 using PromptHandler = std::function<PromptAnswer(QWidget* parent, const UserPrompt& prompt)>;
 
 // Installs handler (an empty one restores the default) and returns the one before.
-PromptHandler SetPromptHandler(PromptHandler handler);
+PromptHandler setPromptHandler(PromptHandler handler);
 
 // Passes the prompt to the current handler.
-PromptAnswer Prompt(QWidget* parent, const UserPrompt& prompt);
+PromptAnswer prompt(QWidget* parent, const UserPrompt& prompt);
 
-void ShowInformation(QWidget* parent, const QString& text);
-void ShowWarning(QWidget* parent, const QString& text);
+void showInformation(QWidget* parent, const QString& text);
+void showWarning(QWidget* parent, const QString& text);
 // True for Yes.
-bool AskYesCancel(QWidget* parent, const QString& text);
-void Beep(QWidget* parent = nullptr);
+bool askYesCancel(QWidget* parent, const QString& text);
+void beep(QWidget* parent = nullptr);
 
 // Installs a handler for the life of the object and puts the previous one back.
 class ScopedPromptHandler {
 public:
-    explicit ScopedPromptHandler(PromptHandler handler) : previous_(SetPromptHandler(std::move(handler))) {}
-    ~ScopedPromptHandler() { SetPromptHandler(std::move(previous_)); }
+    explicit ScopedPromptHandler(PromptHandler handler) : previous_(setPromptHandler(std::move(handler))) {}
+    ~ScopedPromptHandler() { setPromptHandler(std::move(previous_)); }
     ScopedPromptHandler(const ScopedPromptHandler&) = delete;
     ScopedPromptHandler& operator=(const ScopedPromptHandler&) = delete;
 

@@ -17,7 +17,7 @@ constexpr int kPictureSpacing = 1;  // between a training picture and its text
 
 }  // namespace
 
-QColor TrainingPictureColour(int picture)
+QColor trainingPictureColour(int picture)
 {
     switch (picture) {
     case 0: return QColor(220, 0, 0);     // ↑
@@ -29,13 +29,13 @@ QColor TrainingPictureColour(int picture)
     }
 }
 
-void DrawTrainingPicture(QPainter& painter, const QPoint& topLeft, int picture)
+void drawTrainingPicture(QPainter& painter, const QPoint& topLeft, int picture)
 {
     if (picture < 0 || picture >= kTrainingPictureCount)
         return;
     painter.save();
     painter.translate(topLeft);
-    const QColor colour = TrainingPictureColour(picture);
+    const QColor colour = trainingPictureColour(picture);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     // Box 7 × 9: x 0 … 6, y 0 … 8.
@@ -70,7 +70,7 @@ void DrawTrainingPicture(QPainter& painter, const QPoint& topLeft, int picture)
     painter.restore();
 }
 
-QRect RaceCardDelegate::TrainingPictureRect(const QRect& cell, int textWidth)
+QRect RaceCardDelegate::trainingPictureRect(const QRect& cell, int textWidth)
 {
     const int total = kTrainingPictureWidth + (textWidth > 0 ? kPictureSpacing + textWidth : 0);
     const int left = cell.left() + std::max(0, (cell.width() - total) / 2);
@@ -78,7 +78,7 @@ QRect RaceCardDelegate::TrainingPictureRect(const QRect& cell, int textWidth)
     return QRect(left, top, kTrainingPictureWidth, kTrainingPictureHeight);
 }
 
-QRect RaceCardDelegate::DevelopmentBarRect(const QRect& cell, int value)
+QRect RaceCardDelegate::developmentBarRect(const QRect& cell, int value)
 {
     const int v = std::clamp(value, 0, 100);
     const int start = cell.left() + (cell.width() * v + 50) / 100;
@@ -99,7 +99,7 @@ void RaceCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // "展開予想": the bar from its value to the right edge.
     const QVariant bar = index.data(RaceCardModel::DevelopmentBarRole);
     if (bar.isValid() && cell.width() > 0)
-        painter->fillRect(DevelopmentBarRect(cell, bar.toInt()),
+        painter->fillRect(developmentBarRect(cell, bar.toInt()),
                           qvariant_cast<QColor>(index.data(RaceCardModel::DevelopmentBarColourRole)));
 
     const QString text = opt.text;
@@ -109,8 +109,8 @@ void RaceCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int picture = index.data(RaceCardModel::TrainingPictureRole).toInt();
     if (picture >= 0 && picture < kTrainingPictureCount && index.column() == CardColumn::Training) {
         const int textWidth = text.isEmpty() ? 0 : QFontMetrics(opt.font).horizontalAdvance(text);
-        const QRect box = TrainingPictureRect(cell, textWidth);
-        DrawTrainingPicture(*painter, box.topLeft(), picture);
+        const QRect box = trainingPictureRect(cell, textWidth);
+        drawTrainingPicture(*painter, box.topLeft(), picture);
         if (!text.isEmpty()) {
             const QRect textRect(box.right() + 1 + kPictureSpacing, cell.top(), textWidth + 1, cell.height());
             painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);

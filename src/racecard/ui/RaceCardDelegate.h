@@ -13,10 +13,10 @@ namespace corvane::ui {
 inline constexpr int kTrainingPictureCount = 5;
 inline constexpr int kTrainingPictureWidth = 7;
 inline constexpr int kTrainingPictureHeight = 9;
-QColor TrainingPictureColour(int picture);
+QColor trainingPictureColour(int picture);
 // Draws a picture into a box of kTrainingPictureWidth × kTrainingPictureHeight pixels
 // at topLeft; nothing for a picture outside 0 … 4.
-void DrawTrainingPicture(QPainter& painter, const QPoint& topLeft, int picture);
+void drawTrainingPicture(QPainter& painter, const QPoint& topLeft, int picture);
 
 class RaceCardDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -27,10 +27,10 @@ public:
 
     // Where a cell's training picture is drawn: left of the text, the two centred
     // together in the cell. textWidth is the text's advance.
-    static QRect TrainingPictureRect(const QRect& cell, int textWidth);
+    static QRect trainingPictureRect(const QRect& cell, int textWidth);
     // The coloured part of a development bar of value 0 … 100 in a cell: white up to
     // the value, the group colour after it.
-    static QRect DevelopmentBarRect(const QRect& cell, int value);
+    static QRect developmentBarRect(const QRect& cell, int value);
 };
 
 }  // namespace corvane::ui

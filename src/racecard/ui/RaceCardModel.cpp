@@ -18,7 +18,7 @@ Qt::Alignment toQt(CellAlignment a)
 
 }  // namespace
 
-QString HintForDisplay(const QString& hint)
+QString hintForDisplay(const QString& hint)
 {
     QString text = hint;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -48,7 +48,7 @@ void RaceCardModel::sortByHeader(int column)
 {
     if (column < 0 || column >= kRaceCardColumnCount || card_.isEmpty())
         return;
-    const QList<int> order = card_.SortOrder(column);
+    const QList<int> order = card_.sortOrder(column);
     if (order == card_.order())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -76,8 +76,8 @@ QVariant RaceCardModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return cell.text;
     case Qt::TextAlignmentRole: return static_cast<int>(toQt(cell.alignment));
-    case Qt::BackgroundRole: return QBrush(ToQColor(cell.screen.background));
-    case Qt::ForegroundRole: return QBrush(ToQColor(cell.screen.text));
+    case Qt::BackgroundRole: return QBrush(toQColor(cell.screen.background));
+    case Qt::ForegroundRole: return QBrush(toQColor(cell.screen.text));
     case Qt::FontRole: {
         QFont font;  // only the weight is set: the family and size are the view's
         font.setBold(cell.screen.bold);
@@ -85,14 +85,14 @@ QVariant RaceCardModel::data(const QModelIndex& index, int role) const
     }
     case Qt::ToolTipRole: {
         const QString hint = card_.hint(row.horseNumber, column);
-        return hint.isEmpty() ? QVariant() : QVariant(HintForDisplay(hint));
+        return hint.isEmpty() ? QVariant() : QVariant(hintForDisplay(hint));
     }
     case RightBorderRole: return cell.rightBorder;
     case TrainingPictureRole: return cell.picture;
     case DevelopmentBarRole:
         return column == CardColumn::Development && row.bar.shown ? QVariant(row.bar.value) : QVariant();
     case DevelopmentBarColourRole:
-        return column == CardColumn::Development && row.bar.shown ? QVariant(ToQColor(row.bar.colour)) : QVariant();
+        return column == CardColumn::Development && row.bar.shown ? QVariant(toQColor(row.bar.colour)) : QVariant();
     case HorseNumberRole: return row.horseNumber;
     default: return {};
     }

@@ -15,7 +15,7 @@
 namespace corvane::ui {
 
 // Colour of the card's (red, green, blue).
-inline QColor ToQColor(const RgbColour& c) { return QColor(c.red, c.green, c.blue); }
+inline QColor toQColor(const RgbColour& c) { return QColor(c.red, c.green, c.blue); }
 
 class RaceCardModel : public QAbstractTableModel {
     Q_OBJECT
@@ -53,6 +53,6 @@ private:
 };
 
 // A hint as the pop-up shows it: "\n" line ends.
-QString HintForDisplay(const QString& hint);
+QString hintForDisplay(const QString& hint);
 
 }  // namespace corvane::ui

@@ -18,7 +18,7 @@ RaceCardView::RaceCardView(QWidget* parent) : QTableView(parent), model_(new Rac
 {
     setModel(model_);
     setItemDelegate(new RaceCardDelegate(this));
-    setFont(CardBodyFont());
+    setFont(cardBodyFont());
 
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -33,7 +33,7 @@ RaceCardView::RaceCardView(QWidget* parent) : QTableView(parent), model_(new Rac
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     QHeaderView* header = horizontalHeader();
-    header->setFont(CardHeaderFont());
+    header->setFont(cardHeaderFont());
     header->setMinimumSectionSize(0);
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setStretchLastSection(false);
@@ -92,7 +92,7 @@ void RaceCardView::setDevelopmentShown(bool shown)
 
 void RaceCardView::applyColumnWidths()
 {
-    const auto widths = ColumnWidths(developmentShown_);
+    const auto widths = columnWidths(developmentShown_);
     for (int c = 0; c < kRaceCardColumnCount; ++c) {
         const int w = widths[static_cast<std::size_t>(c)];
         setColumnHidden(c, w == 0);
@@ -106,7 +106,7 @@ void RaceCardView::fitToRows()
     const int rows = model_->rowCount();
     for (int r = 0; r < rows; ++r)
         setRowHeight(r, kCardRowHeight);
-    setFixedSize(kCardWidth, CardHeight(rows));
+    setFixedSize(kCardWidth, cardHeight(rows));
 }
 
 void RaceCardView::headerClicked(int column)
@@ -127,7 +127,7 @@ void RaceCardView::cellClickedAt(const QModelIndex& index)
     if (column == CardColumn::Name)
         emit horseNameClicked(horse);
     if (developerMode_) {
-        if (const auto text = model_->card().ClipboardText(horse, column)) {
+        if (const auto text = model_->card().clipboardText(horse, column)) {
             QGuiApplication::clipboard()->setText(*text);
             QApplication::beep();
         }
