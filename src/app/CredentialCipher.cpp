@@ -19,26 +19,26 @@ QString msgKeyNotSet() { return QStringLiteral("Rijndael: Key not set"); }
 QString msgIVNotSet() { return QStringLiteral("Rijndael: IV not set"); }
 QString msgTooShort() { return QStringLiteral("Rijndael: Input not valid - too short"); }
 
-int keyBytes(TKeySize size)
+int keyBytes(KeySize size)
 {
     switch (size) {
-    case TKeySize::Small128: return 16;
-    case TKeySize::Med192: return 24;
-    case TKeySize::Large256: return 32;
+    case KeySize::Small128: return 16;
+    case KeySize::Med192: return 24;
+    case KeySize::Large256: return 32;
     }
     return 16;
 }
 
-const EVP_CIPHER* evpCipher(TCipherMode mode, int keyLength)
+const EVP_CIPHER* evpCipher(CipherMode mode, int keyLength)
 {
     switch (mode) {
-    case TCipherMode::ECB:
+    case CipherMode::ECB:
         return keyLength == 16 ? EVP_aes_128_ecb() : keyLength == 24 ? EVP_aes_192_ecb() : EVP_aes_256_ecb();
-    case TCipherMode::CBC:
+    case CipherMode::CBC:
         return keyLength == 16 ? EVP_aes_128_cbc() : keyLength == 24 ? EVP_aes_192_cbc() : EVP_aes_256_cbc();
-    case TCipherMode::CFB:
+    case CipherMode::CFB:
         return keyLength == 16 ? EVP_aes_128_cfb128() : keyLength == 24 ? EVP_aes_192_cfb128() : EVP_aes_256_cfb128();
-    case TCipherMode::OFB:
+    case CipherMode::OFB:
         return keyLength == 16 ? EVP_aes_128_ofb() : keyLength == 24 ? EVP_aes_192_ofb() : EVP_aes_256_ofb();
     }
     return nullptr;
@@ -155,7 +155,7 @@ void Rijndael::requireKey() const
 {
     if (!keySet_)
         throw CipherKeyError(msgKeyNotSet());
-    if (cipherMode != TCipherMode::ECB && !ivSet_)
+    if (cipherMode != CipherMode::ECB && !ivSet_)
         throw CipherKeyError(msgIVNotSet());
 }
 
@@ -163,7 +163,7 @@ QByteArray Rijndael::runCipher(const QByteArray& input, bool encrypt) const
 {
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
     const EVP_CIPHER* cipher = evpCipher(cipherMode, keyLength_);
-    const unsigned char* iv = cipherMode == TCipherMode::ECB ? nullptr : iv_.data();
+    const unsigned char* iv = cipherMode == CipherMode::ECB ? nullptr : iv_.data();
     if (!ctx || !cipher || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key_.data(), iv, encrypt ? 1 : 0) != 1)
         throw CipherError(QStringLiteral("Rijndael: cipher not available"));
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);  // the padding is ours
@@ -189,7 +189,7 @@ QByteArray Rijndael::encryptString(QByteArrayView plain)
     padded.append(pad, char(pad));
     const QByteArray cipher = runCipher(padded, true);
     OPENSSL_cleanse(padded.data(), size_t(padded.size()));
-    return stringMode == TStringMode::smMime ? mimeEncode(cipher) : cipher;
+    return stringMode == StringMode::Base64 ? mimeEncode(cipher) : cipher;
 }
 
 QByteArray Rijndael::decryptString(QByteArrayView text)
@@ -197,7 +197,7 @@ QByteArray Rijndael::decryptString(QByteArrayView text)
     requireKey();
     if (text.isEmpty())
         return {};
-    const QByteArray cipher = stringMode == TStringMode::smMime ? mimeDecode(text) : text.toByteArray();
+    const QByteArray cipher = stringMode == StringMode::Base64 ? mimeDecode(text) : text.toByteArray();
     if (cipher.size() < kBlock || cipher.size() % kBlock != 0)
         throw CipherInputError(msgTooShort());
     QByteArray plain = runCipher(cipher, false);
@@ -232,9 +232,9 @@ private:
 
 CredentialCipher::CredentialCipher(QString keyText) : keyText_(std::move(keyText))
 {
-    bf1_.cipherMode = TCipherMode::ECB;
-    bf1_.keySize = TKeySize::Small128;
-    bf1_.stringMode = TStringMode::smMime;
+    rijndael_.cipherMode = CipherMode::ECB;
+    rijndael_.keySize = KeySize::Small128;
+    rijndael_.stringMode = StringMode::Base64;
 }
 
 void CredentialCipher::checkKeyText() const
@@ -248,10 +248,10 @@ QString CredentialCipher::encryptCredential(const QString& text)
     if (text.isEmpty())
         return {};
     try {
-        KeyScope key(bf1_, keyText_);
-        return QString::fromLatin1(bf1_.encryptString(sjis::encodeKnown(text)));
+        KeyScope key(rijndael_, keyText_);
+        return QString::fromLatin1(rijndael_.encryptString(sjis::encodeKnown(text)));
     } catch (...) {
-        bf1_.clearKey();  // setKey may have raised before the scope existed
+        rijndael_.clearKey();  // setKey may have raised before the scope existed
         throw;
     }
 }
@@ -261,10 +261,10 @@ QString CredentialCipher::decryptCredential(const QString& text)
     if (text.isEmpty())
         return {};
     try {
-        KeyScope key(bf1_, keyText_);
-        return sjis::decode(bf1_.decryptString(sjis::encodeKnown(text)));
+        KeyScope key(rijndael_, keyText_);
+        return sjis::decode(rijndael_.decryptString(sjis::encodeKnown(text)));
     } catch (...) {
-        bf1_.clearKey();
+        rijndael_.clearKey();
         throw;
     }
 }

@@ -3,7 +3,7 @@
 // form produced here.
 //
 // Rijndael is the cipher component (AES, FIPS-197, through OpenSSL). The program
-// uses it as the instance bf1 of CredentialCipher: ECB mode, 128-bit key, Base64
+// uses it as the instance rijndael() of CredentialCipher: ECB mode, 128-bit key, Base64
 // ("MIME") text form. Stored value format:
 //   plaintext  the Shift_JIS bytes of the text
 //   padding    n = length mod 16; (16 - n) bytes of value 16 - n are appended
@@ -52,16 +52,16 @@ public:
     using CipherError::CipherError;
 };
 
-enum class TCipherMode { ECB, CBC, CFB, OFB };
-enum class TKeySize { Small128, Med192, Large256 };
-// smMime: Base64 text; smNormal: the cipher bytes as they are.
-enum class TStringMode { smMime, smNormal };
+enum class CipherMode { ECB, CBC, CFB, OFB };
+enum class KeySize { Small128, Med192, Large256 };
+// Base64: Base64 text; Raw: the cipher bytes as they are.
+enum class StringMode { Base64, Raw };
 
 class Rijndael {
 public:
-    TCipherMode cipherMode = TCipherMode::ECB;
-    TKeySize keySize = TKeySize::Small128;
-    TStringMode stringMode = TStringMode::smMime;
+    CipherMode cipherMode = CipherMode::ECB;
+    KeySize keySize = KeySize::Small128;
+    StringMode stringMode = StringMode::Base64;
 
     Rijndael();
     ~Rijndael();
@@ -119,11 +119,11 @@ public:
     // Empty in, empty out. Raises CipherKeyError or CipherInputError.
     QString decryptCredential(const QString& text);
 
-    Rijndael& bf1() { return bf1_; }
+    Rijndael& rijndael() { return rijndael_; }
 
 private:
     QString keyText_;
-    Rijndael bf1_;
+    Rijndael rijndael_;
 };
 
 }  // namespace corvane

@@ -130,7 +130,7 @@ TEST(Rijndael, ErrorsCarryTheirMessagesAndLeaveNoKeySet)
         SCOPED_TRACE(c.name);
         CredentialCipher cipher(c.keyText);
         EXPECT_EQ(messageOf<CipherInputError>([&] { cipher.decryptCredential(c.stored); }), c.message);
-        EXPECT_FALSE(cipher.bf1().keyIsSet());
+        EXPECT_FALSE(cipher.rijndael().keyIsSet());
     }
 
     const QString keyLength = QStringLiteral("Rijndael: Key must be between 1 and 255 bytes");
@@ -138,19 +138,19 @@ TEST(Rijndael, ErrorsCarryTheirMessagesAndLeaveNoKeySet)
         CredentialCipher cipher(keyText);
         EXPECT_EQ(messageOf<CipherKeyError>([&] { cipher.encryptCredential(QStringLiteral("x")); }), keyLength);
         EXPECT_EQ(messageOf<CipherKeyError>([&] { cipher.decryptCredential(valid); }), keyLength);
-        EXPECT_FALSE(cipher.bf1().keyIsSet());
+        EXPECT_FALSE(cipher.rijndael().keyIsSet());
     }
     // 255 bytes is still a key text
     CredentialCipher longest(QString(255, QLatin1Char('k')));
     EXPECT_EQ(longest.decryptCredential(longest.encryptCredential(QStringLiteral("x"))), QStringLiteral("x"));
-    EXPECT_FALSE(longest.bf1().keyIsSet());
+    EXPECT_FALSE(longest.rijndael().keyIsSet());
 
     Rijndael aes;
     EXPECT_EQ(messageOf<CipherKeyError>([&] { aes.encryptString("x"); }), QStringLiteral("Rijndael: Key not set"));
     aes.setKey("key");
     aes.clearKey();
     EXPECT_EQ(messageOf<CipherKeyError>([&] { aes.decryptString(valid.toLatin1()); }), QStringLiteral("Rijndael: Key not set"));
-    aes.cipherMode = TCipherMode::CBC;
+    aes.cipherMode = CipherMode::CBC;
     aes.setKey("key");
     EXPECT_EQ(messageOf<CipherKeyError>([&] { aes.encryptString("x"); }), QStringLiteral("Rijndael: IV not set"));
 }

@@ -83,9 +83,9 @@ ProfileEditorDialog::ProfileEditorDialog(ProfileListEditor& list, ProfileEditorM
     auto* main = new QVBoxLayout(this);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(u8("名称"), this));
-    txtName_ = new QLineEdit(this);
-    txtName_->setObjectName(QStringLiteral("txtName"));
-    nameRow->addWidget(txtName_, 1);
+    nameField_ = new QLineEdit(this);
+    nameField_->setObjectName(QStringLiteral("txtName"));
+    nameRow->addWidget(nameField_, 1);
     main->addLayout(nameRow);
 
     for (const OptionCaption& o : kOptions) {
@@ -154,21 +154,21 @@ ProfileEditorDialog::ProfileEditorDialog(ProfileListEditor& list, ProfileEditorM
         });
     }
 
-    btnOK_ = new QPushButton(u8("&OK"), this);
-    btnOK_->setObjectName(QStringLiteral("btnOK"));
-    btnOK_->setDefault(true);
-    btnCancel_ = new QPushButton(u8("キャンセル(&C)"), this);
-    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    okButton_ = new QPushButton(u8("&OK"), this);
+    okButton_->setObjectName(QStringLiteral("btnOK"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(u8("キャンセル(&C)"), this);
+    cancelButton_->setObjectName(QStringLiteral("btnCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btnOK_);
-    buttons->addWidget(btnCancel_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     main->addLayout(buttons);
 
-    connect(txtName_, &QLineEdit::textChanged, this,
-            [this](const QString& name) { btnOK_->setEnabled(profileEditorOkEnabled(name)); });
-    connect(btnOK_, &QPushButton::clicked, this, &ProfileEditorDialog::confirm);
-    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(nameField_, &QLineEdit::textChanged, this,
+            [this](const QString& name) { okButton_->setEnabled(profileEditorOkEnabled(name)); });
+    connect(okButton_, &QPushButton::clicked, this, &ProfileEditorDialog::confirm);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     setValues(values);
 }
@@ -185,8 +185,8 @@ QWidget* ProfileEditorDialog::valueFields(ProfileOption option) const
 
 void ProfileEditorDialog::setValues(const ProfileEditorValues& v)
 {
-    txtName_->setText(v.name);
-    btnOK_->setEnabled(profileEditorOkEnabled(v.name));
+    nameField_->setText(v.name);
+    okButton_->setEnabled(profileEditorOkEnabled(v.name));
     for (const OptionCaption& o : kOptions)
         boxes_[slot(o.option)]->setChecked(v.flag(o.option));
     for (int i = 0; i < 5; ++i) {
@@ -203,7 +203,7 @@ void ProfileEditorDialog::setValues(const ProfileEditorValues& v)
 ProfileEditorValues ProfileEditorDialog::values() const
 {
     ProfileEditorValues v;
-    v.name = txtName_->text();
+    v.name = nameField_->text();
     for (const OptionCaption& o : kOptions)
         v.flag(o.option) = boxes_[slot(o.option)]->isChecked();
     for (int i = 0; i < 5; ++i) {
@@ -238,7 +238,7 @@ void ProfileEditorDialog::updateEnabled()
 
 void ProfileEditorDialog::confirm()
 {
-    if (!profileEditorOkEnabled(txtName_->text()))
+    if (!profileEditorOkEnabled(nameField_->text()))
         return;
     const ProfileEditorValues v = values();
     const ProfileEditorVerdict verdict = validateProfileEditor(v, mode_, list_);

@@ -39,12 +39,12 @@ public:
     void setValues(const ProfileEditorValues& values);
 
     ProfileEditorMode mode() const { return mode_; }
-    QLineEdit* nameField() const { return txtName_; }
+    QLineEdit* nameField() const { return nameField_; }
     QCheckBox* optionBox(ProfileOption option) const;
     // The value fields of a rule (with their labels); null for the rules without values.
     QWidget* valueFields(ProfileOption option) const;
-    QPushButton* okButton() const { return btnOK_; }
-    QPushButton* cancelButton() const { return btnCancel_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
 private:
     void optionClicked(ProfileOption option, bool checked);
@@ -53,7 +53,7 @@ private:
 
     ProfileListEditor& list_;
     ProfileEditorMode mode_;
-    QLineEdit* txtName_ = nullptr;
+    QLineEdit* nameField_ = nullptr;
     std::array<QCheckBox*, 8> boxes_{};
     std::array<QWidget*, 8> fields_{};
     std::array<QSpinBox*, 5> speDistri_{};  // index 0 = 1走前 … 4 = 5走前
@@ -62,8 +62,8 @@ private:
     QDoubleSpinBox* speIntervalValue_ = nullptr;
     std::array<QDoubleSpinBox*, 5> speTraining_{};  // index 0 = ↓ (Training1) … 4 = ↑ (Training5)
     QSpinBox* speException_ = nullptr;
-    QPushButton* btnOK_ = nullptr;
-    QPushButton* btnCancel_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace corvane::ui

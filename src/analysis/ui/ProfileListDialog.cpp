@@ -35,39 +35,39 @@ ProfileListDialog::ProfileListDialog(const ProfileMenu& menu, const QString& dat
     setWindowTitle(u8("ユーザーカスタマイズ"));
     setModal(true);
 
-    lstCustom_ = new QListWidget(this);
-    lstCustom_->setObjectName(QStringLiteral("lstCustom"));
-    lstCustom_->setSelectionMode(QAbstractItemView::SingleSelection);
-    btnNew_ = makeButton(this, "btnNew", "新規追加(&N)");
-    btnEdit_ = makeButton(this, "btnEdit", "編集(&E)");
-    btnDelete_ = makeButton(this, "btnDelete", "削除(&D)");
-    btnUp_ = makeButton(this, "btnUp", "↑上へ(&U)");
-    btnDown_ = makeButton(this, "btnDown", "↓下へ(&N)");
-    btnClose_ = makeButton(this, "btnClose", "閉じる(&C)");
+    listBox_ = new QListWidget(this);
+    listBox_->setObjectName(QStringLiteral("lstCustom"));
+    listBox_->setSelectionMode(QAbstractItemView::SingleSelection);
+    newButton_ = makeButton(this, "btnNew", "新規追加(&N)");
+    editButton_ = makeButton(this, "btnEdit", "編集(&E)");
+    deleteButton_ = makeButton(this, "btnDelete", "削除(&D)");
+    upButton_ = makeButton(this, "btnUp", "↑上へ(&U)");
+    downButton_ = makeButton(this, "btnDown", "↓下へ(&N)");
+    closeButton_ = makeButton(this, "btnClose", "閉じる(&C)");
 
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(u8("ユーザーカスタマイズ一覧："), this));
-    left->addWidget(lstCustom_, 1);
+    left->addWidget(listBox_, 1);
     auto* right = new QVBoxLayout;
-    for (QPushButton* b : {btnNew_, btnEdit_, btnDelete_, btnUp_, btnDown_})
+    for (QPushButton* b : {newButton_, editButton_, deleteButton_, upButton_, downButton_})
         right->addWidget(b);
     right->addStretch(1);
-    right->addWidget(btnClose_);
+    right->addWidget(closeButton_);
     auto* main = new QHBoxLayout(this);
     main->addLayout(left, 1);
     main->addLayout(right);
 
-    connect(lstCustom_, &QListWidget::itemSelectionChanged, this, &ProfileListDialog::selectionChanged);
-    connect(lstCustom_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        lstCustom_->setCurrentItem(item);
+    connect(listBox_, &QListWidget::itemSelectionChanged, this, &ProfileListDialog::selectionChanged);
+    connect(listBox_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        listBox_->setCurrentItem(item);
         editSelected();
     });
-    connect(btnNew_, &QPushButton::clicked, this, &ProfileListDialog::addNew);
-    connect(btnEdit_, &QPushButton::clicked, this, &ProfileListDialog::editSelected);
-    connect(btnDelete_, &QPushButton::clicked, this, &ProfileListDialog::deleteSelected);
-    connect(btnUp_, &QPushButton::clicked, this, &ProfileListDialog::moveUp);
-    connect(btnDown_, &QPushButton::clicked, this, &ProfileListDialog::moveDown);
-    connect(btnClose_, &QPushButton::clicked, this, &ProfileListDialog::closeList);
+    connect(newButton_, &QPushButton::clicked, this, &ProfileListDialog::addNew);
+    connect(editButton_, &QPushButton::clicked, this, &ProfileListDialog::editSelected);
+    connect(deleteButton_, &QPushButton::clicked, this, &ProfileListDialog::deleteSelected);
+    connect(upButton_, &QPushButton::clicked, this, &ProfileListDialog::moveUp);
+    connect(downButton_, &QPushButton::clicked, this, &ProfileListDialog::moveDown);
+    connect(closeButton_, &QPushButton::clicked, this, &ProfileListDialog::closeList);
 
     fillList();
 }
@@ -85,12 +85,12 @@ std::optional<QString> ProfileListDialog::execute(ProfileMenu& menu, const QStri
 void ProfileListDialog::fillList()
 {
     filling_ = true;
-    lstCustom_->clear();
-    lstCustom_->addItems(list_.entries());
+    listBox_->clear();
+    listBox_->addItems(list_.entries());
     if (list_.hasSelection())
-        lstCustom_->setCurrentRow(list_.selected());
+        listBox_->setCurrentRow(list_.selected());
     else
-        lstCustom_->setCurrentRow(-1);
+        listBox_->setCurrentRow(-1);
     filling_ = false;
     updateButtons();
 }
@@ -99,15 +99,15 @@ void ProfileListDialog::selectionChanged()
 {
     if (filling_)
         return;
-    const QList<QListWidgetItem*> chosen = lstCustom_->selectedItems();
-    list_.select(chosen.isEmpty() ? -1 : lstCustom_->row(chosen.first()));
+    const QList<QListWidgetItem*> chosen = listBox_->selectedItems();
+    list_.select(chosen.isEmpty() ? -1 : listBox_->row(chosen.first()));
     updateButtons();
 }
 
 void ProfileListDialog::updateButtons()
 {
     const bool selected = list_.hasSelection();
-    for (QPushButton* b : {btnEdit_, btnDelete_, btnUp_, btnDown_})
+    for (QPushButton* b : {editButton_, deleteButton_, upButton_, downButton_})
         b->setEnabled(selected);
 }
 

@@ -45,13 +45,13 @@ public:
     using EditorRunner = std::function<int(ProfileEditorDialog& editor)>;
     void setEditorRunner(EditorRunner runner) { runEditor_ = std::move(runner); }
 
-    QListWidget* listBox() const { return lstCustom_; }
-    QPushButton* newButton() const { return btnNew_; }
-    QPushButton* editButton() const { return btnEdit_; }
-    QPushButton* deleteButton() const { return btnDelete_; }
-    QPushButton* upButton() const { return btnUp_; }
-    QPushButton* downButton() const { return btnDown_; }
-    QPushButton* closeButton() const { return btnClose_; }
+    QListWidget* listBox() const { return listBox_; }
+    QPushButton* newButton() const { return newButton_; }
+    QPushButton* editButton() const { return editButton_; }
+    QPushButton* deleteButton() const { return deleteButton_; }
+    QPushButton* upButton() const { return upButton_; }
+    QPushButton* downButton() const { return downButton_; }
+    QPushButton* closeButton() const { return closeButton_; }
 
 signals:
     // "閉じる(&C)": the profile to apply; the menu is menu().
@@ -74,13 +74,13 @@ private:
     std::optional<QString> applied_;
     EditorRunner runEditor_;
     bool filling_ = false;
-    QListWidget* lstCustom_ = nullptr;
-    QPushButton* btnNew_ = nullptr;
-    QPushButton* btnEdit_ = nullptr;
-    QPushButton* btnDelete_ = nullptr;
-    QPushButton* btnUp_ = nullptr;
-    QPushButton* btnDown_ = nullptr;
-    QPushButton* btnClose_ = nullptr;
+    QListWidget* listBox_ = nullptr;
+    QPushButton* newButton_ = nullptr;
+    QPushButton* editButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* upButton_ = nullptr;
+    QPushButton* downButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
 }  // namespace corvane::ui

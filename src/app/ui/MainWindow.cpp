@@ -112,34 +112,34 @@ void MainWindow::buildWidgets()
     cardArea_ = new QWidget(central);
     cardArea_->setObjectName(QStringLiteral("pnlCard"));
     cardArea_->setFixedSize(kCardWidth, cardHeight(kLargestField));
-    grdYosou_ = new RaceCardView(cardArea_);
-    grdYosou_->setObjectName(QStringLiteral("grdYosou"));
-    grdYosou_->move(0, 0);
-    grdYosou_->hide();  // until a race has been evaluated
+    raceCard_ = new RaceCardView(cardArea_);
+    raceCard_->setObjectName(QStringLiteral("grdYosou"));
+    raceCard_->move(0, 0);
+    raceCard_->hide();  // until a race has been evaluated
     body->addWidget(cardArea_, 0, Qt::AlignTop);
 
-    frameBar_ = new BetPanelsWidget(central);
-    frameBar_->setObjectName(QStringLiteral("frameBar"));
-    connect(frameBar_, &BetPanelsWidget::panelToggled, this, &MainWindow::panelToggled);
+    betPanels_ = new BetPanelsWidget(central);
+    betPanels_->setObjectName(QStringLiteral("frameBar"));
+    connect(betPanels_, &BetPanelsWidget::panelToggled, this, &MainWindow::panelToggled);
     auto* panels = new QVBoxLayout;
-    panels->addWidget(frameBar_);
+    panels->addWidget(betPanels_);
     panels->addStretch(1);
     body->addLayout(panels, 1);
     layout->addLayout(body, 1);
     setCentralWidget(central);
 
-    gauData_ = new QProgressBar(this);
-    gauData_->setObjectName(QStringLiteral("gauData"));
-    gauData_->setRange(0, 100);
-    gauData_->setValue(0);
-    gauData_->setTextVisible(false);
-    gauData_->setFixedWidth(200);
-    gauData_->setFixedHeight(14);
-    lblProfile_ = new QLabel(this);
-    lblProfile_->setObjectName(QStringLiteral("lblProfile"));
+    gauge_ = new QProgressBar(this);
+    gauge_->setObjectName(QStringLiteral("gauData"));
+    gauge_->setRange(0, 100);
+    gauge_->setValue(0);
+    gauge_->setTextVisible(false);
+    gauge_->setFixedWidth(200);
+    gauge_->setFixedHeight(14);
+    profilePanel_ = new QLabel(this);
+    profilePanel_->setObjectName(QStringLiteral("lblProfile"));
     statusBar()->setSizeGripEnabled(false);
-    statusBar()->addWidget(gauData_);
-    statusBar()->addWidget(lblProfile_, 1);
+    statusBar()->addWidget(gauge_);
+    statusBar()->addWidget(profilePanel_, 1);
 }
 
 QWidget* MainWindow::buildToolbar()
@@ -150,10 +150,10 @@ QWidget* MainWindow::buildToolbar()
     row->setContentsMargins(4, 3, 4, 3);
     row->setSpacing(2);
 
-    image1_ = new QLabel(bar);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->installEventFilter(this);
-    row->addWidget(image1_);
+    titlePicture_ = new QLabel(bar);
+    titlePicture_->setObjectName(QStringLiteral("Image1"));
+    titlePicture_->installEventFilter(this);
+    row->addWidget(titlePicture_);
     row->addSpacing(8);
 
     const auto button = [&](const char* name, const char* caption, int image) {
@@ -164,40 +164,40 @@ QWidget* MainWindow::buildToolbar()
         row->addWidget(b);
         return b;
     };
-    btnData_ = button("btnData", "データ読込", 0);
-    btnYosou_ = button("btnYosou", "レース選択", 1);
-    btnDB_ = button("btnDB", "全指数表示", 2);
-    btnIPAT_ = button("btnIPAT", "IPAT投票", 3);
-    btnTools_ = button("btnTools", "ツール", 4);
-    btnHelp_ = button("sSpeedButton7", "ヘルプ", 5);
-    btnCustom_ = new ImageButton(QString(), pictures::customButtonImage(0), pictures::customButtonImage(1), bar);
-    btnCustom_->setObjectName(QStringLiteral("btnCustom"));
-    btnCustom_->setToolTip(u8("ユーザーカスタマイズ"));
-    row->addWidget(btnCustom_);
+    dataButton_ = button("btnData", "データ読込", 0);
+    raceButton_ = button("btnYosou", "レース選択", 1);
+    allIndexButton_ = button("btnDB", "全指数表示", 2);
+    ipatButton_ = button("btnIPAT", "IPAT投票", 3);
+    toolsButton_ = button("btnTools", "ツール", 4);
+    helpButton_ = button("sSpeedButton7", "ヘルプ", 5);
+    customButton_ = new ImageButton(QString(), pictures::customButtonImage(0), pictures::customButtonImage(1), bar);
+    customButton_->setObjectName(QStringLiteral("btnCustom"));
+    customButton_->setToolTip(u8("ユーザーカスタマイズ"));
+    row->addWidget(customButton_);
     row->addStretch(1);
 
-    imgLogo0_ = new QLabel(bar);
-    imgLogo0_->setObjectName(QStringLiteral("imgLogo0"));
-    imgLogo0_->setToolTip(u8("Corvaneのサポートページへ"));
-    imgLogo0_->setCursor(Qt::PointingHandCursor);
-    imgLogo0_->installEventFilter(this);
-    row->addWidget(imgLogo0_);
+    logo_ = new QLabel(bar);
+    logo_->setObjectName(QStringLiteral("imgLogo0"));
+    logo_->setToolTip(u8("Corvaneのサポートページへ"));
+    logo_->setCursor(Qt::PointingHandCursor);
+    logo_->installEventFilter(this);
+    row->addWidget(logo_);
 
-    connect(btnData_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popData_); });
-    connect(btnYosou_, &QToolButton::clicked, this, &MainWindow::popRaceMenu);
-    connect(btnTools_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popTools_); });
-    connect(btnHelp_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popHelp_); });
-    connect(btnCustom_, &QToolButton::clicked, this, [this] { popMenuAtCursor(popCustom_); });
+    connect(dataButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(dataMenu_); });
+    connect(raceButton_, &QToolButton::clicked, this, &MainWindow::popRaceMenu);
+    connect(toolsButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(toolsMenu_); });
+    connect(helpButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(helpMenu_); });
+    connect(customButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(customMenu_); });
 
     // The all-index window and online betting come with their own windows; until then
     // "全指数表示" stays disabled and "IPAT投票" (created hidden) has nothing to open.
-    btnDB_->setEnabled(false);
-    btnIPAT_->setVisible(false);
-    btnIPAT_->setEnabled(false);
-    btnCustom_->setVisible(false);
+    allIndexButton_->setEnabled(false);
+    ipatButton_->setVisible(false);
+    ipatButton_->setEnabled(false);
+    customButton_->setVisible(false);
     // Reading a day enables these.
-    btnYosou_->setEnabled(false);
-    btnTools_->setEnabled(false);
+    raceButton_->setEnabled(false);
+    toolsButton_->setEnabled(false);
     return bar;
 }
 
@@ -210,31 +210,31 @@ QWidget* MainWindow::buildTitleArea()
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(1);
 
-    imgSyobudo_ = new QLabel(area);
-    imgSyobudo_->setObjectName(QStringLiteral("imgSyobudo"));
-    imgSyobudo_->setFixedSize(pictures::kConfidenceImageSize, pictures::kConfidenceImageSize);
-    grid->addWidget(imgSyobudo_, 0, 0, 3, 1, Qt::AlignVCenter);
+    confidenceLabel_ = new QLabel(area);
+    confidenceLabel_->setObjectName(QStringLiteral("imgSyobudo"));
+    confidenceLabel_->setFixedSize(pictures::kConfidenceImageSize, pictures::kConfidenceImageSize);
+    grid->addWidget(confidenceLabel_, 0, 0, 3, 1, Qt::AlignVCenter);
 
-    lblTitle1_ = new QLabel(area);
-    lblTitle1_->setObjectName(QStringLiteral("lblTitle1"));
-    lblTitle2_ = new QLabel(area);
-    lblTitle2_->setObjectName(QStringLiteral("lblTitle2"));
-    lblTitle2_->installEventFilter(this);
-    grid->addWidget(lblTitle1_, 0, 1);
-    grid->addWidget(lblTitle2_, 1, 1);
+    titleLine1_ = new QLabel(area);
+    titleLine1_->setObjectName(QStringLiteral("lblTitle1"));
+    titleLine2_ = new QLabel(area);
+    titleLine2_->setObjectName(QStringLiteral("lblTitle2"));
+    titleLine2_->installEventFilter(this);
+    grid->addWidget(titleLine1_, 0, 1);
+    grid->addWidget(titleLine2_, 1, 1);
 
     auto* comment = new QHBoxLayout;
     comment->setSpacing(4);
-    imgComment_ = new QLabel(area);
-    imgComment_->setObjectName(QStringLiteral("imgComment"));
-    imgComment_->setPixmap(pictures::commentPicture());
-    lblComment_ = new QLabel(area);
-    lblComment_->setObjectName(QStringLiteral("lblComment"));
-    lblComment_->installEventFilter(this);
-    imgComment_->hide();
-    lblComment_->hide();
-    comment->addWidget(imgComment_);
-    comment->addWidget(lblComment_);
+    shortCommentPicture_ = new QLabel(area);
+    shortCommentPicture_->setObjectName(QStringLiteral("imgComment"));
+    shortCommentPicture_->setPixmap(pictures::commentPicture());
+    shortComment_ = new QLabel(area);
+    shortComment_->setObjectName(QStringLiteral("lblComment"));
+    shortComment_->installEventFilter(this);
+    shortCommentPicture_->hide();
+    shortComment_->hide();
+    comment->addWidget(shortCommentPicture_);
+    comment->addWidget(shortComment_);
     comment->addStretch(1);
     grid->addLayout(comment, 2, 1);
     grid->setColumnStretch(1, 1);
@@ -242,118 +242,118 @@ QWidget* MainWindow::buildTitleArea()
     auto* steps = new QHBoxLayout;
     steps->setSpacing(2);
     for (int s = 0; s < kSkinCount; ++s) {
-        btnPrev_[s] = stepButton(false, s, area);
-        btnNext_[s] = stepButton(true, s, area);
-        steps->addWidget(btnPrev_[s]);
-        steps->addWidget(btnNext_[s]);
-        connect(btnPrev_[s], &QToolButton::clicked, this, &MainWindow::previousRace);
-        connect(btnNext_[s], &QToolButton::clicked, this, &MainWindow::nextRace);
-        btnPrev_[s]->setEnabled(false);
-        btnNext_[s]->setEnabled(false);
+        previousButtons_[s] = stepButton(false, s, area);
+        nextButtons_[s] = stepButton(true, s, area);
+        steps->addWidget(previousButtons_[s]);
+        steps->addWidget(nextButtons_[s]);
+        connect(previousButtons_[s], &QToolButton::clicked, this, &MainWindow::previousRace);
+        connect(nextButtons_[s], &QToolButton::clicked, this, &MainWindow::nextRace);
+        previousButtons_[s]->setEnabled(false);
+        nextButtons_[s]->setEnabled(false);
     }
     grid->addLayout(steps, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
 
-    btnTenkai_ = new QToolButton(area);
-    btnTenkai_->setObjectName(QStringLiteral("btnTenkai"));
-    btnTenkai_->setText(u8("展開"));
-    btnTenkai_->setToolTip(u8("展開予想を表示"));
-    btnTenkai_->setCheckable(true);
-    btnTenkai_->setFocusPolicy(Qt::NoFocus);
-    btnTenkai_->setMinimumWidth(48);
-    connect(btnTenkai_, &QToolButton::toggled, this, &MainWindow::setDevelopmentShown);
-    grid->addWidget(btnTenkai_, 2, 2, Qt::AlignRight);
+    developmentButton_ = new QToolButton(area);
+    developmentButton_->setObjectName(QStringLiteral("btnTenkai"));
+    developmentButton_->setText(u8("展開"));
+    developmentButton_->setToolTip(u8("展開予想を表示"));
+    developmentButton_->setCheckable(true);
+    developmentButton_->setFocusPolicy(Qt::NoFocus);
+    developmentButton_->setMinimumWidth(48);
+    connect(developmentButton_, &QToolButton::toggled, this, &MainWindow::setDevelopmentShown);
+    grid->addWidget(developmentButton_, 2, 2, Qt::AlignRight);
     return area;
 }
 
 void MainWindow::buildMenus()
 {
     // Data menu.
-    popData_ = new QMenu(this);
-    popData_->setObjectName(QStringLiteral("popData"));
-    actDownload_ = popData_->addAction(u8("FenwaryOnLineからダウンロードして読み込む(&D)..."), this,
+    dataMenu_ = new QMenu(this);
+    dataMenu_->setObjectName(QStringLiteral("popData"));
+    actDownload_ = dataMenu_->addAction(u8("FenwaryOnLineからダウンロードして読み込む(&D)..."), this,
                                        &MainWindow::downloadArchives);
-    actDownloadSeparator_ = popData_->addSeparator();
+    actDownloadSeparator_ = dataMenu_->addSeparator();
     actDownload_->setVisible(false);  // created hidden; nothing shows it
     actDownloadSeparator_->setVisible(false);
-    popData_->addAction(u8("ファイルから読み込む(&F)..."), this, &MainWindow::openFromDialog);
-    popRecent_ = new QMenu(u8("最近読み込んだ出馬表+競走馬ファイル(&R)..."), popData_);
-    popRecent_->setObjectName(QStringLiteral("popRecent"));
-    actRecent_ = popData_->addMenu(popRecent_);
-    actBulkLoadSeparator_ = popData_->addSeparator();
-    actBulkLoad_ = popData_->addAction(u8("●DB作成用WUXデータ一括読み込み(&A)..."), this, &MainWindow::bulkLoad);
+    dataMenu_->addAction(u8("ファイルから読み込む(&F)..."), this, &MainWindow::openFromDialog);
+    recentMenu_ = new QMenu(u8("最近読み込んだ出馬表+競走馬ファイル(&R)..."), dataMenu_);
+    recentMenu_->setObjectName(QStringLiteral("popRecent"));
+    actRecent_ = dataMenu_->addMenu(recentMenu_);
+    actBulkLoadSeparator_ = dataMenu_->addSeparator();
+    actBulkLoad_ = dataMenu_->addAction(u8("●DB作成用WUXデータ一括読み込み(&A)..."), this, &MainWindow::bulkLoad);
     developerActions_ << actBulkLoadSeparator_ << actBulkLoad_;
 
     // Race menu: filled when a day is read.
-    popMenu_ = new QMenu(this);
-    popMenu_->setObjectName(QStringLiteral("popMenu"));
+    raceMenu_ = new QMenu(this);
+    raceMenu_->setObjectName(QStringLiteral("popMenu"));
 
     // Tools menu.
-    popTools_ = new QMenu(this);
-    popTools_->setObjectName(QStringLiteral("popTools"));
-    popTools_->addAction(u8("設定(&O)..."), this, &MainWindow::showOptions);
-    popCustom_ = new QMenu(u8("ユーザーカスタマイズ(&C)..."), popTools_);
-    popCustom_->setObjectName(QStringLiteral("popCustom"));
-    popTools_->addMenu(popCustom_);
-    popSkin_ = new QMenu(u8("スキン(&K)"), popTools_);
-    popSkin_->setObjectName(QStringLiteral("popSkin"));
+    toolsMenu_ = new QMenu(this);
+    toolsMenu_->setObjectName(QStringLiteral("popTools"));
+    toolsMenu_->addAction(u8("設定(&O)..."), this, &MainWindow::showOptions);
+    customMenu_ = new QMenu(u8("ユーザーカスタマイズ(&C)..."), toolsMenu_);
+    customMenu_->setObjectName(QStringLiteral("popCustom"));
+    toolsMenu_->addMenu(customMenu_);
+    skinMenu_ = new QMenu(u8("スキン(&K)"), toolsMenu_);
+    skinMenu_->setObjectName(QStringLiteral("popSkin"));
     skinGroup_ = new QActionGroup(this);
     skinGroup_->setExclusive(true);
     for (int s = 0; s < kSkinCount; ++s) {
-        actSkin_[s] = popSkin_->addAction(skinMenuCaption(s));
+        actSkin_[s] = skinMenu_->addAction(skinMenuCaption(s));
         actSkin_[s]->setCheckable(true);
         skinGroup_->addAction(actSkin_[s]);
         connect(actSkin_[s], &QAction::triggered, this, [this, s] { selectSkin(s); });
     }
-    popTools_->addMenu(popSkin_);
-    actFamousList_ = popTools_->addAction(u8("過去有名馬指数一覧(F)..."));
+    toolsMenu_->addMenu(skinMenu_);
+    actFamousList_ = toolsMenu_->addAction(u8("過去有名馬指数一覧(F)..."));
     actFamousList_->setVisible(false);  // created hidden; nothing shows it
-    popTools_->addSeparator();
+    toolsMenu_->addSeparator();
 
-    popOutput_ = new QMenu(u8("他の形式で出力(&U)..."), popTools_);
-    popOutput_->setObjectName(QStringLiteral("popOutput"));
-    popOutput_->addAction(u8("テキスト形式で出力(&T)..."), this, &MainWindow::exportRaceText);
-    popOutput_->addAction(u8("テキスト形式で一括出力/買い目+指数(&A)..."), this, [this] { exportBulkRaceText(true); });
-    popOutput_->addAction(u8("テキスト形式で一括出力/買い目のみ(&S)..."), this, [this] { exportBulkRaceText(false); });
-    popOutput_->addSeparator();
-    popOutput_->addAction(u8("HTML形式で出力(&H)..."), this, &MainWindow::exportHtml);
-    developerActions_ << popOutput_->addAction(u8("●HTML形式で一括出力/場別(&M)..."), this,
+    exportMenu_ = new QMenu(u8("他の形式で出力(&U)..."), toolsMenu_);
+    exportMenu_->setObjectName(QStringLiteral("popOutput"));
+    exportMenu_->addAction(u8("テキスト形式で出力(&T)..."), this, &MainWindow::exportRaceText);
+    exportMenu_->addAction(u8("テキスト形式で一括出力/買い目+指数(&A)..."), this, [this] { exportBulkRaceText(true); });
+    exportMenu_->addAction(u8("テキスト形式で一括出力/買い目のみ(&S)..."), this, [this] { exportBulkRaceText(false); });
+    exportMenu_->addSeparator();
+    exportMenu_->addAction(u8("HTML形式で出力(&H)..."), this, &MainWindow::exportHtml);
+    developerActions_ << exportMenu_->addAction(u8("●HTML形式で一括出力/場別(&M)..."), this,
                                                [this] { exportHtmlBulk(false); });
-    developerActions_ << popOutput_->addAction(u8("●HTML形式で一括出力/全場結合(&L)..."), this,
+    developerActions_ << exportMenu_->addAction(u8("●HTML形式で一括出力/全場結合(&L)..."), this,
                                                [this] { exportHtmlBulk(true); });
-    popOutput_->addSeparator();
-    popOutput_->addAction(u8("FenwaryQJシリーズ用買い目ファイルを出力(&G)..."), this, &MainWindow::exportKmi);
-    developerActions_ << popOutput_->addAction(u8("FenwaryQJシリーズ用買い目ファイルを一括出力(&B)..."), this,
+    exportMenu_->addSeparator();
+    exportMenu_->addAction(u8("FenwaryQJシリーズ用買い目ファイルを出力(&G)..."), this, &MainWindow::exportKmi);
+    developerActions_ << exportMenu_->addAction(u8("FenwaryQJシリーズ用買い目ファイルを一括出力(&B)..."), this,
                                                &MainWindow::exportBulkKmi);
-    popOutput_->addAction(u8("FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."), this, &MainWindow::exportIdx);
-    QAction* developerSeparator = popOutput_->addSeparator();
+    exportMenu_->addAction(u8("FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."), this, &MainWindow::exportIdx);
+    QAction* developerSeparator = exportMenu_->addSeparator();
     developerActions_ << developerSeparator;
-    developerActions_ << popOutput_->addAction(u8("●メルマガ(PC)"), this, [this] { exportMailMagazine(true); });
-    developerActions_ << popOutput_->addAction(u8("●メルマガ(携帯)"), this, [this] { exportMailMagazine(false); });
-    developerActions_ << popOutput_->addAction(u8("●簡易買い目出力/開発者用(&K)..."), this,
+    developerActions_ << exportMenu_->addAction(u8("●メルマガ(PC)"), this, [this] { exportMailMagazine(true); });
+    developerActions_ << exportMenu_->addAction(u8("●メルマガ(携帯)"), this, [this] { exportMailMagazine(false); });
+    developerActions_ << exportMenu_->addAction(u8("●簡易買い目出力/開発者用(&K)..."), this,
                                                &MainWindow::exportDeveloperSummary);
-    developerActions_ << popOutput_->addAction(u8("●Fenwary携帯Web用"), this, &MainWindow::exportMobileWeb);
-    popTools_->addMenu(popOutput_);
-    popTools_->addSeparator();
-    actStayOnTop_ = popTools_->addAction(u8("常に手前に表示(&T)"));
+    developerActions_ << exportMenu_->addAction(u8("●Fenwary携帯Web用"), this, &MainWindow::exportMobileWeb);
+    toolsMenu_->addMenu(exportMenu_);
+    toolsMenu_->addSeparator();
+    actStayOnTop_ = toolsMenu_->addAction(u8("常に手前に表示(&T)"));
     actStayOnTop_->setCheckable(true);
     connect(actStayOnTop_, &QAction::triggered, this, [this] { setStayOnTop(!stayOnTop_); });
 
     // Help menu.
-    popHelp_ = new QMenu(this);
-    popHelp_->setObjectName(QStringLiteral("popHelp"));
-    popHelp_->addAction(u8("ヘルプを表示(&H)"), this, &MainWindow::showHelp);
-    popPages_ = new QMenu(u8("ホームページ(&W)..."), popHelp_);
-    popPages_->setObjectName(QStringLiteral("popPages"));
-    popPages_->addAction(u8("各競馬場のお天気(&W)"), this, [this] {
+    helpMenu_ = new QMenu(this);
+    helpMenu_->setObjectName(QStringLiteral("popHelp"));
+    helpMenu_->addAction(u8("ヘルプを表示(&H)"), this, &MainWindow::showHelp);
+    pagesMenu_ = new QMenu(u8("ホームページ(&W)..."), helpMenu_);
+    pagesMenu_->setObjectName(QStringLiteral("popPages"));
+    pagesMenu_->addAction(u8("各競馬場のお天気(&W)"), this, [this] {
         const DeploySettings& d = session_.deploy();
         openPage(session_.settings().niftyWeather ? d.weatherNiftyPage : d.weatherBiglobePage);
     });
-    popPages_->addAction(u8("Tallowmere(&A)"), this, [this] { openPage(session_.deploy().homePage); });
-    popPages_->addAction(u8("FenwaryOnLine(&O)"), this, [this] { openPage(session_.deploy().dataServicePage); });
-    popPages_->addAction(u8("ソフトの購入・サポート(&B)"), this, [this] { openPage(session_.deploy().supportPage); });
-    popHelp_->addMenu(popPages_);
-    popHelp_->addSeparator();
-    popHelp_->addAction(u8("バージョン情報(&A)..."), this, &MainWindow::showVersion);
+    pagesMenu_->addAction(u8("Tallowmere(&A)"), this, [this] { openPage(session_.deploy().homePage); });
+    pagesMenu_->addAction(u8("FenwaryOnLine(&O)"), this, [this] { openPage(session_.deploy().dataServicePage); });
+    pagesMenu_->addAction(u8("ソフトの購入・サポート(&B)"), this, [this] { openPage(session_.deploy().supportPage); });
+    helpMenu_->addMenu(pagesMenu_);
+    helpMenu_->addSeparator();
+    helpMenu_->addAction(u8("バージョン情報(&A)..."), this, &MainWindow::showVersion);
 
     for (QAction* a : developerActions_)
         a->setVisible(false);
@@ -370,15 +370,15 @@ bool MainWindow::start(const QStringList& arguments)
     started_ = true;
     Settings& settings = session_.settings();
     applyDeveloperMode();
-    frameBar_->setOpenStates(settings.frameIsOpen);
+    betPanels_->setOpenStates(settings.frameIsOpen);
     selectSkin(validSkin(settings.skin));
     rebuildRecentMenu();
     rebuildCustomMenu();
     updateProfilePanel();
     syncRaceMenu();
     if (!session_.dayLoaded()) {
-        grdYosou_->hide();
-        frameBar_->setAllPanelsOpen(false);
+        raceCard_->hide();
+        betPanels_->setAllPanelsOpen(false);
     }
     fixWindowSize();
     placeWindow();
@@ -391,24 +391,24 @@ void MainWindow::applyDeveloperMode()
     for (QAction* a : developerActions_)
         a->setVisible(developer);
     statusBar()->setSizeGripEnabled(developer);
-    lblTitle2_->setCursor(developer ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    grdYosou_->setDeveloperMode(developer);
+    titleLine2_->setCursor(developer ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    raceCard_->setDeveloperMode(developer);
 }
 
 void MainWindow::fixWindowSize()
 {
     // Resizable in developer mode, of fixed size otherwise; either way with room for
     // the largest card and all six panels open.
-    const std::array<int, kBetPanelCount> states = frameBar_->openStates();
+    const std::array<int, kBetPanelCount> states = betPanels_->openStates();
     QSize size;
     {
-        const QSignalBlocker quiet(frameBar_);  // the settings keep the panels' real states
-        frameBar_->setAllPanelsOpen(true);
+        const QSignalBlocker quiet(betPanels_);  // the settings keep the panels' real states
+        betPanels_->setAllPanelsOpen(true);
         ensurePolished();  // the skin's paddings and fonts count
         centralWidget()->layout()->invalidate();
         centralWidget()->layout()->activate();
         size = sizeHint().expandedTo(minimumSizeHint());
-        frameBar_->setOpenStates(states);
+        betPanels_->setOpenStates(states);
     }
     if (session_.developerMode()) {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -441,7 +441,7 @@ void MainWindow::stopSession()
     Settings& settings = session_.settings();
     settings.mainLeft = x();
     settings.mainTop = y();
-    settings.frameIsOpen = frameBar_->openStates();
+    settings.frameIsOpen = betPanels_->openStates();
     settings.skin = skin_;
     session_.stop();
 }
@@ -485,28 +485,28 @@ void MainWindow::raceShown(int raceIndex)
     if (!store.isRaceIndexValid(raceIndex))
         return;
     const RaceTexts& race = store.race(raceIndex);
-    lblTitle1_->setText(race.titleLine1);
-    lblTitle2_->setText(race.titleLine2);
+    titleLine1_->setText(race.titleLine1);
+    titleLine2_->setText(race.titleLine2);
     const QString comment = race.shortComment.trimmed();
-    lblComment_->setText(comment);
-    lblComment_->setVisible(!comment.isEmpty());
-    imgComment_->setVisible(!comment.isEmpty());
+    shortComment_->setText(comment);
+    shortComment_->setVisible(!comment.isEmpty());
+    shortCommentPicture_->setVisible(!comment.isEmpty());
 
     const RaceEvaluation* evaluation = session_.currentEvaluation();
     if (evaluation && evaluation->raceIndex == raceIndex) {
         card_ = RaceCard(store, *evaluation, session_.settings().restDays);
-        frameBar_->showBets(evaluation->bets);
+        betPanels_->showBets(evaluation->bets);
         confidenceLevel_ = evaluation->confidenceLevel;
-        btnIPAT_->setEnabled(evaluation->bets.winPick != QString::fromUtf8(kNoBet));
+        ipatButton_->setEnabled(evaluation->bets.winPick != QString::fromUtf8(kNoBet));
     } else {
         // The evaluation stopped (its message was shown): the card stays incomplete.
         card_ = RaceCard();
-        frameBar_->clearBets();
+        betPanels_->clearBets();
         confidenceLevel_ = 0;
-        btnIPAT_->setEnabled(false);
+        ipatButton_->setEnabled(false);
     }
-    grdYosou_->setCard(card_);
-    grdYosou_->show();
+    raceCard_->setCard(card_);
+    raceCard_->show();
     updateConfidencePicture();
     enableDayButtons();
 }
@@ -544,9 +544,9 @@ void MainWindow::setProgress(int percent, const QString& text)
             closeProgressWindow(autoProgress_);
         return;
     }
-    gauData_->setValue(qBound(0, percent, 100));
-    gauData_->setTextVisible(percent >= 0 && !text.isEmpty());
-    gauData_->setFormat(percent >= 0 ? text : QString());
+    gauge_->setValue(qBound(0, percent, 100));
+    gauge_->setTextVisible(percent >= 0 && !text.isEmpty());
+    gauge_->setFormat(percent >= 0 ? text : QString());
 }
 
 bool MainWindow::cancelRequested()
@@ -618,15 +618,15 @@ void MainWindow::downloadArchives()
 
 void MainWindow::rebuildRecentMenu()
 {
-    if (!popRecent_)
+    if (!recentMenu_)
         return;
-    popRecent_->clear();
+    recentMenu_->clear();
     const RecentFiles& recent = session_.recentFiles();
     const QStringList captions = recent.menuCaptions();
     const QStringList paths = recent.entries();
     for (int i = 0; i < paths.size(); ++i) {
         const QString path = paths.at(i);
-        popRecent_->addAction(menuText(captions.value(i)), this, [this, path] { openArchive(path); });
+        recentMenu_->addAction(menuText(captions.value(i)), this, [this, path] { openArchive(path); });
     }
     actRecent_->setEnabled(!paths.isEmpty());
 }
@@ -640,22 +640,22 @@ void MainWindow::syncRaceMenu()
     for (int i = 0; i < store.raceCount; ++i)
         captions << menuText(store.race(i).menuCaption);
     QStringList shown;
-    for (const QAction* a : popMenu_->actions())
+    for (const QAction* a : raceMenu_->actions())
         shown << a->text();
     if (shown == captions)
         return;
-    popMenu_->clear();
+    raceMenu_->clear();
     for (int i = 0; i < captions.size(); ++i)
-        popMenu_->addAction(captions.at(i), this, [this, i] { showRace(i); });
+        raceMenu_->addAction(captions.at(i), this, [this, i] { showRace(i); });
 }
 
 void MainWindow::enableDayButtons()
 {
-    btnYosou_->setEnabled(true);
-    btnTools_->setEnabled(true);
+    raceButton_->setEnabled(true);
+    toolsButton_->setEnabled(true);
     for (int s = 0; s < kSkinCount; ++s) {
-        btnPrev_[s]->setEnabled(true);
-        btnNext_[s]->setEnabled(true);
+        previousButtons_[s]->setEnabled(true);
+        nextButtons_[s]->setEnabled(true);
     }
 }
 
@@ -666,11 +666,11 @@ void MainWindow::popMenuAtCursor(QMenu* menu)
 
 void MainWindow::popRaceMenu()
 {
-    if (popMenu_->actions().isEmpty()) {
+    if (raceMenu_->actions().isEmpty()) {
         beep(this);
         return;
     }
-    popMenuAtCursor(popMenu_);
+    popMenuAtCursor(raceMenu_);
 }
 
 void MainWindow::showRace(int raceIndex)
@@ -706,9 +706,9 @@ void MainWindow::nextRace()
 
 void MainWindow::setDevelopmentShown(bool shown)
 {
-    if (btnTenkai_->isChecked() != shown)
-        btnTenkai_->setChecked(shown);  // comes back here through toggled
-    grdYosou_->setDevelopmentShown(shown);
+    if (developmentButton_->isChecked() != shown)
+        developmentButton_->setChecked(shown);  // comes back here through toggled
+    raceCard_->setDevelopmentShown(shown);
 }
 
 void MainWindow::rebuildCard(bool keepOrder)
@@ -716,11 +716,11 @@ void MainWindow::rebuildCard(bool keepOrder)
     const RaceEvaluation* evaluation = session_.currentEvaluation();
     if (!evaluation || card_.isEmpty() || evaluation->raceIndex != card_.raceIndex())
         return;
-    const QList<int> order = grdYosou_->card().order();
+    const QList<int> order = raceCard_->card().order();
     card_ = RaceCard(session_.store(), *evaluation, session_.settings().restDays);
     if (keepOrder && order.size() == card_.rowCount())
         card_.setOrder(order);
-    grdYosou_->setCard(card_);
+    raceCard_->setCard(card_);
 }
 
 void MainWindow::panelToggled(int panel, bool open)
@@ -732,7 +732,7 @@ void MainWindow::panelToggled(int panel, bool open)
 void MainWindow::updateConfidencePicture()
 {
     confidencePicture_ = pictures::confidenceImageIndex(skin_, confidenceLevel_);
-    imgSyobudo_->setPixmap(pictures::confidenceImage(confidencePicture_));
+    confidenceLabel_->setPixmap(pictures::confidenceImage(confidencePicture_));
 }
 
 // --- tools menu ------------------------------------------------------------------------------
@@ -749,26 +749,26 @@ void MainWindow::showOptions()
 
 void MainWindow::rebuildCustomMenu()
 {
-    qDeleteAll(popCustom_->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
-    popCustom_->clear();
+    qDeleteAll(customMenu_->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+    customMenu_->clear();
     const QList<ProfileMenuItem> items = session_.profileMenu().items();
-    auto* group = new QActionGroup(popCustom_);
+    auto* group = new QActionGroup(customMenu_);
     group->setExclusive(true);
     for (const ProfileMenuItem& item : items) {
         switch (item.kind) {
         case ProfileMenuItem::Kind::Standard:
         case ProfileMenuItem::Kind::Profile: {
             const QString name = item.caption;
-            QAction* a = popCustom_->addAction(menuText(name));
+            QAction* a = customMenu_->addAction(menuText(name));
             a->setCheckable(true);
             a->setChecked(item.checked);
             group->addAction(a);
             connect(a, &QAction::triggered, this, [this, name] { chooseProfile(name); });
             break;
         }
-        case ProfileMenuItem::Kind::Separator: popCustom_->addSeparator(); break;
+        case ProfileMenuItem::Kind::Separator: customMenu_->addSeparator(); break;
         case ProfileMenuItem::Kind::Edit:
-            popCustom_->addAction(item.caption, this, &MainWindow::editProfiles);
+            customMenu_->addAction(item.caption, this, &MainWindow::editProfiles);
             break;
         }
     }
@@ -776,7 +776,7 @@ void MainWindow::rebuildCustomMenu()
 
 void MainWindow::updateProfilePanel()
 {
-    lblProfile_->setText(session_.profileStatusText());
+    profilePanel_->setText(session_.profileStatusText());
 }
 
 void MainWindow::chooseProfile(const QString& name)
@@ -801,13 +801,13 @@ void MainWindow::selectSkin(int skin)
     if (started_)
         session_.settings().skin = skin_;
     qApp->setStyleSheet(skinStyleSheet(skin_));
-    image1_->setPixmap(pictures::titlePicture(skin_));
-    imgLogo0_->setPixmap(pictures::logoPicture(skin_));
-    imgLogo0_->show();
+    titlePicture_->setPixmap(pictures::titlePicture(skin_));
+    logo_->setPixmap(pictures::logoPicture(skin_));
+    logo_->show();
     actSkin_[skin_]->setChecked(true);
     for (int s = 0; s < kSkinCount; ++s) {
-        btnPrev_[s]->setVisible(s == skin_);
-        btnNext_[s]->setVisible(s == skin_);
+        previousButtons_[s]->setVisible(s == skin_);
+        nextButtons_[s]->setVisible(s == skin_);
     }
     updateConfidencePicture();
     if (started_)
@@ -888,19 +888,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (watched == imgLogo0_ && mouse->button() == Qt::LeftButton) {
+        if (watched == logo_ && mouse->button() == Qt::LeftButton) {
             openPage(session_.deploy().supportPage);
             return true;
         }
-        if (watched == image1_ && mouse->button() == Qt::LeftButton) {
+        if (watched == titlePicture_ && mouse->button() == Qt::LeftButton) {
             titlePictureClicked();
             return true;
         }
-        if (watched == lblTitle2_ && mouse->button() == Qt::LeftButton) {
+        if (watched == titleLine2_ && mouse->button() == Qt::LeftButton) {
             titleLine2Clicked();
             return true;
         }
-        if (watched == lblComment_) {
+        if (watched == shortComment_) {
             shortCommentPressed(mouse->button());
             return true;
         }
@@ -936,7 +936,7 @@ void MainWindow::shortCommentPressed(Qt::MouseButton button)
         which = CommentaryButton::Middle;
     else if (button != Qt::LeftButton)
         return;
-    QGuiApplication::clipboard()->setText(commentaryClipboardText(grdYosou_->card(), which));
+    QGuiApplication::clipboard()->setText(commentaryClipboardText(raceCard_->card(), which));
     beep(this);
 }
 

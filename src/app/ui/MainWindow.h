@@ -76,37 +76,37 @@ public:
     int confidencePicture() const { return confidencePicture_; }
 
     // Elements.
-    QLabel* titlePicture() const { return image1_; }
-    QLabel* logo() const { return imgLogo0_; }
-    QLabel* titleLine1() const { return lblTitle1_; }
-    QLabel* titleLine2() const { return lblTitle2_; }
-    QLabel* shortComment() const { return lblComment_; }
-    QLabel* shortCommentPicture() const { return imgComment_; }
-    QLabel* confidenceLabel() const { return imgSyobudo_; }
-    RaceCardView* raceCard() const { return grdYosou_; }
-    BetPanelsWidget* betPanels() const { return frameBar_; }
-    ImageButton* dataButton() const { return btnData_; }
-    ImageButton* raceButton() const { return btnYosou_; }
-    ImageButton* allIndexButton() const { return btnDB_; }
-    ImageButton* ipatButton() const { return btnIPAT_; }
-    ImageButton* toolsButton() const { return btnTools_; }
-    ImageButton* helpButton() const { return btnHelp_; }
-    ImageButton* customButton() const { return btnCustom_; }
-    QToolButton* previousButton(int skin) const { return btnPrev_[skin == 1 ? 1 : 0]; }
-    QToolButton* nextButton(int skin) const { return btnNext_[skin == 1 ? 1 : 0]; }
-    QToolButton* developmentButton() const { return btnTenkai_; }
-    QProgressBar* gauge() const { return gauData_; }
-    QLabel* profilePanel() const { return lblProfile_; }
+    QLabel* titlePicture() const { return titlePicture_; }
+    QLabel* logo() const { return logo_; }
+    QLabel* titleLine1() const { return titleLine1_; }
+    QLabel* titleLine2() const { return titleLine2_; }
+    QLabel* shortComment() const { return shortComment_; }
+    QLabel* shortCommentPicture() const { return shortCommentPicture_; }
+    QLabel* confidenceLabel() const { return confidenceLabel_; }
+    RaceCardView* raceCard() const { return raceCard_; }
+    BetPanelsWidget* betPanels() const { return betPanels_; }
+    ImageButton* dataButton() const { return dataButton_; }
+    ImageButton* raceButton() const { return raceButton_; }
+    ImageButton* allIndexButton() const { return allIndexButton_; }
+    ImageButton* ipatButton() const { return ipatButton_; }
+    ImageButton* toolsButton() const { return toolsButton_; }
+    ImageButton* helpButton() const { return helpButton_; }
+    ImageButton* customButton() const { return customButton_; }
+    QToolButton* previousButton(int skin) const { return previousButtons_[skin == 1 ? 1 : 0]; }
+    QToolButton* nextButton(int skin) const { return nextButtons_[skin == 1 ? 1 : 0]; }
+    QToolButton* developmentButton() const { return developmentButton_; }
+    QProgressBar* gauge() const { return gauge_; }
+    QLabel* profilePanel() const { return profilePanel_; }
 
-    QMenu* dataMenu() const { return popData_; }
-    QMenu* recentMenu() const { return popRecent_; }
-    QMenu* raceMenu() const { return popMenu_; }
-    QMenu* toolsMenu() const { return popTools_; }
-    QMenu* customMenu() const { return popCustom_; }
-    QMenu* skinMenu() const { return popSkin_; }
-    QMenu* exportMenu() const { return popOutput_; }
-    QMenu* helpMenu() const { return popHelp_; }
-    QMenu* pagesMenu() const { return popPages_; }
+    QMenu* dataMenu() const { return dataMenu_; }
+    QMenu* recentMenu() const { return recentMenu_; }
+    QMenu* raceMenu() const { return raceMenu_; }
+    QMenu* toolsMenu() const { return toolsMenu_; }
+    QMenu* customMenu() const { return customMenu_; }
+    QMenu* skinMenu() const { return skinMenu_; }
+    QMenu* exportMenu() const { return exportMenu_; }
+    QMenu* helpMenu() const { return helpMenu_; }
+    QMenu* pagesMenu() const { return pagesMenu_; }
 
 public slots:
     // Data menu.
@@ -207,42 +207,42 @@ private:
     QString lastSaveFolder_;
 
     // toolbar
-    QLabel* image1_ = nullptr;
-    ImageButton* btnData_ = nullptr;
-    ImageButton* btnYosou_ = nullptr;
-    ImageButton* btnDB_ = nullptr;
-    ImageButton* btnIPAT_ = nullptr;
-    ImageButton* btnTools_ = nullptr;
-    ImageButton* btnHelp_ = nullptr;  // sSpeedButton7
-    ImageButton* btnCustom_ = nullptr;
-    QLabel* imgLogo0_ = nullptr;
+    QLabel* titlePicture_ = nullptr;
+    ImageButton* dataButton_ = nullptr;
+    ImageButton* raceButton_ = nullptr;
+    ImageButton* allIndexButton_ = nullptr;
+    ImageButton* ipatButton_ = nullptr;
+    ImageButton* toolsButton_ = nullptr;
+    ImageButton* helpButton_ = nullptr;  // sSpeedButton7
+    ImageButton* customButton_ = nullptr;
+    QLabel* logo_ = nullptr;
     // titles
-    QLabel* imgSyobudo_ = nullptr;
-    QLabel* lblTitle1_ = nullptr;
-    QLabel* lblTitle2_ = nullptr;
-    QLabel* imgComment_ = nullptr;
-    QLabel* lblComment_ = nullptr;
-    std::array<QToolButton*, 2> btnPrev_{};  // btnPrev, btnPrev_g
-    std::array<QToolButton*, 2> btnNext_{};  // btnNext, btnNext_g
-    QToolButton* btnTenkai_ = nullptr;
+    QLabel* confidenceLabel_ = nullptr;
+    QLabel* titleLine1_ = nullptr;
+    QLabel* titleLine2_ = nullptr;
+    QLabel* shortCommentPicture_ = nullptr;
+    QLabel* shortComment_ = nullptr;
+    std::array<QToolButton*, 2> previousButtons_{};  // btnPrev, btnPrev_g
+    std::array<QToolButton*, 2> nextButtons_{};  // btnNext, btnNext_g
+    QToolButton* developmentButton_ = nullptr;
     // body
     QWidget* cardArea_ = nullptr;
-    RaceCardView* grdYosou_ = nullptr;
-    BetPanelsWidget* frameBar_ = nullptr;
+    RaceCardView* raceCard_ = nullptr;
+    BetPanelsWidget* betPanels_ = nullptr;
     // status bar
-    QProgressBar* gauData_ = nullptr;
-    QLabel* lblProfile_ = nullptr;
+    QProgressBar* gauge_ = nullptr;
+    QLabel* profilePanel_ = nullptr;
 
     // menus
-    QMenu* popData_ = nullptr;
-    QMenu* popRecent_ = nullptr;
-    QMenu* popMenu_ = nullptr;  // the race menu
-    QMenu* popTools_ = nullptr;
-    QMenu* popCustom_ = nullptr;
-    QMenu* popSkin_ = nullptr;
-    QMenu* popOutput_ = nullptr;
-    QMenu* popHelp_ = nullptr;
-    QMenu* popPages_ = nullptr;
+    QMenu* dataMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QMenu* raceMenu_ = nullptr;  // the race menu
+    QMenu* toolsMenu_ = nullptr;
+    QMenu* customMenu_ = nullptr;
+    QMenu* skinMenu_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QMenu* pagesMenu_ = nullptr;
     QAction* actDownload_ = nullptr;
     QAction* actDownloadSeparator_ = nullptr;
     QAction* actRecent_ = nullptr;

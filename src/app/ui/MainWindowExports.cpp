@@ -36,7 +36,7 @@ void MainWindow::exportRaceText()
                                      u8(kOverwriteQuestion));
     if (path.isEmpty())
         return;
-    const std::optional<WriteResult> result = corvane::exportRaceText(session_.raceSource(), path, &grdYosou_->card());
+    const std::optional<WriteResult> result = corvane::exportRaceText(session_.raceSource(), path, &raceCard_->card());
     if (result)
         reportWrite(result->ok, result->error);
 }
@@ -71,7 +71,7 @@ void MainWindow::exportHtml()
         return;
     RaceSource& source = session_.raceSource();
     const RaceEvaluation* evaluation = source.currentEvaluation();
-    const RaceCard& shown = grdYosou_->card();
+    const RaceCard& shown = raceCard_->card();
     WriteResult result;
     if (evaluation && !shown.isEmpty() && shown.raceIndex() == evaluation->raceIndex) {
         // The race card table in the order the grid shows it.

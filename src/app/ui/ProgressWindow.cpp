@@ -52,16 +52,16 @@ ProgressWindow::ProgressWindow(QWidget* mainWindow)
     gauge_->setMinimumWidth(300);
     lblItem_ = new QLabel(this);
     lblItem_->setObjectName(QStringLiteral("lblItem"));
-    btnAbort_ = new QPushButton(QString::fromUtf8("中止する(&A)"), this);
-    btnAbort_->setObjectName(QStringLiteral("btnAbort"));
+    abortButton_ = new QPushButton(QString::fromUtf8("中止する(&A)"), this);
+    abortButton_->setObjectName(QStringLiteral("btnAbort"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblMessage_);
     layout->addWidget(gauge_);
     layout->addWidget(lblItem_);
-    layout->addWidget(btnAbort_, 0, Qt::AlignHCenter);
+    layout->addWidget(abortButton_, 0, Qt::AlignHCenter);
 
-    connect(btnAbort_, &QPushButton::clicked, this, &ProgressWindow::requestCancel);
+    connect(abortButton_, &QPushButton::clicked, this, &ProgressWindow::requestCancel);
 
     if (!currentWindow())
         currentWindow() = this;

@@ -60,7 +60,7 @@ public:
     void clearCancel() { cancelRequested_ = false; }
     int percent() const;
 
-    QPushButton* abortButton() const { return btnAbort_; }
+    QPushButton* abortButton() const { return abortButton_; }
 
 signals:
     // "中止する(&A)" was pressed; the main window sets its CancelRequested.
@@ -77,7 +77,7 @@ private:
     QLabel* lblMessage_ = nullptr;
     QProgressBar* gauge_ = nullptr;
     QLabel* lblItem_ = nullptr;
-    QPushButton* btnAbort_ = nullptr;
+    QPushButton* abortButton_ = nullptr;
     bool cancelRequested_ = false;
 };
 
