@@ -430,11 +430,8 @@ RaceEvaluation evaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
     if (!store.isRaceIndexValid(raceIndex) || raceIndex >= store.races.size())
         throw std::out_of_range("EvaluateRace: race index outside the day");
 
-    // The race becomes current; nothing of the previous race's marks or runner texts
-    // stays behind, also when a conversion error stops the evaluation below.
+    // The race becomes current: the store's runner slice is the race's.
     store.selectRace(raceIndex);
-    store.markedHorseNumbers.fill(0);
-    store.runnerProfileText.clear();
 
     const EvaluationSettings settings = readEvaluationSettings(profile);
     int first = 0;
@@ -591,8 +588,7 @@ RaceEvaluation evaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
     }
     ev.bets = buildRecommendedBets(ev);  // the "なし" form unless dataSufficient
 
-    store.markedHorseNumbers = ev.markedHorseNumbers;
-    store.runnerProfileText = profileTexts;
+    ev.runnerProfileTexts = profileTexts;
     return ev;
 }
 

@@ -81,6 +81,8 @@ struct RaceEvaluation {
     bool dataSufficient = false; // at least one indexed and indexed ≥ runners / 2
     // Horse numbers given ◎, ○, ▲, △, ×, ×, ×; 0 where no runner got that mark.
     std::array<int, RaceDayStore::kMarkCount> markedHorseNumbers{};
+    // Each runner's profile text (sex, age, coat), indexed by horse number - 1.
+    QStringList runnerProfileTexts;
 
     // Set when dataSufficient (0 and false otherwise; the bet rules read them only then).
     // A gap is the difference of two one-decimal indices, exact to the tenth. When ○ or
@@ -169,8 +171,8 @@ struct PastPerformanceSources {
 };
 
 // Evaluates race raceIndex (0 ≤ raceIndex < raceCount) under profile and makes it the
-// current race of the store: currentRace and the runner slice, markedHorseNumbers and
-// runnerProfileText (one per runner) are written. Run dates that are not given count as
+// current race of the store (currentRace and the runner slice are written); the marks
+// and the runners' profile texts are the result's. Run dates that are not given count as
 // today. Each runner's past-performance row is built on the way (comments from sources).
 // The recommended bets come without their recommendationText (see RaceEvaluation::Bets).
 //

@@ -56,10 +56,6 @@ public:
 
     QList<RaceTexts> races;  // indexed by raceIndex, raceCount entries
 
-    // Current race only.
-    std::array<int, kMarkCount> markedHorseNumbers{};
-    QStringList runnerProfileText;  // indexed by horse number - 1
-
     const RaceTexts& race(int raceIndex) const { return races.at(raceIndex); }
     HeaderRecord header(int raceIndex) const { return HeaderRecord(lineAt(headerLines, raceIndex)); }
 

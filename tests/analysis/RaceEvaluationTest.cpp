@@ -183,7 +183,6 @@ TEST(evaluateRace, RanksMarksAndTies)
     EXPECT_EQ(texts(ev, [](const RunnerEvaluation& r) { return r.mark; }),
               (std::vector<QString>{"▲", "◎", "○", "", "△"}));
     EXPECT_EQ(ev.markedHorseNumbers, (std::array<int, 7>{2, 3, 1, 5, 0, 0, 0}));
-    EXPECT_EQ(store.markedHorseNumbers, ev.markedHorseNumbers);
     // … the overall rank goes to the better latest index
     EXPECT_EQ(field(ev, [](const RunnerEvaluation& r) { return r.latestIndex; }),
               (std::vector<int>{70, 70, 90, noIndex, 60}));
@@ -228,7 +227,7 @@ TEST(evaluateRace, RunnerTextsAndSlots)
     EXPECT_EQ(ev.runners[1].serviceMark1, "　");
     EXPECT_EQ(ev.runners[1].serviceMark2, "　");
     EXPECT_EQ(ev.runners[1].trainingText, "良");
-    EXPECT_EQ(store.runnerProfileText, (QStringList{"セン5 芦毛  ", "牡3   鹿毛  "}));
+    EXPECT_EQ(ev.runnerProfileTexts, (QStringList{"セン5 芦毛  ", "牡3   鹿毛  "}));
 
     // slot 4 is run 1, slot 3 run 2; the blank date of run 1 is today
     EXPECT_EQ(r.runSlots[4].run, 1);
@@ -451,8 +450,7 @@ TEST(evaluateRace, ConversionErrorsNameTheFieldAndLeaveNoMarks)
         RaceDayStore store;
         addRace(store, HeaderLine(), {runnerWith({70}), runnerWith({60}), runnerWith({50})});
         addRace(store, HeaderLine(), {runnerWith({70}), runnerWith({60}), runnerWith({50})});
-        evaluate(store, 0);
-        ASSERT_EQ(store.markedHorseNumbers[0], 1);
+        ASSERT_EQ(evaluate(store, 0).markedHorseNumbers[0], 1);
 
         CustomProfile profile;
         c.breakIt(store, profile);
@@ -463,8 +461,6 @@ TEST(evaluateRace, ConversionErrorsNameTheFieldAndLeaveNoMarks)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart))) << c.what << ": " << e.what();
         }
         EXPECT_EQ(store.currentRace, c.race) << c.what;
-        EXPECT_EQ(store.markedHorseNumbers, (std::array<int, 7>{})) << c.what;
-        EXPECT_TRUE(store.runnerProfileText.isEmpty()) << c.what;
     }
 }
 

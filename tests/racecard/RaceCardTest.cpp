@@ -212,7 +212,7 @@ TEST(RaceCardSort, HeaderClicks)
         marks << card.rowAt(i).cells[C::Mark].text;
     EXPECT_EQ(marks, (QStringList{"◎", "○", "▲", "△", ""}));
     EXPECT_EQ(card.runner(2).cells[C::Mark].text, "◎");
-    EXPECT_EQ(e.store.markedHorseNumbers, (std::array<int, 7>{2, 3, 5, 1, 0, 0, 0}));
+    EXPECT_EQ(e.evaluation.markedHorseNumbers, (std::array<int, 7>{2, 3, 5, 1, 0, 0, 0}));
 }
 
 TEST(RaceCardSort, ServiceMarkWeights)

@@ -178,7 +178,7 @@ TEST(RaceCardView, RunCellColoursAndBordersAsModelAndPainting)
     }
 
     // "総合": bold, red for ◎ and green for the others.
-    const int top = race.store.markedHorseNumbers[0];
+    const int top = race.evaluation.markedHorseNumbers[0];
     for (int h = 1; h <= 3; ++h) {
         const QModelIndex overall = shown.index(h, CardColumn::Overall);
         EXPECT_TRUE(qvariant_cast<QFont>(overall.data(Qt::FontRole)).bold());
@@ -251,7 +251,7 @@ TEST(RaceCardView, HeaderClicksReorderTheRows)
 
     shown.clickHeader(CardColumn::Overall);  // the mark order again
     EXPECT_EQ(shown.column(CardColumn::Mark), marksInRankOrder);
-    EXPECT_EQ(shown.view.card().runner(race.store.markedHorseNumbers[0]).cells[CardColumn::Mark].text, "◎");
+    EXPECT_EQ(shown.view.card().runner(race.evaluation.markedHorseNumbers[0]).cells[CardColumn::Mark].text, "◎");
     EXPECT_EQ(reordered, 2);
 }
 
