@@ -20,6 +20,8 @@ public:
     void setProgress(int percent, const QString& text) override { inner_.setProgress(percent, text); }
     bool cancelRequested() override { return cancel_ || inner_.cancelRequested(); }
     void processEvents() override { inner_.processEvents(); }
+    void beginBulk(const QString& text) override { inner_.beginBulk(text); }
+    void endBulk() override { inner_.endBulk(); }
 private:
     Progress& inner_;
     const bool& cancel_;

@@ -273,6 +273,7 @@ StoreResult IndexDatabase::storeDayIndices(const RaceDayStore& store, const Stor
     result.ran = true;
     const int remembered = store.currentRace;
     const QString progressText = QString::fromUtf8(kBulkProgressText);
+    const BulkScope bulk(progress, progressText);
     progress.setProgress(0, progressText);
 
     for (int r = 0; r < store.raceCount && r < store.races.size(); ++r) {
@@ -318,6 +319,7 @@ StoreResult IndexDatabase::storeComments(const RaceDayStore& store, const QStrin
     result.ran = true;
     const int remembered = store.currentRace;
     const QString progressText = QString::fromUtf8(kBulkProgressText);
+    const BulkScope bulk(progress, progressText);
     progress.setProgress(0, progressText);
 
     // The inserts go in transactions of kCommentBatch lines, each insert standing or

@@ -532,21 +532,26 @@ void MainWindow::closeProgressWindow(ProgressWindow* window)
 
 void MainWindow::setProgress(int percent, const QString& text)
 {
-    ProgressWindow* progress = ProgressWindow::current();
-    if (!progress && percent >= 0 && text == QString::fromUtf8(kBulkProgressText)) {
-        // The store of a new day into the index database.
-        autoProgress_ = openProgressWindow();
-        progress = autoProgress_;
-    }
-    if (progress) {
+    if (ProgressWindow* progress = ProgressWindow::current()) {
         progress->setProgress(percent, QString());  // the window shows the bulk text itself
-        if (percent < 0 && progress == autoProgress_)
-            closeProgressWindow(autoProgress_);
         return;
     }
     gauge_->setValue(qBound(0, percent, 100));
     gauge_->setTextVisible(percent >= 0 && !text.isEmpty());
     gauge_->setFormat(percent >= 0 ? text : QString());
+}
+
+void MainWindow::beginBulk(const QString&)
+{
+    // The store of a new day into the index database, inside loading an archive.
+    if (!ProgressWindow::current())
+        autoProgress_ = openProgressWindow();
+}
+
+void MainWindow::endBulk()
+{
+    if (autoProgress_)
+        closeProgressWindow(autoProgress_);
 }
 
 bool MainWindow::cancelRequested()

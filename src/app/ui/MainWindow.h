@@ -16,9 +16,8 @@
 // Bulk work drives the progress window ProgressWindow, which hides the main window while
 // it lives and shows it again afterwards: the commands that start bulk work (bulk
 // load, the bulk exports) open it around the work; the index database's store of a
-// new day, which the session runs inside loading an archive, opens it on its first
-// gauge step (its text is the bulk text) and closes it on its reset. "中止する(&A)"
-// sets the session's cancel flag.
+// new day, which the session runs inside loading an archive, opens it through its bulk
+// scope (Progress::beginBulk / endBulk). "中止する(&A)" sets the session's cancel flag.
 
 #include "app/RaceSession.h"
 #include "racecard/RaceCard.h"
@@ -69,6 +68,8 @@ public:
     void setProgress(int percent, const QString& text) override;
     bool cancelRequested() override;
     void processEvents() override;
+    void beginBulk(const QString& text) override;
+    void endBulk() override;
 
     int skin() const { return skin_; }
     bool stayOnTop() const { return stayOnTop_; }
