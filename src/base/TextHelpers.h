@@ -10,6 +10,12 @@
 
 namespace corvane {
 
+// A text written in the source as UTF-8 (the program's Japanese texts).
+inline QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
 // --- numbers from text -------------------------------------------------------
 // Integer syntax: optional leading blanks, optional sign, decimal digits. Anything
 // else (trailing blanks included) is not an integer.

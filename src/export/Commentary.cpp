@@ -1,4 +1,5 @@
 #include "export/Commentary.h"
+#include "base/TextHelpers.h"
 
 #include <QStringList>
 
@@ -11,10 +12,6 @@ namespace {
 constexpr int kCommentaryRows = 7;
 constexpr std::array<const char*, kCommentaryRows> kMarks = {"◎", "○", "▲", "△", "×", "×", "×"};
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // The card's rows 1 … 7 in display order, as the fragments read them.
 class CardRows {

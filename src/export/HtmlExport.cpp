@@ -14,7 +14,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 // Bytes 1-4 of titleLine2: the venue name (two full-width characters).
 QString venueNameOf(const RaceTexts& race)
@@ -38,7 +37,7 @@ struct GroupSections {
 
 GroupSections raceSections(RaceSource& source, const QList<VenueGroup>& groups)
 {
-    const QString backToTop = utf8(
+    const QString backToTop = u8(
         "<BR><HR align=\"left\" width=\"560\" size=\"1\"><TABLE WIDTH=\"560\" BORDER=\"0\" CELLSPACING=\"0\" "
         "CELLPADDING=\"0\"><TR><TD ALIGN=\"RIGHT\"><font size=\"2\"><a href=\"#a0\">トップメニュー</a></font></TD>"
         "</TR></TABLE><BR>");
@@ -80,7 +79,7 @@ GroupSections raceSections(RaceSource& source, const QList<VenueGroup>& groups)
 
 QString bulkPageTop()
 {
-    return htmlPageHead(utf8(kHtmlBulkTitle), QStringLiteral("#FFFFFF")) + QStringLiteral("<a name=\"a0\"></a>") + kCrLf;
+    return htmlPageHead(u8(kHtmlBulkTitle), QStringLiteral("#FFFFFF")) + QStringLiteral("<a name=\"a0\"></a>") + kCrLf;
 }
 
 QString resultBlock(const QString& sections)
@@ -119,18 +118,18 @@ QString htmlDateStem(const RaceTexts& race)
 QString htmlSingleRaceFileName(const RaceDayStore& store, int raceIndex)
 {
     const RaceTexts& race = store.race(raceIndex);
-    return htmlDateStem(race) + venueNameOf(race) + QString::number(raceNumberOf(race)) + utf8(kHtmlDefaultExtension);
+    return htmlDateStem(race) + venueNameOf(race) + QString::number(raceNumberOf(race)) + u8(kHtmlDefaultExtension);
 }
 
 QString htmlJoinedFileName(const RaceDayStore& store)
 {
-    return QStringLiteral("qvp") + htmlDateStem(store.race(0)) + utf8(kHtmlDefaultExtension);
+    return QStringLiteral("qvp") + htmlDateStem(store.race(0)) + u8(kHtmlDefaultExtension);
 }
 
 QString htmlVenueFileName(const RaceDayStore& store, const QString& letter)
 {
     return QStringLiteral("qvp") + htmlDateStem(store.race(0)) + QStringLiteral("_") + letter
-           + utf8(kHtmlDefaultExtension);
+           + u8(kHtmlDefaultExtension);
 }
 
 QString creditLinkAddress(const DeploySettings& deploy) { return deploy.homePage; }
@@ -168,22 +167,22 @@ QString venueHeaderColour(int group)
 QString htmlVenueIndexTable(const VenueGroup& group, int groupNumber)
 {
     QString table =
-        utf8("<table width=\"250\" border=\"0\" cellpadding=\"2\" cellspacing=\"1\" CLASS=\"small\"><tr><td "
+        u8("<table width=\"250\" border=\"0\" cellpadding=\"2\" cellspacing=\"1\" CLASS=\"small\"><tr><td "
              "colspan=\"2\" align=\"center\" bgcolor=\"")
-        + venueHeaderColour(groupNumber) + utf8("\"><b><font color=\"#FFFFFF\">") + htmlText(group.venueName)
-        + utf8("</font></b></td></tr>") + kCrLf;
-    table += utf8("<tr><td width=\"20\" height=\"20\" align=\"center\" bgcolor=\"#CCCCCC\"><div "
+        + venueHeaderColour(groupNumber) + u8("\"><b><font color=\"#FFFFFF\">") + htmlText(group.venueName)
+        + u8("</font></b></td></tr>") + kCrLf;
+    table += u8("<tr><td width=\"20\" height=\"20\" align=\"center\" bgcolor=\"#CCCCCC\"><div "
                   "align=\"center\"><b>Ｒ</b></div></td><td width=\"230\" height=\"20\" align=\"center\" "
                   "bgcolor=\"#CCCCCC\"><b>レース名</b></td></tr>")
              + kCrLf;
     for (int k = 1; k <= group.races.size(); ++k) {
-        table += utf8("<tr><td width=\"20\" height=\"20\" align=\"center\" bgcolor=\"#CCCCCC\"><div "
+        table += u8("<tr><td width=\"20\" height=\"20\" align=\"center\" bgcolor=\"#CCCCCC\"><div "
                       "align=\"center\"><font color=\"#000000\">")
                  + QString::number(k)
-                 + utf8("</font></div></td><td width=\"230\" height=\"20\" bgcolor=\"#EEEEEE\"><font "
+                 + u8("</font></div></td><td width=\"230\" height=\"20\" bgcolor=\"#EEEEEE\"><font "
                         "color=\"#000000\"><a HREF=\"#")
-                 + group.anchor(k) + utf8("\">") + htmlText(group.races.at(k - 1).conditionLine)
-                 + utf8("</a></font></td></tr>") + kCrLf;
+                 + group.anchor(k) + u8("\">") + htmlText(group.races.at(k - 1).conditionLine)
+                 + u8("</a></font></td></tr>") + kCrLf;
     }
     table += QStringLiteral("</table>") + kCrLf;
     return table;
@@ -193,7 +192,7 @@ QString htmlVenueIndexTable(const VenueGroup& group, int groupNumber)
 
 QString htmlSingleRacePage(const QString& raceSection, const QString& creditLinkAddress)
 {
-    QString page = htmlPageHead(utf8(kHtmlSingleRaceTitle), QStringLiteral("#EEEEEE"));
+    QString page = htmlPageHead(u8(kHtmlSingleRaceTitle), QStringLiteral("#EEEEEE"));
     page += QStringLiteral("<CENTER>") + kCrLf + QStringLiteral("<BR>") + kCrLf;
     page += raceSection;
     page += QStringLiteral("<BR>") + kCrLf;
@@ -249,9 +248,9 @@ HtmlBulkPages buildHtmlJoinedPage(RaceSource& source)
     for (int g = 0; g < groups.size(); ++g) {
         const QString& x = groups.at(g).letter;
         text += QStringLiteral("<td width=\"250\" valign=\"top\">") + kCrLf;
-        text += utf8("<!-- テーブル") + x + utf8(" ここから -->") + kCrLf;
+        text += u8("<!-- テーブル") + x + u8(" ここから -->") + kCrLf;
         text += htmlVenueIndexTable(groups.at(g), g);
-        text += utf8("<!-- テーブル") + x + utf8(" ここまで -->") + kCrLf;
+        text += u8("<!-- テーブル") + x + u8(" ここまで -->") + kCrLf;
         text += QStringLiteral("</td>") + kCrLf;
     }
     text += QStringLiteral("</tr></table>") + kCrLf;

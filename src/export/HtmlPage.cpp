@@ -1,5 +1,6 @@
 #include "export/HtmlPage.h"
 
+#include "base/TextHelpers.h"
 #include "export/RaceSource.h"
 #include "base/SjisCodec.h"
 
@@ -8,7 +9,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 QString hexColour(const RgbColour& c)
 {
@@ -38,13 +38,13 @@ QString withCommaBlanks(const QString& text)
 
 QString labelCell(const char* betType)
 {
-    return utf8("<TD ALIGN=\"CENTER\" BGCOLOR=\"#B9B9B9\" WIDTH=\"50\" NOWRAP><FONT COLOR=\"#FFFFFF\">") + utf8(betType)
-           + utf8("</FONT></TD>");
+    return u8("<TD ALIGN=\"CENTER\" BGCOLOR=\"#B9B9B9\" WIDTH=\"50\" NOWRAP><FONT COLOR=\"#FFFFFF\">") + u8(betType)
+           + u8("</FONT></TD>");
 }
 
 QString wideCell(const QString& content)
 {
-    return utf8("<TD COLSPAN=\"3\" BGCOLOR=\"#FFFFFF\" NOWRAP>") + content + utf8("</TD>");
+    return u8("<TD COLSPAN=\"3\" BGCOLOR=\"#FFFFFF\" NOWRAP>") + content + u8("</TD>");
 }
 
 // The pair texts up to the first empty slot, escaped, joined by a full-width blank.
@@ -57,7 +57,7 @@ QString pairList(const std::array<QString, N>& slotTexts)
             break;
         pairs << htmlText(pair);
     }
-    return pairs.join(utf8("　"));
+    return pairs.join(u8("　"));
 }
 
 QString cardCell(const HtmlCellStyle& style, const QString& text, int width)
@@ -112,7 +112,7 @@ QString cellStyleDeclaration(const HtmlCellStyle& style)
                 + hexColour(style.look.text) + QStringLiteral(";font-size:9pt;");
     if (style.look.bold)
         d += QStringLiteral("font-weight: bold;");
-    d += style.headerFont ? utf8("font-family: ＭＳ Ｐゴシック;") : utf8("font-family: ＭＳ ゴシック;");
+    d += style.headerFont ? u8("font-family: ＭＳ Ｐゴシック;") : u8("font-family: ＭＳ ゴシック;");
     if (style.alignment == CellAlignment::Centre)
         d += QStringLiteral("text-align: center;");
     else if (style.alignment == CellAlignment::Right)
@@ -126,7 +126,7 @@ int cellStyleClassOf(const HtmlCellStyle& style)
     static const std::array<QString, kCellStyleClassCount> declarations = [] {
         std::array<QString, kCellStyleClassCount> d;
         for (int n = 0; n < kCellStyleClassCount; ++n)
-            d[static_cast<std::size_t>(n)] = utf8(cellStyleClasses[static_cast<std::size_t>(n)]);
+            d[static_cast<std::size_t>(n)] = u8(cellStyleClasses[static_cast<std::size_t>(n)]);
         return d;
     }();
     const QString declaration = cellStyleDeclaration(style);
@@ -200,7 +200,7 @@ QString htmlPageHead(const QString& title, const QString& background)
         QStringLiteral("#result { width: 650px;\tpadding-left: 45px;}"),
     });
     for (int n = 0; n < kCellStyleClassCount; ++n)
-        head += QStringLiteral(".c%1 ").arg(n) + utf8(cellStyleClasses[static_cast<std::size_t>(n)]) + kCrLf;
+        head += QStringLiteral(".c%1 ").arg(n) + u8(cellStyleClasses[static_cast<std::size_t>(n)]) + kCrLf;
     head += lines({
         QStringLiteral("-->"),
         QStringLiteral("</STYLE>"),
@@ -218,8 +218,8 @@ QString htmlPageTail()
 
 QString htmlBetRows(const RecommendedBets& bets, const OpenBetPanels& openPanels)
 {
-    const QString pickCell = utf8("<TD BGCOLOR=\"#FFFFFF\" WIDTH=\"130\" NOWRAP>");
-    const QString blank = utf8("　");
+    const QString pickCell = u8("<TD BGCOLOR=\"#FFFFFF\" WIDTH=\"130\" NOWRAP>");
+    const QString blank = u8("　");
     QString rows;
     auto group = [&rows](std::initializer_list<QString> cells) {
         rows += QStringLiteral("<TR>") + kCrLf;
@@ -228,8 +228,8 @@ QString htmlBetRows(const RecommendedBets& bets, const OpenBetPanels& openPanels
         rows += QStringLiteral("</TR>") + kCrLf;
     };
     if (openPanels[WinPlacePanel]) {
-        group({labelCell("単勝"), pickCell + withCommaBlanks(bets.winPick) + utf8("</TD>"), labelCell("複勝"),
-               pickCell + withCommaBlanks(bets.placePick) + utf8("</TD>")});
+        group({labelCell("単勝"), pickCell + withCommaBlanks(bets.winPick) + u8("</TD>"), labelCell("複勝"),
+               pickCell + withCommaBlanks(bets.placePick) + u8("</TD>")});
     }
     if (openPanels[QuinellaPanel])
         group({labelCell("馬連"), wideCell(pairList(bets.quinellaPairs))});
@@ -273,28 +273,28 @@ QString htmlRaceSection(const RaceTexts& race, const RaceEvaluation& evaluation,
                         const RaceCard& card)
 {
     QString section = lines({
-        utf8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\">"),
-        utf8("<TR>"),
-        utf8("<TD NOWRAP>"),
-        utf8("<SPAN CLASS=\"small\">") + htmlText(race.titleLine1) + utf8("<BR>") + htmlText(race.titleLine2)
-            + utf8("  (勝負度：") + htmlText(evaluation.confidence) + utf8(")</SPAN><BR><BR>"),
-        utf8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"360\">"),
-        utf8("<TR>"),
-        utf8("<TD BGCOLOR=\"#999999\"><TABLE CELLPADDING=\"2\" CELLSPACING=\"1\" BORDER=\"0\" WIDTH=\"100%\" "
+        u8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\">"),
+        u8("<TR>"),
+        u8("<TD NOWRAP>"),
+        u8("<SPAN CLASS=\"small\">") + htmlText(race.titleLine1) + u8("<BR>") + htmlText(race.titleLine2)
+            + u8("  (勝負度：") + htmlText(evaluation.confidence) + u8(")</SPAN><BR><BR>"),
+        u8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"360\">"),
+        u8("<TR>"),
+        u8("<TD BGCOLOR=\"#999999\"><TABLE CELLPADDING=\"2\" CELLSPACING=\"1\" BORDER=\"0\" WIDTH=\"100%\" "
            "CLASS=\"small\">"),
     });
     section += htmlBetRows(evaluation.bets, openPanels);
     section += lines({
-        utf8("</TABLE></TD>"),
-        utf8("</TR>"),
-        utf8("</TABLE>"),
-        utf8("<BR>"),
-        utf8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"560\">"),
-        utf8("<TR>"),
-        utf8("<TD BGCOLOR=\"#999999\">"),
+        u8("</TABLE></TD>"),
+        u8("</TR>"),
+        u8("</TABLE>"),
+        u8("<BR>"),
+        u8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"560\">"),
+        u8("<TR>"),
+        u8("<TD BGCOLOR=\"#999999\">"),
     });
     section += htmlRaceCardTable(card);
-    section += lines({utf8("</TD>"), utf8("</TR>"), utf8("</TABLE>"), utf8("</TD>"), utf8("</TR>"), utf8("</TABLE>")});
+    section += lines({u8("</TD>"), u8("</TR>"), u8("</TABLE>"), u8("</TD>"), u8("</TR>"), u8("</TABLE>")});
     return section;
 }
 

@@ -7,10 +7,6 @@ namespace corvane {
 
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 SaveProposal textProposal(const QString& name)
 {

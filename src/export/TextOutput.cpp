@@ -9,10 +9,6 @@ namespace corvane {
 
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 const QString& cellText(const RaceCardRow& row, int column)
 {

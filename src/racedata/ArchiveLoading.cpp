@@ -1,5 +1,6 @@
 #include "racedata/ArchiveLoading.h"
 
+#include "base/TextHelpers.h"
 #include "racedata/DayFiles.h"
 #include "base/SjisCodec.h"
 
@@ -20,7 +21,6 @@ const char* const ArchiveLoader::kNotDataArchiveMessage =
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QString fileNameOf(const QString& path)
 {

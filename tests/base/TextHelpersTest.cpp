@@ -17,7 +17,6 @@ static void printTo(const QString& s, std::ostream* os)
 }
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 // --- numbers from text -------------------------------------------------------------

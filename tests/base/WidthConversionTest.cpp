@@ -1,4 +1,5 @@
 #include "base/WidthConversion.h"
+#include "base/TextHelpers.h"
 #include "base/SjisCodec.h"
 
 #include <QStringList>
@@ -16,7 +17,6 @@ static void printTo(const QString& s, std::ostream* os)
 }
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 struct Pair {
     const char* in;

@@ -47,7 +47,6 @@ using namespace corvane;
 
 namespace {
 
-QString U(const char* text) { return QString::fromUtf8(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 std::string S(const QStringList& list) { return "[" + list.join(QStringLiteral(" | ")).toStdString() + "]"; }
 
@@ -79,7 +78,7 @@ const char* const kProfileFile =
 CustomProfile optionsProfile()
 {
     CustomProfile p;
-    p.name = U(kProfileName);
+    p.name = u8(kProfileName);
     p.interval = true;
     p.intervalDays = QStringLiteral("60");
     p.intervalValue = QStringLiteral("7.5");
@@ -261,7 +260,7 @@ QString venueOf(const Day& day, int r) { return sjis::leftBytes(day.store.race(r
 int raceNumberOf(const Day& day, int r) { return day.store.headerLines.at(r).mid(10, 2).toInt(); }
 int runnersOf(const Day& day, int r) { return day.store.race(r).runnerCountText.trimmed().toInt(); }
 QString confidenceOf(const Day& day, int r) { return rateConfidence(day.store, r); }
-bool hasProposal(const RaceEvaluation& ev) { return ev.bets.winPick != U(kNoBet); }
+bool hasProposal(const RaceEvaluation& ev) { return ev.bets.winPick != u8(kNoBet); }
 const QString& cellOf(const RaceCard& card, int row, int column)
 {
     return card.rowAt(row).cells[static_cast<std::size_t>(column)].text;
@@ -303,24 +302,24 @@ int pointsOf(const QString& formationText)
 // The recommended-bet summary lines, long or short form, for the open panels.
 QStringList summaryLines(const RecommendedBets& b, const OpenBetPanels& open, bool shortForm)
 {
-    if (b.winPick == U(kNoBet))
-        return {shortForm ? U("データ充足率に満たず推奨馬券なし") : U("データ充足率が規定に満たないため推奨馬券はありません")};
+    if (b.winPick == u8(kNoBet))
+        return {shortForm ? u8("データ充足率に満たず推奨馬券なし") : u8("データ充足率が規定に満たないため推奨馬券はありません")};
     const auto joined = [](const QStringList& list) { return list.join(QStringLiteral("  ")); };
     QStringList lines;
     if (open[WinPlacePanel]) {
-        lines << (shortForm ? U("単勝：") + b.winPick + U(" 複勝：") + b.placePick
-                            : U("  単勝：") + b.winPick + U("  複勝：") + b.placePick);
+        lines << (shortForm ? u8("単勝：") + b.winPick + u8(" 複勝：") + b.placePick
+                            : u8("  単勝：") + b.winPick + u8("  複勝：") + b.placePick);
     }
     if (open[QuinellaPanel])
-        lines << (shortForm ? U("馬連：") : U("  馬連：")) + joined(pairs(b.quinellaPairs));
+        lines << (shortForm ? u8("馬連：") : u8("  馬連：")) + joined(pairs(b.quinellaPairs));
     if (open[ExactaPanel])
-        lines << (shortForm ? U("馬単：") : U("  馬単：")) + joined(pairs(b.exactaPairs));
+        lines << (shortForm ? u8("馬単：") : u8("  馬単：")) + joined(pairs(b.exactaPairs));
     if (open[WidePanel])
-        lines << U("ワイド：") + joined(pairs(b.widePairs));
+        lines << u8("ワイド：") + joined(pairs(b.widePairs));
     if (open[TrioPanel])
-        lines << (shortForm ? U("3連複：") : U(" 3連複：")) + b.trioLabel + u' ' + b.trioText;
+        lines << (shortForm ? u8("3連複：") : u8(" 3連複：")) + b.trioLabel + u' ' + b.trioText;
     if (open[TrifectaPanel])
-        lines << (shortForm ? U("3連単：") : U(" 3連単：")) + b.trifectaLabel + u' ' + b.trifectaText;
+        lines << (shortForm ? u8("3連単：") : u8(" 3連単：")) + b.trifectaLabel + u' ' + b.trifectaText;
     return lines;
 }
 
@@ -339,10 +338,10 @@ QString tableLine(const RaceCard& card, int row)
 QStringList raceTextLines(const Day& day, const Evaluated& e, const OpenBetPanels& open, int r, bool withTable)
 {
     const RaceTexts& t = day.store.race(r);
-    QStringList lines{t.titleLine1, t.titleLine2 + U(" (勝負度：") + confidenceOf(day, r) + u')', QString()};
+    QStringList lines{t.titleLine1, t.titleLine2 + u8(" (勝負度：") + confidenceOf(day, r) + u')', QString()};
     lines << summaryLines(e.ev.at(r).bets, open, false) << QString();
     if (withTable) {
-        lines << U("番   馬          名   斤量 騎  手  5前  4前  3前  2前  1前  総 合 印");
+        lines << u8("番   馬          名   斤量 騎  手  5前  4前  3前  2前  1前  総 合 印");
         for (int row = 0; row < runnersOf(day, r); ++row)
             lines << tableLine(e.cards.at(r), row);
     }
@@ -453,7 +452,7 @@ void checkRaceBetLines(const QStringList& lines, const Day& day, int r, const Ra
     const int trioPoints = proposal && open[TrioPanel] ? pointsOf(b.trioText) : 0;
     EXPECT_EQ(trio.size(), trioPoints) << S(b.trioLabel + b.trioText);
     EXPECT_EQ(QSet<QString>(trio.begin(), trio.end()).size(), trio.size()) << "repeated trio lines";
-    const bool trioAxis = b.trioLabel == U("[軸1頭流し]");
+    const bool trioAxis = b.trioLabel == u8("[軸1頭流し]");
     const QSet<int> trioRanks = ranked(trioAxis ? (trioPoints == 10 ? 6 : 5) : (trioPoints == 10 ? 5 : 4));
     for (const QString& t : trio) {
         const auto h = horsesOf(t);
@@ -476,9 +475,9 @@ void checkRaceBetLines(const QStringList& lines, const Day& day, int r, const Ra
         for (int x : h) {
             EXPECT_TRUE(inTrifecta.contains(x)) << S(t);
         }
-        if (b.trifectaLabel == U("[軸1頭1着流し]")) {
+        if (b.trifectaLabel == u8("[軸1頭1着流し]")) {
             EXPECT_EQ(h[0], marks[0]) << "the axis horse not first: " << S(t);
-        } else if (b.trifectaLabel == U("[軸1頭1,2着流し]")) {
+        } else if (b.trifectaLabel == u8("[軸1頭1,2着流し]")) {
             EXPECT_TRUE(h[0] == marks[0] || h[1] == marks[0]) << "the axis horse not first or second: " << S(t);
         } else {
             EXPECT_TRUE(h[0] == marks[0] || h[1] == marks[0] || h[2] == marks[0]) << "no axis horse: " << S(t);
@@ -498,7 +497,7 @@ void checkKmiDay(const Check& c)
     const QString name = QStringLiteral("qvw") + c.day.yymmdd() + QStringLiteral(".kmi");
     if (c.variant == TrioClosed) {  // the bulk file wants every panel open
         EXPECT_EQ(c.run.exitCode, 1);
-        EXPECT_TRUE(c.run.err.contains(U("すべての買い目を表示した状態にする必要があります"))) << S(c.run.err);
+        EXPECT_TRUE(c.run.err.contains(u8("すべての買い目を表示した状態にする必要があります"))) << S(c.run.err);
         EXPECT_TRUE(QDir(c.folder).entryList(QDir::Files).isEmpty());
         return;
     }
@@ -532,7 +531,7 @@ void checkIdx(const Check& c)
     const QString name = QStringLiteral("qvw") + c.day.yymmdd() + QStringLiteral(".idx");
     if (!expectWritten(c, {name}))
         return;
-    QStringList want{U("QV指数")};
+    QStringList want{u8("QV指数")};
     for (int r = 0; r < c.day.store.raceCount; ++r) {
         const QString key = raceKey(c.day, r);
         const QString race = key.left(2) + u',' + key.mid(2, 8) + u',' + key.mid(10, 2) + u',';
@@ -571,8 +570,8 @@ void checkMailMagazine(const Check& c, bool pc)
     QStringList want;
     for (int r = 0; r < c.day.store.raceCount; ++r) {
         const RaceTexts& t = c.day.store.race(r);
-        want << (pc ? t.titleLine2 + U(" (勝負度：") + confidenceOf(c.day, r) + u')'
-                    : sjis::leftBytes(t.titleLine2, 7) + U(" 勝負度") + confidenceOf(c.day, r));
+        want << (pc ? t.titleLine2 + u8(" (勝負度：") + confidenceOf(c.day, r) + u')'
+                    : sjis::leftBytes(t.titleLine2, 7) + u8(" 勝負度") + confidenceOf(c.day, r));
         want << summaryLines(c.e.ev.at(r).bets, c.open, !pc) << QString();
     }
     expectLines(fileLines(c.folder + u'/' + name), want, name);
@@ -585,14 +584,14 @@ void checkSummary(const Check& c)
         return;
     const QStringList got = fileLines(c.folder + u'/' + name);
     ASSERT_GE(got.size(), 5);
-    EXPECT_TRUE(got.at(0).startsWith(U("From:     QV予想 <")) && got.at(0).endsWith(u'>')) << S(got.at(0));
-    EXPECT_TRUE(got.at(1).startsWith(U("To:       "))) << S(got.at(1));
+    EXPECT_TRUE(got.at(0).startsWith(u8("From:     QV予想 <")) && got.at(0).endsWith(u'>')) << S(got.at(0));
+    EXPECT_TRUE(got.at(1).startsWith(u8("To:       "))) << S(got.at(1));
 
     static const std::array<const char*, 7> weekdays = {"(月)", "(火)", "(水)", "(木)", "(金)", "(土)", "(日)"};
     const QDate d = c.day.plan.date;
     const QString date = QStringLiteral("%1/%2/%3").arg(d.year()).arg(d.month()).arg(d.day())
-                         + U(weekdays[static_cast<std::size_t>(d.dayOfWeek() - 1)]);
-    QStringList want{got.at(0), got.at(1), U("Bcc:      "), U("Subject:  [1/2] 明日の予想"), QString()};
+                         + u8(weekdays[static_cast<std::size_t>(d.dayOfWeek() - 1)]);
+    QStringList want{got.at(0), got.at(1), u8("Bcc:      "), u8("Subject:  [1/2] 明日の予想"), QString()};
     QStringList special;
     for (int r = 0; r < c.day.store.raceCount; ++r) {
         const RaceTexts& t = c.day.store.race(r);
@@ -608,11 +607,11 @@ void checkSummary(const Check& c)
         else
             for (const QString& p : quinella)
                 list += u' ' + QString(p).remove(u'-');
-        want << QString::number(raceNumberOf(c.day, r)) + U("R ") + list + U(" (") + confidenceOf(c.day, r) + u')';
+        want << QString::number(raceNumberOf(c.day, r)) + u8("R ") + list + u8(" (") + confidenceOf(c.day, r) + u')';
         if (t.shortRaceName.isEmpty())
             continue;
         special << sjis::leftBytes(t.titleLine2, 7) + u' ' + t.shortRaceName
-                << U("3連単：") + b.trifectaLabel + u' ' + b.trifectaText;
+                << u8("3連単：") + b.trifectaLabel + u' ' + b.trifectaText;
         const RaceCard& card = c.e.cards.at(r);
         for (int row = 0; row < card.rowCount(); ++row) {
             QStringList cells;
@@ -620,13 +619,13 @@ void checkSummary(const Check& c)
                 cells << cellOf(card, row, col);
             for (int col = CardColumn::FirstRun; col <= CardColumn::LastRun; ++col)
                 cells << cellOf(card, row, col);
-            special << (cells.join(u' ') + U(" (") + cellOf(card, row, CardColumn::Overall) + U(") ")
+            special << (cells.join(u' ') + u8(" (") + cellOf(card, row, CardColumn::Overall) + u8(") ")
                         + cellOf(card, row, CardColumn::Mark))
                            .trimmed();
         }
         special << QString();
     }
-    want << U("---以下特別レースのみ指数&3連単買い目掲載---") << special << QString() << QStringLiteral("--//");
+    want << u8("---以下特別レースのみ指数&3連単買い目掲載---") << special << QString() << QStringLiteral("--//");
     expectLines(got, want, name);
 }
 
@@ -649,31 +648,31 @@ void checkMobile(const Check& c)
     for (int r = 0; r < c.day.store.raceCount; ++r) {
         const RaceTexts& t = c.day.store.race(r);
         const RaceEvaluation& ev = c.e.ev.at(r);
-        if (t.surfaceText == U("障") || ev.markedHorseNumbers[0] == 0)
+        if (t.surfaceText == u8("障") || ev.markedHorseNumbers[0] == 0)
             continue;  // jump races and races nobody was ranked in are left out
         ++blocks;
         const RecommendedBets& b = ev.bets;
         QString bets;
         if (!hasProposal(ev)) {
-            bets = end + U("推奨馬券はありません") + br + end + br + end;
+            bets = end + u8("推奨馬券はありません") + br + end + br + end;
         } else {
             if (c.open[WinPlacePanel])
-                bets += end + U("単勝:") + b.winPick + U(" 複勝:") + b.placePick + br;
+                bets += end + u8("単勝:") + b.winPick + u8(" 複勝:") + b.placePick + br;
             if (c.open[QuinellaPanel])
-                bets += end + U("馬連:") + fourALine(pairs(b.quinellaPairs)) + br;
+                bets += end + u8("馬連:") + fourALine(pairs(b.quinellaPairs)) + br;
             if (c.open[ExactaPanel])
-                bets += end + U("馬単:") + fourALine(pairs(b.exactaPairs)) + br;
+                bets += end + u8("馬単:") + fourALine(pairs(b.exactaPairs)) + br;
             if (c.open[WidePanel])
-                bets += end + U("ﾜｲﾄﾞ:") + pairs(b.widePairs).join(u' ') + br;
+                bets += end + u8("ﾜｲﾄﾞ:") + pairs(b.widePairs).join(u' ') + br;
             if (c.open[TrioPanel])
-                bets += end + U("3連複:") + systemHalfWidth(b.trioLabel) + br + end + b.trioText + br;
+                bets += end + u8("3連複:") + systemHalfWidth(b.trioLabel) + br + end + b.trioText + br;
             if (c.open[TrifectaPanel])
-                bets += end + U("3連単:") + systemHalfWidth(b.trifectaLabel) + br + end + b.trifectaText + br + end + br
+                bets += end + u8("3連単:") + systemHalfWidth(b.trifectaLabel) + br + end + b.trifectaText + br + end + br
                         + end;
         }
-        want += venueOf(c.day, r) + t.raceNumberText + U("R ") + t.displayTitle + br + end + t.surfaceText
-                + t.distanceText + U("m (勝負度:") + confidenceOf(c.day, r) + u')' + br + end + br + bets
-                + U("番 馬名 騎手 直前   総合 印") + br + end;
+        want += venueOf(c.day, r) + t.raceNumberText + u8("R ") + t.displayTitle + br + end + t.surfaceText
+                + t.distanceText + u8("m (勝負度:") + confidenceOf(c.day, r) + u')' + br + end + br + bets
+                + u8("番 馬名 騎手 直前   総合 印") + br + end;
         const RaceCard& card = c.e.cards.at(r);
         for (int i = 1; i <= runnersOf(c.day, r); ++i) {
             const auto cell = [&](int column) { return cellOf(card, i - 1, column); };
@@ -730,7 +729,7 @@ void checkHtmlSection(const QString& section, const Day& day, const Evaluated& e
     const RaceTexts& t = day.store.race(r);
     static const QRegularExpression titles(QStringLiteral("<SPAN CLASS=\"small\">[^\r\n]*\r\n"));
     EXPECT_EQ(S(titles.match(section).captured(0)), S(QStringLiteral("<SPAN CLASS=\"small\">") + html(t.titleLine1)
-                                                     + QStringLiteral("<BR>") + html(t.titleLine2) + U("  (勝負度：")
+                                                     + QStringLiteral("<BR>") + html(t.titleLine2) + u8("  (勝負度：")
                                                      + confidenceOf(day, r) + QStringLiteral(")</SPAN><BR><BR>\r\n")))
         << "the title lines with the confidence";
     const RecommendedBets& b = e.ev.at(r).bets;
@@ -742,12 +741,12 @@ void checkHtmlSection(const QString& section, const Day& day, const Evaluated& e
                                                                 {"3連複", TrioPanel},
                                                                 {"3連単", TrifectaPanel}}};
     for (const auto& [label, panel] : labels) {
-        const QString cell = QStringLiteral("<FONT COLOR=\"#FFFFFF\">") + U(label) + QStringLiteral("</FONT></TD>");
+        const QString cell = QStringLiteral("<FONT COLOR=\"#FFFFFF\">") + u8(label) + QStringLiteral("</FONT></TD>");
         EXPECT_EQ(section.count(cell), open[static_cast<std::size_t>(panel)] ? 1 : 0) << label;
     }
     if (open[TrioPanel]) {
         EXPECT_TRUE(section.contains(QStringLiteral("<TD COLSPAN=\"3\" BGCOLOR=\"#FFFFFF\" NOWRAP>") + html(b.trioLabel)
-                                     + U("　") + html(b.trioText).replace(u',', QStringLiteral(",&nbsp;"))
+                                     + u8("　") + html(b.trioText).replace(u',', QStringLiteral(",&nbsp;"))
                                      + QStringLiteral("</TD>")));
     }
 
@@ -829,7 +828,7 @@ void checkHtmlSectionsOfGroups(const QString& page, const Check& c, const QList<
         }
     }
     EXPECT_EQ(sections.size(), races);
-    EXPECT_EQ(page.count(U("<a href=\"#a0\">トップメニュー</a>")), races);
+    EXPECT_EQ(page.count(u8("<a href=\"#a0\">トップメニュー</a>")), races);
     EXPECT_EQ(page.count(QStringLiteral("<a name=\"a0\"></a>")), 1);
 }
 
@@ -840,7 +839,7 @@ void checkHtml(const Check& c)
     if (!expectWritten(c, {name}))
         return;
     const QString page = fileLines(c.folder + u'/' + name).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    expectPageFrame(page, U("Corvane for WUX Deluxe - 予想結果"), QStringLiteral("#EEEEEE"), name);
+    expectPageFrame(page, u8("Corvane for WUX Deluxe - 予想結果"), QStringLiteral("#EEEEEE"), name);
     checkHtmlSection(page, c.day, c.e, c.open, r);
     EXPECT_TRUE(page.contains(QStringLiteral("\">Corvane for WUX Deluxe</A></B></FONT> </TD>\r\n")));
 }
@@ -862,7 +861,7 @@ void checkHtmlVenues(const Check& c)
     for (int g = 0; g < groups.size(); ++g) {
         SCOPED_TRACE(S(names.at(g)));
         const QString page = pageOf(c.folder + u'/' + names.at(g));
-        expectPageFrame(page, U("Corvane メルマガサービス"), QStringLiteral("#FFFFFF"), names.at(g));
+        expectPageFrame(page, u8("Corvane メルマガサービス"), QStringLiteral("#FFFFFF"), names.at(g));
         EXPECT_EQ(page.count(QStringLiteral("<a HREF=\"#")), groups.at(g).size()) << "only its own venue's index";
         checkVenueIndex(page, c.day, groups.at(g), g);
         checkHtmlSectionsOfGroups(page, c, groups, {g});
@@ -876,13 +875,13 @@ void checkHtmlJoined(const Check& c)
         return;
     const QList<QList<int>> groups = venueGroupsOf(c.day);
     const QString page = pageOf(c.folder + u'/' + name);
-    expectPageFrame(page, U("Corvane メルマガサービス"), QStringLiteral("#FFFFFF"), name);
+    expectPageFrame(page, u8("Corvane メルマガサービス"), QStringLiteral("#FFFFFF"), name);
     EXPECT_TRUE(page.contains(QStringLiteral("<table width=\"%1\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>\r\n")
                                   .arg(250 * groups.size())));
     QList<int> all;
     for (int g = 0; g < groups.size(); ++g) {
         const QString x(QChar(u'a' + g));
-        EXPECT_TRUE(page.contains(U("<!-- テーブル") + x + U(" ここから -->\r\n")));
+        EXPECT_TRUE(page.contains(u8("<!-- テーブル") + x + u8(" ここから -->\r\n")));
         checkVenueIndex(page, c.day, groups.at(g), g);
         all << g;
     }
@@ -921,13 +920,13 @@ void checkManuscript(const Check& c)
         EXPECT_FALSE(page.contains(u'$')) << "a placeholder is left: " << S(page.left(300));
         QString box;
         for (int row = 0; row < 7; ++row) {
-            box += U(marks[static_cast<std::size_t>(row)]) + QString::number(ranked.at(row)->horseNumber) + u' '
+            box += u8(marks[static_cast<std::size_t>(row)]) + QString::number(ranked.at(row)->horseNumber) + u' '
                    + ranked.at(row)->name + (row < 6 ? QStringLiteral("<br>\r\n") : QStringLiteral("\r\n"));
         }
         EXPECT_TRUE(page.contains(QStringLiteral("<p>\r\n") + box + QStringLiteral("</p>\r\n"))) << "the marks box";
         const RunnerEvaluation* top = ranked.first();
-        EXPECT_TRUE(page.contains(k == 0 ? U("は総合指数1位(") + top->overallIndexShown() + U(")の") + top->name
-                                         : U("<P>◎は総合指数トップ(") + top->overallIndexShown() + U(")の") + top->name));
+        EXPECT_TRUE(page.contains(k == 0 ? u8("は総合指数1位(") + top->overallIndexShown() + u8(")の") + top->name
+                                         : u8("<P>◎は総合指数トップ(") + top->overallIndexShown() + u8(")の") + top->name));
     }
     const QString index = sjis::decode(readBytes(pages + QStringLiteral("/index.html")));
     EXPECT_FALSE(index.contains(u'$')) << S(index);
@@ -988,11 +987,11 @@ QString prepareDay(const DayPlan& plan, const QString& root, Day& day)
     if (plan.markup) {
         for (wuxgen::Race& race : model.races) {
             if (!race.name.isEmpty() && !race.jump) {
-                race.name = U(kMarkupRaceName);
+                race.name = u8(kMarkupRaceName);
                 break;
             }
         }
-        model.races.first().runners.first().name = U(kMarkupHorseName);
+        model.races.first().runners.first().name = u8(kMarkupHorseName);
     }
     wuxgen::OutputOptions output;
     output.pack = true;
@@ -1010,12 +1009,12 @@ QString prepareDay(const DayPlan& plan, const QString& root, Day& day)
     if (plan.markup) {
         bool found = false;
         for (int r = 0; r < day.store.raceCount; ++r)
-            found = found || day.store.race(r).conditionLine.contains(U("ローズ&リリー<S>"));
-        if (!found || day.store.entry(0).horseName().trimmed() != U(kMarkupHorseName))
+            found = found || day.store.race(r).conditionLine.contains(u8("ローズ&リリー<S>"));
+        if (!found || day.store.entry(0).horseName().trimmed() != u8(kMarkupHorseName))
             return QStringLiteral("the race and horse names with markup did not reach the day");
     }
     bool files = QDir().mkpath(day.data() + "Customize") && QDir().mkpath(day.data() + "Genko")
-                 && writeBytes(day.data() + "Customize/" + U(kProfileName) + ".ctm", kProfileFile);
+                 && writeBytes(day.data() + "Customize/" + u8(kProfileName) + ".ctm", kProfileFile);
     for (const auto& [name, text] : kTemplates)
         files = files && writeBytes(day.data() + "Genko/" + name, text);
     for (int copy = 1; copy < kVariantCount; ++copy) {
@@ -1068,7 +1067,7 @@ std::array<QMap<QString, CliRun>, kVariantCount> runEveryFormat(const Day& day)
             QDir().mkpath(folder);
             QStringList args{QStringLiteral("export"), QString::fromLatin1(f.name)};
             if (v == WithProfile)
-                args << QStringLiteral("--profile") << U(kProfileName);
+                args << QStringLiteral("--profile") << u8(kProfileName);
             if (v == TrioClosed)
                 args << QStringLiteral("--panels") << QStringLiteral("0,1,2,3,5");
             if (f.singleRace)
@@ -1098,7 +1097,7 @@ bool listsTrio(const Day& day, const char* format, int variant)
             for (const QString& line : text.split(QStringLiteral("\r\n")))
                 if (line.mid(12, 1) == QLatin1String("6"))
                     return true;
-        } else if (text.contains(U("3連複"))) {
+        } else if (text.contains(u8("3連複"))) {
             return true;
         }
     }
@@ -1196,9 +1195,9 @@ TEST(ExportAllFormatsExitCodes, WrittenFailedBadUsageAndNothingToOutput)
     };
     QList<Case> cases = {
         // nothing to output: a race without a proposal has no bet lines
-        {{"kmi", "--race", QString::number(noProposal), "-o", out + "/k.kmi"}, 3, U("出力する内容がありません")},
+        {{"kmi", "--race", QString::number(noProposal), "-o", out + "/k.kmi"}, 3, u8("出力する内容がありません")},
         // failures
-        {{"text", "--profile", U("無い名前"), "-o", out}, 1, U("カスタマイズファイル(*.ctm)が見つかりませんでした")},
+        {{"text", "--profile", u8("無い名前"), "-o", out}, 1, u8("カスタマイズファイル(*.ctm)が見つかりませんでした")},
         {{"manuscript", "--select", "0", "-o", aFile + "/pages"}, 1, QString()},
         // bad usage
         {{"pdf", "-o", out}, 2, QStringLiteral("unknown format")},

@@ -41,10 +41,6 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // Every line end is CR LF, the last line's too.
 bool crLfOnly(const QByteArray& bytes)
@@ -140,10 +136,10 @@ TEST_F(ExportTextsCli, SingleRaceTextWithItsTable)
     const QStringList lines = sjis::decode(bytes).chopped(2).split("\r\n");
     ASSERT_GT(lines.size(), 5);
     EXPECT_EQ(lines.at(0), t.titleLine1);
-    EXPECT_EQ(lines.at(1), t.titleLine2 + U(" (勝負度：") + rateConfidence(store, race) + ")");
+    EXPECT_EQ(lines.at(1), t.titleLine2 + u8(" (勝負度：") + rateConfidence(store, race) + ")");
     EXPECT_EQ(lines.at(2), QString());
-    EXPECT_TRUE(lines.at(3).startsWith(U("  単勝："))) << lines.at(3).toStdString();
-    const qsizetype heading = lines.indexOf(U(kRaceTableHeading));
+    EXPECT_TRUE(lines.at(3).startsWith(u8("  単勝："))) << lines.at(3).toStdString();
+    const qsizetype heading = lines.indexOf(u8(kRaceTableHeading));
     ASSERT_GT(heading, 3);
     EXPECT_EQ(lines.at(heading - 1), QString());
     EXPECT_EQ(lines.size() - heading - 1, toIntOrZero(t.runnerCountText));
@@ -157,12 +153,12 @@ TEST_F(ExportTextsCli, BulkTextsMailMagazinesSummaryAndMobileText)
     EXPECT_TRUE(crLfOnly(all));
     EXPECT_EQ(all, sjis::encodeKnown(*bulkRaceText(source, true)));
     const QString allText = sjis::decode(all);
-    EXPECT_EQ(allText.count(U(kRaceTableHeading)), store.raceCount);
+    EXPECT_EQ(allText.count(u8(kRaceTableHeading)), store.raceCount);
     for (int r = 0; r < store.raceCount; ++r)
-        EXPECT_TRUE(allText.contains(store.race(r).titleLine1 + "\r\n" + store.race(r).titleLine2 + U(" (勝負度：")));
+        EXPECT_TRUE(allText.contains(store.race(r).titleLine1 + "\r\n" + store.race(r).titleLine2 + u8(" (勝負度：")));
     const QByteArray bets = exported({"text-bets"}, "261129s.txt");
     EXPECT_EQ(bets, sjis::encodeKnown(*bulkRaceText(source, false)));
-    EXPECT_FALSE(sjis::decode(bets).contains(U(kRaceTableHeading)));
+    EXPECT_FALSE(sjis::decode(bets).contains(u8(kRaceTableHeading)));
     EXPECT_TRUE(bets.endsWith("\r\n\r\n"));  // every block is followed by an empty line
 
     // mail-magazine lines: one per race, each followed by an empty line
@@ -171,8 +167,8 @@ TEST_F(ExportTextsCli, BulkTextsMailMagazinesSummaryAndMobileText)
     const QString mobile = sjis::decode(exported({"maga-mobile"}, "261129maga_ketai.txt"));
     EXPECT_EQ(mobile, *bulkMailMagazineText(source, false));
     for (int r = 0; r < store.raceCount; ++r) {
-        EXPECT_TRUE(pc.contains(store.race(r).titleLine2 + U(" (勝負度：")));
-        EXPECT_TRUE(mobile.contains(sjis::leftBytes(store.race(r).titleLine2, 7) + U(" 勝負度") + rateConfidence(store, r)));
+        EXPECT_TRUE(pc.contains(store.race(r).titleLine2 + u8(" (勝負度：")));
+        EXPECT_TRUE(mobile.contains(sjis::leftBytes(store.race(r).titleLine2, 7) + u8(" 勝負度") + rateConfidence(store, r)));
     }
 
     // the developer summary: the mail, a heading per venue, the closing line
@@ -180,14 +176,14 @@ TEST_F(ExportTextsCli, BulkTextsMailMagazinesSummaryAndMobileText)
     EXPECT_TRUE(crLfOnly(summary));
     const QStringList lines = *developerSummaryLines(source);
     EXPECT_EQ(sjis::decode(summary), joinItems(lines));
-    EXPECT_EQ(lines.at(0), U("From:     QV予想 <") + deploy.summarySenderAddress + ">");
+    EXPECT_EQ(lines.at(0), u8("From:     QV予想 <") + deploy.summarySenderAddress + ">");
     EXPECT_EQ(lines.last(), "--//");
     QSet<QString> venues;
     for (int r = 0; r < store.raceCount; ++r)
         venues.insert(sjis::leftBytes(store.race(r).titleLine2, 4));
     int headings = 0;
     for (const QString& line : lines)
-        headings += line.endsWith(U("2026/11/29(日)")) ? 1 : 0;
+        headings += line.endsWith(u8("2026/11/29(日)")) ? 1 : 0;
     EXPECT_EQ(headings, venues.size());
 
     // the mobile web text: one block per flat race with a ranked runner
@@ -196,10 +192,10 @@ TEST_F(ExportTextsCli, BulkTextsMailMagazinesSummaryAndMobileText)
     int expectedBlocks = 0;
     for (int r = 0; r < store.raceCount; ++r) {
         const RaceEvaluation* ev = source.evaluate(r);
-        if (ev && store.race(r).surfaceText != U("障") && ev->markedHorseNumbers[0] != 0)
+        if (ev && store.race(r).surfaceText != u8("障") && ev->markedHorseNumbers[0] != 0)
             ++expectedBlocks;
     }
-    EXPECT_EQ(sjis::decode(web).count(U("番 馬名 騎手 直前   総合 印<br />\r\n")), expectedBlocks);
+    EXPECT_EQ(sjis::decode(web).count(u8("番 馬名 騎手 直前   総合 印<br />\r\n")), expectedBlocks);
 }
 
 TEST_F(ExportTextsCli, ManuscriptPagesOfTheSelectedRacesAndRefusals)
@@ -226,7 +222,7 @@ TEST_F(ExportTextsCli, ManuscriptPagesOfTheSelectedRacesAndRefusals)
     EXPECT_TRUE(index.startsWith("index.html $gen_a$$gen_b$$gen_c$ ")) << index.toStdString();
     EXPECT_FALSE(index.contains("$title1_a$"));
     EXPECT_FALSE(index.contains("$title2_b$"));
-    EXPECT_TRUE(sjis::decode(readFile(pages + "/race01.html")).contains(U("<P>フォーメーション<br>")));
+    EXPECT_TRUE(sjis::decode(readFile(pages + "/race01.html")).contains(u8("<P>フォーメーション<br>")));
 
     // no race selected: nothing to output
     EXPECT_EQ(corvane({"manuscript", "-o", pages}).exitCode, 3);

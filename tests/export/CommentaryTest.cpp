@@ -49,7 +49,7 @@ QList<RunnerLines> eightRunners()
     const int indices[] = {50, 90, 70, 80, 60, 40, 30, 20};
     QList<RunnerLines> runners;
     for (int i = 0; i < 8; ++i)
-        runners << Runner(indices[i], U(names[i]));
+        runners << Runner(indices[i], u8(names[i]));
     return runners;
 }
 
@@ -73,8 +73,8 @@ TEST(commentaryFragments, BoxesAndCommentsOfTheFirstSevenRows)
     const CommentaryTexts longForm = commentaryFragments(card, true);
     EXPECT_EQ(longForm.marksBox,
               lines({R"(<table width="223" border="0" cellspacing="10" cellpadding="0">)", R"(<tr><td class="kaime">)",
-                     "<p>", U("◎2 ニノ<br>"), U("○4 ヨン<br>"), U("▲3 サン<br>"), U("△5 ゴウ<br>"),
-                     U("×1 イチ<br>"), U("×6 ロク<br>"), U("×7 ナナ"), "</p>", "</td></tr>", "</table>"}));
+                     "<p>", u8("◎2 ニノ<br>"), u8("○4 ヨン<br>"), u8("▲3 サン<br>"), u8("△5 ゴウ<br>"),
+                     u8("×1 イチ<br>"), u8("×6 ロク<br>"), u8("×7 ナナ"), "</p>", "</td></tr>", "</table>"}));
     const QString inner = R"(<TD BGCOLOR="#FFFFFF"><TABLE WIDTH="250" BORDER="0" CELLSPACING="8" CELLPADDING="0">)";
     EXPECT_EQ(longForm.betsBox,
               lines({
@@ -83,34 +83,34 @@ TEST(commentaryFragments, BoxesAndCommentsOfTheFirstSevenRows)
                   "<TR>",
                   R"(<TD WIDTH="70" ALIGN="center" VALIGN="middle" BGCOLOR="#FFFFCC"><IMG SRC="images/kai_umaren.gif" WIDTH="34" HEIGHT="14"></TD>)",
                   R"(<TD WIDTH="250" BGCOLOR="#FFFFFF"><TABLE WIDTH="250" BORDER="0" CELLSPACING="8" CELLPADDING="0">)",
-                  "<TR>", R"(<TD CLASS="kaime">)", U("<P>2⇒4・3・5・1・6・7<br>"), U("4⇒3・5・1・6・7</P>"),
+                  "<TR>", R"(<TD CLASS="kaime">)", u8("<P>2⇒4・3・5・1・6・7<br>"), u8("4⇒3・5・1・6・7</P>"),
                   "</TD>", "</TR>", "</TABLE></TD>", "</TR>",
                   "<TR>",
                   R"(<TD ALIGN="center" VALIGN="middle" BGCOLOR="#FFFFCC"><IMG SRC="images/kai_3renpuku.gif" ALT=" " WIDTH="46" HEIGHT="14"></TD>)",
-                  inner, "<TR>", R"(<TD HEIGHT="18" CLASS="kaime">)", U("<P>ボックス  　2、4、3、5、1、6</P>"),
+                  inner, "<TR>", R"(<TD HEIGHT="18" CLASS="kaime">)", u8("<P>ボックス  　2、4、3、5、1、6</P>"),
                   "</TD>", "</TR>", "</TABLE></TD>", "</TR>",
                   "<TR>",
                   R"(<TD ALIGN="center" VALIGN="middle" BGCOLOR="#FFFFCC"><IMG SRC="images/kai_3rentan.gif" WIDTH="46" HEIGHT="14"></TD>)",
-                  inner, "<TR>", R"(<TD CLASS="kaime">)", U("<P>フォーメーション<br>"),
-                  U("1着　2、4<br>2着　2、4、3、5、1、6、7<br>3着　2、4、3、5、1、6、7<br>"),
-                  U("　　　　　　　　　（計60点）</P>"), "</TD>", "</TR>", "</TABLE></TD>", "</TR>",
+                  inner, "<TR>", R"(<TD CLASS="kaime">)", u8("<P>フォーメーション<br>"),
+                  u8("1着　2、4<br>2着　2、4、3、5、1、6、7<br>3着　2、4、3、5、1、6、7<br>"),
+                  u8("　　　　　　　　　（計60点）</P>"), "</TD>", "</TR>", "</TABLE></TD>", "</TR>",
                   "</TABLE>",
               }));
     const QString table = R"(<TABLE WIDTH="580" BORDER="0" CELLPADDING="5" CELLSPACING="0" BGCOLOR="#FFFFFF">)";
     EXPECT_EQ(longForm.comment,
               lines({table, R"(<TR><TD height="245" CLASS="font14">)", "<P>",
-                     U("　◎は総合指数1位(90.0)のニノ。近5走の指数は*⇒*⇒*⇒*⇒90。。<br><br>"),
-                     U("　○は総合指数2位(80.0)のヨン。近5走の指数は*⇒*⇒*⇒*⇒80。。<br><br>"),
-                     U("　▲は総合指数3位(70.0)のサン。近5走の指数は*⇒*⇒*⇒*⇒70。。<br><br>"),
-                     U("　△は総合指数4位(60.0)のゴウ。近5走の指数は*⇒*⇒*⇒*⇒60。。<br><br>"),
-                     U("　その他、総合指数5位(50.0)のイチ。6位(40.0)のロク。そして、7位(30.0)のナナも相手圏内だ。"),
+                     u8("　◎は総合指数1位(90.0)のニノ。近5走の指数は*⇒*⇒*⇒*⇒90。。<br><br>"),
+                     u8("　○は総合指数2位(80.0)のヨン。近5走の指数は*⇒*⇒*⇒*⇒80。。<br><br>"),
+                     u8("　▲は総合指数3位(70.0)のサン。近5走の指数は*⇒*⇒*⇒*⇒70。。<br><br>"),
+                     u8("　△は総合指数4位(60.0)のゴウ。近5走の指数は*⇒*⇒*⇒*⇒60。。<br><br>"),
+                     u8("　その他、総合指数5位(50.0)のイチ。6位(40.0)のロク。そして、7位(30.0)のナナも相手圏内だ。"),
                      "</P></TD></TR></TABLE>"}));
 
     const CommentaryTexts shortForm = commentaryFragments(card, false);
     EXPECT_EQ(shortForm.marksBox, longForm.marksBox);
     EXPECT_EQ(shortForm.comment,
               lines({table, R"(<TR><TD CLASS="font14">)",
-                     U("<P>◎は総合指数トップ(90.0)のニノ。近5走の指数は*⇒*⇒*⇒*⇒90。。相手は近5走*⇒*⇒*⇒*⇒80で勝っている"
+                     u8("<P>◎は総合指数トップ(90.0)のニノ。近5走の指数は*⇒*⇒*⇒*⇒90。。相手は近5走*⇒*⇒*⇒*⇒80で勝っている"
                        "総合指数2位(80.0)のヨンを筆頭に、3位(70.0)のサン、4位(60.0)のゴウなど。</p></TD></TR>"),
                      "</TABLE>"}));
 }
@@ -122,21 +122,21 @@ TEST(CommentaryClipboard, ButtonsChooseTheCommentAndTheCardOrderIsTaken)
     const RaceCard sorted = sortedCard(day, 0);
     const CommentaryTexts l = commentaryFragments(sorted, true);
     const CommentaryTexts s = commentaryFragments(sorted, false);
-    const QString head = U("★★印\r\n") + l.marksBox + U("\r\n\r\n★★買い目\r\n") + l.betsBox + U("\r\n\r\n★★コメント\r\n");
+    const QString head = u8("★★印\r\n") + l.marksBox + u8("\r\n\r\n★★買い目\r\n") + l.betsBox + u8("\r\n\r\n★★コメント\r\n");
     EXPECT_EQ(commentaryClipboardText(sorted, CommentaryButton::Left), head + l.comment);
     EXPECT_EQ(commentaryClipboardText(sorted, CommentaryButton::Right), head + s.comment);
     EXPECT_EQ(commentaryClipboardText(sorted, CommentaryButton::Middle), head);
 
     // the card as the user left it (horse-number order here) is the ranking used
     const RaceCard unsorted = cardOf(*day.source, *day.source->currentEvaluation());
-    EXPECT_TRUE(commentaryFragments(unsorted, true).marksBox.contains(U("<p>\r\n◎1 イチ<br>\r\n○2 ニノ<br>")));
+    EXPECT_TRUE(commentaryFragments(unsorted, true).marksBox.contains(u8("<p>\r\n◎1 イチ<br>\r\n○2 ニノ<br>")));
 
     // fewer than seven runners: the missing rows are empty
     TextDay small;
     small.add(HeaderLine(), runners({90, 80, 70}));
     const CommentaryTexts few = commentaryFragments(sortedCard(small, 0), true);
-    EXPECT_TRUE(few.marksBox.contains(U("▲3 テストホース<br>\r\n△ <br>\r\n× <br>\r\n× <br>\r\n× \r\n")));
-    EXPECT_TRUE(few.betsBox.contains(U("<P>1⇒2・3・・・・<br>")));
+    EXPECT_TRUE(few.marksBox.contains(u8("▲3 テストホース<br>\r\n△ <br>\r\n× <br>\r\n× <br>\r\n× \r\n")));
+    EXPECT_TRUE(few.betsBox.contains(u8("<P>1⇒2・3・・・・<br>")));
 }
 
 // --- mobile web text ------------------------------------------------------------------------
@@ -152,13 +152,13 @@ TEST(mobileBetText, PanelsLineBreaksAndNoProposal)
     for (int i = 0; i < 4; ++i)
         bets.exactaPairs[static_cast<std::size_t>(i)] = QStringLiteral("7-%1").arg(i + 1);
     bets.widePairs = {"3-7", "7-12", ""};
-    bets.trioLabel = U("[ボックス]");
-    bets.trioText = U("7-3-12-1-9 (10点)");
-    bets.trifectaLabel = U("[軸1頭マルチ]");
-    bets.trifectaText = U("7軸－3,12,1,9 (36点)");
+    bets.trioLabel = u8("[ボックス]");
+    bets.trioText = u8("7-3-12-1-9 (10点)");
+    bets.trifectaLabel = u8("[軸1頭マルチ]");
+    bets.trifectaText = u8("7軸－3,12,1,9 (36点)");
 
     EXPECT_EQ(mobileBetText(bets, kAllBetPanelsOpen),
-              U("\r\n単勝:7,3 複勝:7<br />"
+              u8("\r\n単勝:7,3 複勝:7<br />"
                 "\r\n馬連:3-7 7-12 1-7 7-9<br />\r\n7-15 4-7<br />"   // six pairs: four, then two
                 "\r\n馬単:7-1 7-2 7-3 7-4<br />"                      // four pairs: no break
                 "\r\nﾜｲﾄﾞ:3-7 7-12<br />"
@@ -168,16 +168,16 @@ TEST(mobileBetText, PanelsLineBreaksAndNoProposal)
     some[QuinellaPanel] = true;
     some[TrioPanel] = true;
     EXPECT_EQ(mobileBetText(bets, some),
-              U("\r\n馬連:3-7 7-12 1-7 7-9<br />\r\n7-15 4-7<br />\r\n3連複:[ﾎﾞｯｸｽ]<br />\r\n7-3-12-1-9 (10点)<br />"));
+              u8("\r\n馬連:3-7 7-12 1-7 7-9<br />\r\n7-15 4-7<br />\r\n3連複:[ﾎﾞｯｸｽ]<br />\r\n7-3-12-1-9 (10点)<br />"));
 
     EXPECT_EQ(mobileBetText(noRecommendedBets(), kAllBetPanelsOpen),
-              U("\r\n推奨馬券はありません<br />\r\n<br />\r\n"));
+              u8("\r\n推奨馬券はありません<br />\r\n<br />\r\n"));
 }
 
 TEST(mobileWebText, BlocksOmitJumpRacesAndUnrankedRaces)
 {
     TextDay day;
-    day.add(HeaderLine(), {Runner(90, U("イチ")), Runner(80, U("ニノ"))});
+    day.add(HeaderLine(), {Runner(90, u8("イチ")), Runner(80, u8("ニノ"))});
     day.add(HeaderLine().race(2).jump(true), runners({90, 80}));              // a jump race
     day.add(HeaderLine().race(3), runners({noIndex, noIndex}));                // nobody ranked
     QList<RunnerLines> ten = runners({90, 80, 70, 60});                        // 4 of 10: no proposal
@@ -193,22 +193,22 @@ TEST(mobileWebText, BlocksOmitJumpRacesAndUnrankedRaces)
 
     day.source->evaluate(0);
     const RaceEvaluation& ev = *day.source->currentEvaluation();
-    const QString first = U("東京01R ") + day.store.race(0).displayTitle + U("<br />\r\n芝1600m (勝負度:")
-                          + rateConfidence(day.store, 0) + U(")<br />\r\n<br />")
+    const QString first = u8("東京01R ") + day.store.race(0).displayTitle + u8("<br />\r\n芝1600m (勝負度:")
+                          + rateConfidence(day.store, 0) + u8(")<br />\r\n<br />")
                           + mobileBetText(ev.bets, kAllBetPanelsOpen)
-                          + U("番 馬名 騎手 直前   総合 印<br />\r\n"
+                          + u8("番 馬名 騎手 直前   総合 印<br />\r\n"
                               " 1 ｲﾁ   騎手   90   90.0 ◎<br />\r\n"
                               " 2 ﾆﾉ   騎手   80   80.0 ○<br />\r\n"
                               "<br />\r\n");  // the block's closing "<br />", then the line end after each block
-    EXPECT_TRUE(text.startsWith(first + U("東京04R "))) << text.toStdString();
-    EXPECT_EQ(text.count(U("番 馬名 騎手")), 2);  // races 2 (jump) and 3 (nobody ranked) left out
+    EXPECT_TRUE(text.startsWith(first + u8("東京04R "))) << text.toStdString();
+    EXPECT_EQ(text.count(u8("番 馬名 騎手")), 2);  // races 2 (jump) and 3 (nobody ranked) left out
     const QString fourth = text.mid(first.size());
-    EXPECT_TRUE(fourth.contains(U("推奨馬券はありません")));
-    EXPECT_TRUE(fourth.endsWith(U("<br />\r\n 9 ﾃｽﾄﾎ 騎手    *      * <br />\r\n10 ﾃｽﾄﾎ 騎手    *      * <br />\r\n<br />\r\n")))
+    EXPECT_TRUE(fourth.contains(u8("推奨馬券はありません")));
+    EXPECT_TRUE(fourth.endsWith(u8("<br />\r\n 9 ﾃｽﾄﾎ 騎手    *      * <br />\r\n10 ﾃｽﾄﾎ 騎手    *      * <br />\r\n<br />\r\n")))
         << fourth.toStdString();
 
     EXPECT_EQ(mobileWebSaveProposal(day.store).completedName(), "qv_ktai261129.idx");
-    EXPECT_EQ(mobileWebSaveProposal(day.store).filter, U("テキストファイル(*.txt)|*.txt"));
+    EXPECT_EQ(mobileWebSaveProposal(day.store).filter, u8("テキストファイル(*.txt)|*.txt"));
 }
 
 TEST(mobileWebText, ACancelledRunWritesTheRacesDone)
@@ -224,8 +224,8 @@ TEST(mobileWebText, ACancelledRunWritesTheRacesDone)
     EXPECT_TRUE(out.cancelled);
     ASSERT_TRUE(out.write.ok) << out.write.error.toStdString();
     const QString written = sjis::decode(readBytes(path));
-    EXPECT_TRUE(written.startsWith(U("東京01R ")));
-    EXPECT_FALSE(written.contains(U("東京02R")));
+    EXPECT_TRUE(written.startsWith(u8("東京01R ")));
+    EXPECT_FALSE(written.contains(u8("東京02R")));
     EXPECT_TRUE(written.endsWith("<br />\r\n"));
 }
 
@@ -237,12 +237,12 @@ protected:
     {
         data = dir.path() + "/data/";
         genko = data + "Genko/";
-        writeBytes(genko + "index.html", sjis::encodeKnown(U("I:$title1_a$|$title1_b$|$title2_a$|$title3_a$|$title3_b$\r\n")));
+        writeBytes(genko + "index.html", sjis::encodeKnown(u8("I:$title1_a$|$title1_b$|$title2_a$|$title3_a$|$title3_b$\r\n")));
         writeBytes(genko + "race01.html", "R1:$gen_a$$gen_b$$gen_c$ $title1_a$\n");
         writeBytes(genko + "jrace01.html", "J1:$gen_c$\r\n");
         writeBytes(genko + "jrace02.html", "J2:$gen_c$ $title3_b$\r\n");
         day = std::make_unique<TextDay>(data);
-        day->add(HeaderLine().race(11).name(U("ジャパンカップ")).grade("0"), eightRunners());
+        day->add(HeaderLine().race(11).name(u8("ジャパンカップ")).grade("0"), eightRunners());
         day->add(HeaderLine().race(2), runners({90, 80}));
         day->add(HeaderLine().race(5), eightRunners());
     }
@@ -263,14 +263,14 @@ TEST_F(ManuscriptTest, FillsTheMarkedRacesPagesAndTheCaptions)
     EXPECT_EQ(pages.filled, (std::array<bool, 4>{true, true, false, true}));
     const RaceCaptionText c1 = captions(0);
     const RaceCaptionText c3 = captions(2);
-    EXPECT_EQ(c1.title, U("ジャパンＣ（Ｇ１）"));
+    EXPECT_EQ(c1.title, u8("ジャパンＣ（Ｇ１）"));
     EXPECT_EQ(pages.texts[0], "I:" + c1.title + "|" + c1.place + "|$title2_a$|" + c3.title + "|" + c3.place + "\r\n");
 
     const CommentaryTexts f1 = commentaryFragments(sortedCard(*day, 0), true);
     EXPECT_EQ(pages.texts[1], "R1:" + f1.marksBox + f1.betsBox + f1.comment + " " + c1.title + "\n");
     EXPECT_EQ(pages.texts[2], "J1:$gen_c$\r\n");
     EXPECT_EQ(pages.texts[3], "J2:" + commentaryFragments(sortedCard(*day, 2), false).comment + " " + c3.place + "\r\n");
-    EXPECT_TRUE(f1.marksBox.contains(U("◎2 ニノ")));  // sorted by the overall index
+    EXPECT_TRUE(f1.marksBox.contains(u8("◎2 ニノ")));  // sorted by the overall index
 
     const QString out = dir.path() + "/out";
     const ManuscriptWriteResult written = writeManuscriptPages(out, pages, data);
@@ -286,7 +286,7 @@ TEST_F(ManuscriptTest, FillsTheMarkedRacesPagesAndTheCaptions)
     const QList<ManuscriptRaceRow> list = manuscriptRaceList(day->store);
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list.at(2).number, 3);
-    EXPECT_EQ(list.at(2).placeCaption, U("東京・日曜５Ｒ 芝1600ｍ"));
+    EXPECT_EQ(list.at(2).placeCaption, u8("東京・日曜５Ｒ 芝1600ｍ"));
 }
 
 TEST_F(ManuscriptTest, TemplatesAndTextsCannotRedirectThePages)

@@ -5,6 +5,7 @@
 
 #include "export/StoreRaceSource.h"
 
+#include "base/TextHelpers.h"
 #include "fixtures/RunFixtures.h"
 
 #include <QString>
@@ -79,9 +80,5 @@ public:
     std::unique_ptr<StoreRaceSource> source;
 };
 
-inline QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 }  // namespace corvane::test::textexport

@@ -37,7 +37,7 @@ HeaderLine tokyo11()
 
 QString confidenceLine(const TextDay& day, int r)
 {
-    return day.store.race(r).titleLine2 + U(" (勝負度：") + rateConfidence(day.store, r) + U(")");
+    return day.store.race(r).titleLine2 + u8(" (勝負度：") + rateConfidence(day.store, r) + u8(")");
 }
 
 RaceCardRow rowOf(const QString& number, const QString& name, const QString& weight, const QString& jockey,
@@ -67,16 +67,16 @@ TEST(raceTableLine, AlignsEachColumnAndNeverCuts)
         const char* expected;
     };
     const Case cases[] = {
-        {rowOf("1", U("テストホース"), "57.0", U("騎手名"), {"*", "*", "*", "*", "90"}, "90.0", U("◎")),
+        {rowOf("1", u8("テストホース"), "57.0", u8("騎手名"), {"*", "*", "*", "*", "90"}, "90.0", u8("◎")),
          " 1 テストホース       57.0 騎手名    *    *    *    *   90   90.0 ◎"},
-        {rowOf("12", U("ヨアケ"), "54.0", U("武"), {"101", "88", "-7", "*", "62"}, "*", ""),
+        {rowOf("12", u8("ヨアケ"), "54.0", u8("武"), {"101", "88", "-7", "*", "62"}, "*", ""),
          "12 ヨアケ             54.0 武      101   88   -7    *   62      *   "},
         // a name of 20 bytes pushes the rest of the line to the right
-        {rowOf("3", U("ロンガーネームホース"), "55.0", U("騎手名"), {"1", "2", "3", "4", "5"}, "3.0", U("×")),
+        {rowOf("3", u8("ロンガーネームホース"), "55.0", u8("騎手名"), {"1", "2", "3", "4", "5"}, "3.0", u8("×")),
          " 3 ロンガーネームホース 55.0 騎手名    1    2    3    4    5    3.0 ×"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(raceTableLine(c.row), U(c.expected));
+        EXPECT_EQ(raceTableLine(c.row), u8(c.expected));
 }
 
 TEST(raceText, TitlesBetsTableAndPrintTitle)
@@ -92,14 +92,14 @@ TEST(raceText, TitlesBetsTableAndPrintTitle)
     const QStringList bets = composeRecommendationText(ev.bets, kAllBetPanelsOpen).split("\r\n");
     QStringList expected{day.store.race(0).titleLine1, confidenceLine(day, 0)};
     expected << bets;  // begins and ends with a line end: an empty line before and after
-    expected << U(kRaceTableHeading);
+    expected << u8(kRaceTableHeading);
     ASSERT_EQ(lines.mid(0, expected.size()), expected);
     ASSERT_EQ(lines.size(), expected.size() + 8);
     EXPECT_EQ(lines.at(2), QString());
-    EXPECT_EQ(lines.at(3), U("  単勝：1  複勝：1"));
-    EXPECT_EQ(lines.at(expected.size()), U(" 1 テストホース       57.0 騎手名    *    *    *    *   90   90.0 ◎"));
-    EXPECT_TRUE(lines.last().startsWith(U(" 8 テストホース")));
-    EXPECT_TRUE(lines.last().endsWith(U("      *   ")));
+    EXPECT_EQ(lines.at(3), u8("  単勝：1  複勝：1"));
+    EXPECT_EQ(lines.at(expected.size()), u8(" 1 テストホース       57.0 騎手名    *    *    *    *   90   90.0 ◎"));
+    EXPECT_TRUE(lines.last().startsWith(u8(" 8 テストホース")));
+    EXPECT_TRUE(lines.last().endsWith(u8("      *   ")));
 
     // the printout's title and range
     const RaceCard card = cardOf(*day.source, ev);
@@ -123,7 +123,7 @@ TEST(raceText, ClosedPanelsBetsOnlyShownOrderAndInsufficientData)
     day.source->setOpenPanels(OpenBetPanels{});
     QStringList lines = raceText(*day.source, 0, true)->split("\r\n");
     EXPECT_EQ(lines.mid(0, 4), (QStringList{day.store.race(0).titleLine1, confidenceLine(day, 0), QString(),
-                                            U(kRaceTableHeading)}));
+                                            u8(kRaceTableHeading)}));
     // without the table the text ends after the empty line
     EXPECT_EQ(*raceText(*day.source, 0, false),
               day.store.race(0).titleLine1 + "\r\n" + confidenceLine(day, 0) + "\r\n\r\n");
@@ -138,7 +138,7 @@ TEST(raceText, ClosedPanelsBetsOnlyShownOrderAndInsufficientData)
     // a race without a recommendation: the sentence, whatever the panels
     lines = raceText(*day.source, 1, false)->split("\r\n");
     EXPECT_EQ(day.source->currentRace(), 1);  // evaluated first
-    EXPECT_EQ(lines.mid(2, 3), (QStringList{QString(), U("データ充足率が規定に満たないため推奨馬券はありません"), QString()}));
+    EXPECT_EQ(lines.mid(2, 3), (QStringList{QString(), u8("データ充足率が規定に満たないため推奨馬券はありません"), QString()}));
 }
 
 // --- files ------------------------------------------------------------------------------
@@ -163,11 +163,11 @@ TEST(TextSaveProposals, NamesOfEachCommand)
         {developerSummarySaveProposal(day.store), "261129k.txt", kTextFileFilter},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.proposal.completedName(), U(c.name));
-        EXPECT_EQ(c.proposal.filter, U(c.filter));
+        EXPECT_EQ(c.proposal.completedName(), u8(c.name));
+        EXPECT_EQ(c.proposal.filter, u8(c.filter));
         EXPECT_EQ(c.proposal.defaultExtension, ".txt");
     }
-    EXPECT_EQ(U(kOverwriteQuestion), U("同名のファイルが存在します。上書きしてもよろしいですか？"));
+    EXPECT_EQ(u8(kOverwriteQuestion), u8("同名のファイルが存在します。上書きしてもよろしいですか？"));
     EXPECT_EQ(safeFileName("a/b\\c"), "a_b_c");
     EXPECT_EQ(safeFileName(".."), "_");
 }
@@ -246,12 +246,12 @@ TEST(mailMagazineText, PcAndMobileLines)
                        + composeRecommendationTextVariant(bets, kAllBetPanelsOpen, RecommendationForm::Long) + "\r\n");
     // mobile: venue (4 bytes), "11R", " 勝負度", the confidence, the short form
     EXPECT_EQ(*mailMagazineText(*day.source, 0, false),
-              U("東京11R 勝負度") + confidence
-                  + U("\r\n単勝：1 複勝：1\r\n馬連：1-2  1-3  1-4\r\n馬単：1-2  1-3  1-4\r\nワイド：1-2  1-3  1-4"
+              u8("東京11R 勝負度") + confidence
+                  + u8("\r\n単勝：1 複勝：1\r\n馬連：1-2  1-3  1-4\r\n馬単：1-2  1-3  1-4\r\nワイド：1-2  1-3  1-4"
                       "\r\n3連複：[軸1頭流し] 1軸－2,3,4,0 (6点)\r\n3連単：[軸1頭1着流し] 1軸－2,3,4,0 (12点)\r\n"));
 
     EXPECT_EQ(*mailMagazineText(*day.source, 1, false),
-              U("東京02R 勝負度") + rateConfidence(day.store, 1) + U("\r\nデータ充足率に満たず推奨馬券なし\r\n"));
+              u8("東京02R 勝負度") + rateConfidence(day.store, 1) + u8("\r\nデータ充足率に満たず推奨馬券なし\r\n"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath("maga.txt");
@@ -290,7 +290,7 @@ TEST(DeveloperSummary, MailHeadingsRaceLinesAndSpecialRaces)
     day.deploy.summaryRecipientAddress = "to@example.invalid";
     day.add(HeaderLine().race(1), runners({90, 80, 70, 60}));
     day.add(HeaderLine().race(2), runners({90, noIndex, noIndex}));  // no proposal: heading only
-    day.add(HeaderLine().race(11).name(U("ジャパンカップ")), runners({90, 80, 70, 60}));
+    day.add(HeaderLine().race(11).name(u8("ジャパンカップ")), runners({90, 80, 70, 60}));
     day.add(HeaderLine().venue("08").race(1), runners({50, 70}));                   // another venue
     day.add(HeaderLine().venue("08").race(2).date(2026, 11, 30).weekday("03"), runners({50, 70}));  // another date
     day.source->evaluate(3);
@@ -301,23 +301,23 @@ TEST(DeveloperSummary, MailHeadingsRaceLinesAndSpecialRaces)
     auto c = [&](int r) { return rateConfidence(day.store, r); };
     day.source->evaluate(2);
     const RecommendedBets special = day.source->currentEvaluation()->bets;
-    const QString runners = U("1 テストホース * * * * 90 (90.0) ◎\r\n2 テストホース * * * * 80 (80.0) ○\r\n"
+    const QString runners = u8("1 テストホース * * * * 90 (90.0) ◎\r\n2 テストホース * * * * 80 (80.0) ○\r\n"
                               "3 テストホース * * * * 70 (70.0) ▲\r\n4 テストホース * * * * 60 (60.0) △\r\n");
     const QStringList expected{
         "From:     QV予想 <from@example.invalid>",
         "To:       to@example.invalid",
         "Bcc:      ",
-        U("Subject:  [1/2] 明日の予想"),
+        u8("Subject:  [1/2] 明日の予想"),
         "",
-        U("東京 2026/11/29(日)"),
+        u8("東京 2026/11/29(日)"),
         "1R  12 13 14 (" + c(0) + ")",
         "11R  12 13 14 (" + c(2) + ")",
-        U("札幌 2026/11/29(日)"),
+        u8("札幌 2026/11/29(日)"),
         "1R  12 (" + c(3) + ")",
-        U("札幌 2026/11/30(月)"),
+        u8("札幌 2026/11/30(月)"),
         "2R  12 (" + c(4) + ")",
-        U("---以下特別レースのみ指数&3連単買い目掲載---"),
-        U("東京11R ジャパンC\r\n3連単：") + special.trifectaLabel + " " + special.trifectaText + "\r\n" + runners
+        u8("---以下特別レースのみ指数&3連単買い目掲載---"),
+        u8("東京11R ジャパンC\r\n3連単：") + special.trifectaLabel + " " + special.trifectaText + "\r\n" + runners
             + "\r\n",
         "--//",
     };
@@ -327,6 +327,6 @@ TEST(DeveloperSummary, MailHeadingsRaceLinesAndSpecialRaces)
     const QString path = dir.filePath("k.txt");
     ASSERT_TRUE(exportDeveloperSummary(*day.source, path).written());
     const QString file = readSjis(path);
-    EXPECT_TRUE(file.endsWith(U("(60.0) △\r\n\r\n\r\n--//\r\n"))) << file.toStdString();
-    EXPECT_TRUE(file.startsWith(U("From:     QV予想 <from@example.invalid>\r\nTo:       to@example.invalid\r\n")));
+    EXPECT_TRUE(file.endsWith(u8("(60.0) △\r\n\r\n\r\n--//\r\n"))) << file.toStdString();
+    EXPECT_TRUE(file.startsWith(u8("From:     QV予想 <from@example.invalid>\r\nTo:       to@example.invalid\r\n")));
 }

@@ -1,5 +1,6 @@
 #include "racedata/CodeTables.h"
 
+#include "base/TextHelpers.h"
 #include "base/SjisCodec.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,6 @@ struct Case {
     const char* expected;
 };
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 void expectDecodes(const std::function<QString(const QString&)>& decode, const std::vector<Case>& cases)
 {

@@ -1,5 +1,6 @@
 #include "racedata/RaceHeader.h"
 
+#include "base/TextHelpers.h"
 #include "fixtures/RecordFixtures.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@ using namespace corvane;
 using corvane::test::HeaderLine;
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
 }
 
 TEST(parseHeader, JapanCupTitleLinesAndTexts)

@@ -3,6 +3,7 @@
 // that answers the questions.
 
 #include "analysis/ui/ProfileEditorDialog.h"
+#include "base/TextHelpers.h"
 #include "analysis/ui/ProfileListDialog.h"
 #include "base/ui/UserPrompt.h"
 #include "app/ui/OptionsDialog.h"
@@ -40,10 +41,6 @@ QApplication& app()
     return *a;
 }
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // Records every prompt; questions take the queued answers (Cancel when none is left).
 struct PromptRecorder {

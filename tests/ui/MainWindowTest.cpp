@@ -7,6 +7,7 @@
 
 #include "app/ui/MainWindow.h"
 
+#include "base/TextHelpers.h"
 #include "WidgetEvents.h"
 
 #include "analysis/ui/BetPanelsWidget.h"
@@ -51,10 +52,6 @@ using namespace corvane::test::widgets;
 
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString samplePath(const char* name = "hb261129.lzh")
 {

@@ -1,5 +1,6 @@
 #include "analysis/ui/ProfileEditorDialog.h"
 
+#include "base/TextHelpers.h"
 #include "base/ui/UserPrompt.h"
 
 #include <QCheckBox>
@@ -15,10 +16,6 @@
 namespace corvane::ui {
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 struct OptionCaption {
     ProfileOption option;

@@ -1,5 +1,6 @@
 #include "analysis/ui/ProfileListDialog.h"
 
+#include "base/TextHelpers.h"
 #include "analysis/ui/ProfileEditorDialog.h"
 #include "base/ui/UserPrompt.h"
 
@@ -12,10 +13,6 @@
 namespace corvane::ui {
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption)
 {

@@ -1,5 +1,6 @@
 #include "app/ui/MainWindow.h"
 
+#include "base/TextHelpers.h"
 #include "app/ui/MainWindowBulkRun.h"
 
 #include "analysis/ui/BetPanelsWidget.h"
@@ -47,10 +48,6 @@
 namespace corvane::ui {
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A text as a menu caption: '&' is not a mnemonic there.
 QString menuText(QString text)

@@ -5,6 +5,7 @@
 
 #include "app/ui/MainWindow.h"
 
+#include "base/TextHelpers.h"
 #include "app/ui/MainWindowBulkRun.h"
 #include "base/ui/UserPrompt.h"
 #include "export/HtmlExport.h"
@@ -19,10 +20,6 @@
 namespace corvane::ui {
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "app/ui/OptionsDialog.h"
+#include "base/TextHelpers.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -19,10 +20,6 @@
 namespace corvane::ui {
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QSpinBox* makeSpin(QWidget* parent, const char* name, int minimum, int maximum)
 {
