@@ -1,21 +1,18 @@
 // `corvane card` on the sample day: the TAB form, profiles, and a bad profile value.
 
+#include "fixtures/CliRun.h"
 #include "fixtures/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-namespace {
+using corvane::test::CliRun;
+using corvane::test::runCli;
 
-struct CardRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+namespace {
 
 class CliCard : public ::testing::Test {
 protected:
@@ -30,16 +27,9 @@ protected:
         delete home_;
         home_ = nullptr;
     }
-    static CardRun run(const QStringList& args)
+    static CliRun run(const QStringList& args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home_->path() + "/config");
-        env.insert("CORVANE_TODAY", "2026-11-29");
-        p.setProcessEnvironment(env);
-        p.start(QString::fromUtf8(corvane::test::kCliPath), QStringList{"--data-dir", data()} + args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return runCli(QStringList{"--data-dir", data()} + args, home_->path() + "/config", "2026-11-29");
     }
     static QString data() { return home_->path() + "/data"; }
     static void writeProfile(const QString& name, const QByteArray& content)
@@ -64,7 +54,7 @@ QTemporaryDir* CliCard::home_ = nullptr;
 
 TEST_F(CliCard, TsvHasTheHeaderAndOneRowPerRunnerWithTheMarks)
 {
-    const CardRun r = run({"card", "--race", "10", "--tsv"});
+    const CliRun r = run({"card", "--race", "10", "--tsv"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const auto table = rows(r.out);
     ASSERT_EQ(table.size(), 1 + 18);
@@ -83,7 +73,7 @@ TEST_F(CliCard, TsvHasTheHeaderAndOneRowPerRunnerWithTheMarks)
 TEST_F(CliCard, ProfileOptionChangesTheOverallIndex)
 {
     writeProfile("best", "[MaxValue]\r\nEnabled=1\r\n");
-    const CardRun r = run({"card", "--race", "10", "--tsv", "--profile", "best"});
+    const CliRun r = run({"card", "--race", "10", "--tsv", "--profile", "best"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const auto table = rows(r.out);
     for (int i = 1; i < table.size(); ++i) {
@@ -94,14 +84,15 @@ TEST_F(CliCard, ProfileOptionChangesTheOverallIndex)
             if (ok)
                 best = qMax(best, v);
         }
-        if (best >= 0)
+        if (best >= 0) {
             EXPECT_EQ(table[i][10].trimmed(), QString::number(best) + ".0") << table[i].join('|').toStdString();
+        }
     }
 }
 
 TEST_F(CliCard, ReadableFormShowsTitlesConfidenceAndBets)
 {
-    const CardRun r = run({"card", "--race", "10"});
+    const CliRun r = run({"card", "--race", "10"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QString::fromUtf8("東京11R"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QString::fromUtf8("勝負度: ")));
@@ -111,13 +102,13 @@ TEST_F(CliCard, ReadableFormShowsTitlesConfidenceAndBets)
 TEST_F(CliCard, NonNumericProfileValueStopsWithAMessageNamingIt)
 {
     writeProfile("broken", "[Interval]\r\nEnabled=1\r\nDays=abc\r\n");
-    const CardRun r = run({"card", "--profile", "broken"});
+    const CliRun r = run({"card", "--profile", "broken"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Days")) << r.err.toStdString();
     // the next race is still usable
     EXPECT_EQ(run({"card", "--race", "1"}).exitCode, 0);
     // a profile that does not exist
-    const CardRun missing = run({"card", "--profile", "nosuch"});
+    const CliRun missing = run({"card", "--profile", "nosuch"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QString::fromUtf8("カスタマイズファイル(*.ctm)が見つかりませんでした。")));
 }

@@ -3,37 +3,21 @@
 #include "base/SjisCodec.h"
 #include "racedata/CodeTables.h"
 
+#include "fixtures/CliRun.h"
 #include "fixtures/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace corvane;
+using test::CliRun;
+using test::runCli;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun corvaneCli(const QStringList& args, const QString& configHome)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", configHome);
-    env.remove("CORVANE_DATA_DIR");
-    p.setProcessEnvironment(env);
-    p.start(QString::fromUtf8(test::kCliPath), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 QString sampleArchive(const char* prefix)
 {
@@ -51,11 +35,11 @@ TEST(CliRaces, SampleDayListsEveryRaceWithItsHeaderCaption)
     QTemporaryDir home;
     const QString data = home.path() + "/data";
 
-    const CliRun open = corvaneCli({"--data-dir", data, "open", hb}, home.path());
+    const CliRun open = runCli({"--data-dir", data, "open", hb}, home.path());
     ASSERT_EQ(open.exitCode, 0) << open.err.toStdString();
     EXPECT_TRUE(QFile::exists(data + "/wux_com1.xd2"));  // the companion came along
 
-    const CliRun races = corvaneCli({"--data-dir", data, "races"}, home.path());
+    const CliRun races = runCli({"--data-dir", data, "races"}, home.path());
     ASSERT_EQ(races.exitCode, 0) << races.err.toStdString();
     const QStringList lines = races.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 36);
@@ -75,21 +59,21 @@ TEST(CliRaces, SampleDayListsEveryRaceWithItsHeaderCaption)
 TEST(CliRaces, MissingDayAndBadUsageGiveMessagesAndNonZeroExits)
 {
     QTemporaryDir home;
-    const CliRun empty = corvaneCli({"--data-dir", home.path() + "/empty", "races"}, home.path());
+    const CliRun empty = runCli({"--data-dir", home.path() + "/empty", "races"}, home.path());
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_TRUE(empty.err.contains("wux_den1.xd2")) << empty.err.toStdString();
 
-    const CliRun unknown = corvaneCli({"--data-dir", home.path(), "frobnicate"}, home.path());
+    const CliRun unknown = runCli({"--data-dir", home.path(), "frobnicate"}, home.path());
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_FALSE(unknown.err.isEmpty());
 
-    const CliRun notArchive = corvaneCli({"--data-dir", home.path() + "/d", "open", home.path() + "/nothing.lzh"}, home.path());
+    const CliRun notArchive = runCli({"--data-dir", home.path() + "/d", "open", home.path() + "/nothing.lzh"}, home.path());
     EXPECT_EQ(notArchive.exitCode, 1);
 
-    const CliRun help = corvaneCli({"--help"}, home.path());
+    const CliRun help = runCli({"--help"}, home.path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("races"));
-    const CliRun version = corvaneCli({"--version"}, home.path());
+    const CliRun version = runCli({"--version"}, home.path());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.startsWith("corvane "));
 }
