@@ -75,17 +75,17 @@ OptionsDialog::OptionsDialog(const Settings& settings, QWidget* parent) : QDialo
     {
         auto* layout = new QVBoxLayout(data);
         layout->addWidget(new QLabel(u8("既存のファイルから読み込み時に最初に開くフォルダ："), data));
-        txtDataDir_ = makeText(data, "txtDataDir");
-        btnDataDir_ = new QToolButton(data);
-        btnDataDir_->setObjectName(QStringLiteral("btnDataDir"));
-        btnDataDir_->setText(QStringLiteral("..."));
-        btnDataDir_->setToolTip(u8("フォルダを指定"));
+        dataFolderField_ = makeText(data, "txtDataDir");
+        dataFolderButton_ = new QToolButton(data);
+        dataFolderButton_->setObjectName(QStringLiteral("btnDataDir"));
+        dataFolderButton_->setText(QStringLiteral("..."));
+        dataFolderButton_->setToolTip(u8("フォルダを指定"));
         auto* folderRow = new QHBoxLayout;
-        folderRow->addWidget(txtDataDir_, 1);
-        folderRow->addWidget(btnDataDir_);
+        folderRow->addWidget(dataFolderField_, 1);
+        folderRow->addWidget(dataFolderButton_);
         layout->addLayout(folderRow);
-        speHistoryNum_ = makeSpin(data, "speHistoryNum", 0, 99);
-        layout->addLayout(row(new QLabel(u8("読み込んだファイルの最大履歴表示数："), data), speHistoryNum_));
+        historyCountSpin_ = makeSpin(data, "speHistoryNum", 0, 99);
+        layout->addLayout(row(new QLabel(u8("読み込んだファイルの最大履歴表示数："), data), historyCountSpin_));
         layout->addStretch(1);
     }
     pages_->addTab(data, u8("データ読込の設定"));
@@ -94,18 +94,18 @@ OptionsDialog::OptionsDialog(const Settings& settings, QWidget* parent) : QDialo
     auto* view = new QWidget(pages_);
     {
         auto* layout = new QVBoxLayout(view);
-        speKyuyoDays_ = makeSpin(view, "speKyuyoDays", 0, 9999);
-        layout->addLayout(row(new QLabel(u8("前走から"), view), speKyuyoDays_,
+        restDaysSpin_ = makeSpin(view, "speKyuyoDays", 0, 9999);
+        layout->addLayout(row(new QLabel(u8("前走から"), view), restDaysSpin_,
                               new QLabel(u8("日以上間隔が空いたら休養明け扱い"), view)));
-        speDBMax_ = makeSpin(view, "speDBMax", 1, 999);
-        layout->addLayout(row(new QLabel(u8("全指数一覧画面の最大表示数："), view), speDBMax_,
+        allIndexRunsSpin_ = makeSpin(view, "speDBMax", 1, 999);
+        layout->addLayout(row(new QLabel(u8("全指数一覧画面の最大表示数："), view), allIndexRunsSpin_,
                               new QLabel(u8("走前まで"), view)));
-        chkDBResize_ = new QCheckBox(u8("全指数一覧画面を自動リサイズする"), view);
-        chkDBResize_->setObjectName(QStringLiteral("chkDBResize"));
-        layout->addWidget(chkDBResize_);
-        lblDBWidth_ = new QLabel(u8("横幅の最大値(ピクセル)："), view);
-        speDBWidth_ = makeSpin(view, "speDBWidth", 100, 9999);
-        auto* widthRow = row(lblDBWidth_, speDBWidth_);
+        autoResizeCheck_ = new QCheckBox(u8("全指数一覧画面を自動リサイズする"), view);
+        autoResizeCheck_->setObjectName(QStringLiteral("chkDBResize"));
+        layout->addWidget(autoResizeCheck_);
+        autoResizeWidthLabel_ = new QLabel(u8("横幅の最大値(ピクセル)："), view);
+        autoResizeWidthSpin_ = makeSpin(view, "speDBWidth", 100, 9999);
+        auto* widthRow = row(autoResizeWidthLabel_, autoResizeWidthSpin_);
         widthRow->insertSpacing(0, 20);
         layout->addLayout(widthRow);
         layout->addStretch(1);
@@ -121,17 +121,17 @@ OptionsDialog::OptionsDialog(const Settings& settings, QWidget* parent) : QDialo
         note->setWordWrap(true);
         layout->addWidget(note);
         auto* form = new QFormLayout;
-        txtProxyServer_ = makeText(proxy, "txtProxyServer");
-        speProxyPort_ = makeSpin(proxy, "speProxyPort", 0, 65535);
-        form->addRow(u8("アドレス："), txtProxyServer_);
-        form->addRow(u8("ポート："), speProxyPort_);
+        proxyServerField_ = makeText(proxy, "txtProxyServer");
+        proxyPortSpin_ = makeSpin(proxy, "speProxyPort", 0, 65535);
+        form->addRow(u8("アドレス："), proxyServerField_);
+        form->addRow(u8("ポート："), proxyPortSpin_);
         layout->addLayout(form);
         auto* auth = new QGroupBox(u8("認証(必要な場合のみ)"), proxy);
         auto* authForm = new QFormLayout(auth);
-        txtProxyUserID_ = makeText(auth, "txtProxyUserID");
-        txtProxyPassword_ = makeText(auth, "txtProxyPassword", true);
-        authForm->addRow(u8("ID："), txtProxyUserID_);
-        authForm->addRow(u8("パスワード："), txtProxyPassword_);
+        proxyUserField_ = makeText(auth, "txtProxyUserID");
+        proxyPasswordField_ = makeText(auth, "txtProxyPassword", true);
+        authForm->addRow(u8("ID："), proxyUserField_);
+        authForm->addRow(u8("パスワード："), proxyPasswordField_);
         layout->addWidget(auth);
         layout->addStretch(1);
     }
@@ -142,21 +142,21 @@ OptionsDialog::OptionsDialog(const Settings& settings, QWidget* parent) : QDialo
     {
         auto* layout = new QVBoxLayout(ipat);
         auto* form = new QFormLayout;
-        txtIpatInetid_ = makeText(ipat, "txtIpatInetid");
-        txtIpatId_ = makeText(ipat, "txtIpatId");
-        txtIpatPass_ = makeText(ipat, "txtIpatPass", true);
-        txtIpatPars_ = makeText(ipat, "txtIpatPars", true);
-        form->addRow(u8("INET-ID："), txtIpatInetid_);
-        form->addRow(u8("加入者番号："), txtIpatId_);
-        form->addRow(u8("暗証番号："), txtIpatPass_);
-        form->addRow(u8("P-ARS番号："), txtIpatPars_);
+        ipatInetIdField_ = makeText(ipat, "txtIpatInetid");
+        ipatUserIdField_ = makeText(ipat, "txtIpatId");
+        ipatPasswordField_ = makeText(ipat, "txtIpatPass", true);
+        ipatParsNumberField_ = makeText(ipat, "txtIpatPars", true);
+        form->addRow(u8("INET-ID："), ipatInetIdField_);
+        form->addRow(u8("加入者番号："), ipatUserIdField_);
+        form->addRow(u8("暗証番号："), ipatPasswordField_);
+        form->addRow(u8("P-ARS番号："), ipatParsNumberField_);
         layout->addLayout(form);
-        speIpatWaitTime_ = makeSpin(ipat, "speIpatWaitTime", 0, 600000);
-        layout->addLayout(row(new QLabel(u8("データ取得時の待ち時間："), ipat), speIpatWaitTime_,
+        ipatWaitTimeSpin_ = makeSpin(ipat, "speIpatWaitTime", 0, 600000);
+        layout->addLayout(row(new QLabel(u8("データ取得時の待ち時間："), ipat), ipatWaitTimeSpin_,
                               new QLabel(u8("ミリ秒"), ipat)));
-        chkIpatAutoTohyo_ = new QCheckBox(u8("IPAT自動投票を使用する"), ipat);
-        chkIpatAutoTohyo_->setObjectName(QStringLiteral("chkIpatAutoTohyo"));
-        layout->addWidget(chkIpatAutoTohyo_);
+        ipatAutoVoteCheck_ = new QCheckBox(u8("IPAT自動投票を使用する"), ipat);
+        ipatAutoVoteCheck_->setObjectName(QStringLiteral("chkIpatAutoTohyo"));
+        layout->addWidget(ipatAutoVoteCheck_);
         layout->addStretch(1);
     }
     pages_->addTab(ipat, u8("IPATの設定"));
@@ -164,24 +164,24 @@ OptionsDialog::OptionsDialog(const Settings& settings, QWidget* parent) : QDialo
     pages_->setTabVisible(3, false);
     pages_->setCurrentIndex(0);
 
-    btnOK_ = new QPushButton(u8("&OK"), this);
-    btnOK_->setObjectName(QStringLiteral("btnOK"));
-    btnOK_->setDefault(true);
-    btnCancel_ = new QPushButton(u8("キャンセル(&C)"), this);
-    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    okButton_ = new QPushButton(u8("&OK"), this);
+    okButton_->setObjectName(QStringLiteral("btnOK"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(u8("キャンセル(&C)"), this);
+    cancelButton_->setObjectName(QStringLiteral("btnCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btnOK_);
-    buttons->addWidget(btnCancel_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(pages_);
     main->addLayout(buttons);
 
-    connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnDataDir_, &QToolButton::clicked, this, &OptionsDialog::chooseDataFolder);
-    connect(chkDBResize_, &QCheckBox::toggled, this, &OptionsDialog::updateWidthEnabled);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(dataFolderButton_, &QToolButton::clicked, this, &OptionsDialog::chooseDataFolder);
+    connect(autoResizeCheck_, &QCheckBox::toggled, this, &OptionsDialog::updateWidthEnabled);
 
     fill(settings);
 }
@@ -197,59 +197,59 @@ bool OptionsDialog::execute(Settings& settings, QWidget* parent)
 
 void OptionsDialog::fill(const Settings& s)
 {
-    txtDataDir_->setText(s.dataDir);
-    speHistoryNum_->setValue(s.historyCount);
-    speKyuyoDays_->setValue(s.restDays);
-    speDBMax_->setValue(s.allIndexRuns);
-    chkDBResize_->setChecked(s.autoResize);
-    speDBWidth_->setValue(s.autoResizeMaxWidth);
-    txtProxyServer_->setText(s.proxyServer);
-    speProxyPort_->setValue(s.proxyPort);
-    txtProxyUserID_->setText(s.proxyUserId);
-    txtProxyPassword_->setText(s.proxyPassword);
-    txtIpatInetid_->setText(s.ipatInetId);
-    txtIpatId_->setText(s.ipatUserId);
-    txtIpatPass_->setText(s.ipatPassword);
-    txtIpatPars_->setText(s.ipatParsNumber);
-    speIpatWaitTime_->setValue(s.ipatWaitTime);
-    chkIpatAutoTohyo_->setChecked(s.ipatAutoVote);
+    dataFolderField_->setText(s.dataDir);
+    historyCountSpin_->setValue(s.historyCount);
+    restDaysSpin_->setValue(s.restDays);
+    allIndexRunsSpin_->setValue(s.allIndexRuns);
+    autoResizeCheck_->setChecked(s.autoResize);
+    autoResizeWidthSpin_->setValue(s.autoResizeMaxWidth);
+    proxyServerField_->setText(s.proxyServer);
+    proxyPortSpin_->setValue(s.proxyPort);
+    proxyUserField_->setText(s.proxyUserId);
+    proxyPasswordField_->setText(s.proxyPassword);
+    ipatInetIdField_->setText(s.ipatInetId);
+    ipatUserIdField_->setText(s.ipatUserId);
+    ipatPasswordField_->setText(s.ipatPassword);
+    ipatParsNumberField_->setText(s.ipatParsNumber);
+    ipatWaitTimeSpin_->setValue(s.ipatWaitTime);
+    ipatAutoVoteCheck_->setChecked(s.ipatAutoVote);
     updateWidthEnabled();
 }
 
 Settings OptionsDialog::editedSettings() const
 {
     Settings s = original_;
-    s.dataDir = txtDataDir_->text();
-    s.historyCount = spinValue(speHistoryNum_, original_.historyCount);
-    s.restDays = spinValue(speKyuyoDays_, original_.restDays);
-    s.allIndexRuns = spinValue(speDBMax_, original_.allIndexRuns);
-    s.autoResize = chkDBResize_->isChecked();
-    s.autoResizeMaxWidth = spinValue(speDBWidth_, original_.autoResizeMaxWidth);
-    s.proxyServer = txtProxyServer_->text();
-    s.proxyPort = spinValue(speProxyPort_, original_.proxyPort);
-    s.proxyUserId = txtProxyUserID_->text();
-    s.proxyPassword = txtProxyPassword_->text();
-    s.ipatInetId = txtIpatInetid_->text();
-    s.ipatUserId = txtIpatId_->text();
-    s.ipatPassword = txtIpatPass_->text();
-    s.ipatParsNumber = txtIpatPars_->text();
-    s.ipatWaitTime = spinValue(speIpatWaitTime_, original_.ipatWaitTime);
-    s.ipatAutoVote = chkIpatAutoTohyo_->isChecked();
+    s.dataDir = dataFolderField_->text();
+    s.historyCount = spinValue(historyCountSpin_, original_.historyCount);
+    s.restDays = spinValue(restDaysSpin_, original_.restDays);
+    s.allIndexRuns = spinValue(allIndexRunsSpin_, original_.allIndexRuns);
+    s.autoResize = autoResizeCheck_->isChecked();
+    s.autoResizeMaxWidth = spinValue(autoResizeWidthSpin_, original_.autoResizeMaxWidth);
+    s.proxyServer = proxyServerField_->text();
+    s.proxyPort = spinValue(proxyPortSpin_, original_.proxyPort);
+    s.proxyUserId = proxyUserField_->text();
+    s.proxyPassword = proxyPasswordField_->text();
+    s.ipatInetId = ipatInetIdField_->text();
+    s.ipatUserId = ipatUserIdField_->text();
+    s.ipatPassword = ipatPasswordField_->text();
+    s.ipatParsNumber = ipatParsNumberField_->text();
+    s.ipatWaitTime = spinValue(ipatWaitTimeSpin_, original_.ipatWaitTime);
+    s.ipatAutoVote = ipatAutoVoteCheck_->isChecked();
     return s;
 }
 
 void OptionsDialog::chooseDataFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, u8("フォルダを選択してください"), txtDataDir_->text());
+    const QString folder = QFileDialog::getExistingDirectory(this, u8("フォルダを選択してください"), dataFolderField_->text());
     if (!folder.isEmpty())
-        txtDataDir_->setText(folder);
+        dataFolderField_->setText(folder);
 }
 
 void OptionsDialog::updateWidthEnabled()
 {
-    const bool on = chkDBResize_->isChecked();
-    lblDBWidth_->setEnabled(on);
-    speDBWidth_->setEnabled(on);
+    const bool on = autoResizeCheck_->isChecked();
+    autoResizeWidthLabel_->setEnabled(on);
+    autoResizeWidthSpin_->setEnabled(on);
 }
 
 }  // namespace corvane::ui

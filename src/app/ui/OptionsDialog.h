@@ -45,30 +45,30 @@ private:
     Settings original_;
     QTabWidget* pages_ = nullptr;
     // データ読込の設定
-    QLineEdit* txtDataDir_ = nullptr;
-    QToolButton* btnDataDir_ = nullptr;
-    QSpinBox* speHistoryNum_ = nullptr;
+    QLineEdit* dataFolderField_ = nullptr;
+    QToolButton* dataFolderButton_ = nullptr;
+    QSpinBox* historyCountSpin_ = nullptr;
     // 表示の設定
-    QSpinBox* speKyuyoDays_ = nullptr;
-    QSpinBox* speDBMax_ = nullptr;
-    QCheckBox* chkDBResize_ = nullptr;
-    QLabel* lblDBWidth_ = nullptr;
-    QSpinBox* speDBWidth_ = nullptr;
+    QSpinBox* restDaysSpin_ = nullptr;
+    QSpinBox* allIndexRunsSpin_ = nullptr;
+    QCheckBox* autoResizeCheck_ = nullptr;
+    QLabel* autoResizeWidthLabel_ = nullptr;
+    QSpinBox* autoResizeWidthSpin_ = nullptr;
     // プロキシサーバーの設定 (hidden)
-    QLineEdit* txtProxyServer_ = nullptr;
-    QSpinBox* speProxyPort_ = nullptr;
-    QLineEdit* txtProxyUserID_ = nullptr;
-    QLineEdit* txtProxyPassword_ = nullptr;
+    QLineEdit* proxyServerField_ = nullptr;
+    QSpinBox* proxyPortSpin_ = nullptr;
+    QLineEdit* proxyUserField_ = nullptr;
+    QLineEdit* proxyPasswordField_ = nullptr;
     // IPATの設定 (hidden)
-    QLineEdit* txtIpatInetid_ = nullptr;
-    QLineEdit* txtIpatId_ = nullptr;
-    QLineEdit* txtIpatPass_ = nullptr;
-    QLineEdit* txtIpatPars_ = nullptr;
-    QSpinBox* speIpatWaitTime_ = nullptr;
-    QCheckBox* chkIpatAutoTohyo_ = nullptr;
+    QLineEdit* ipatInetIdField_ = nullptr;
+    QLineEdit* ipatUserIdField_ = nullptr;
+    QLineEdit* ipatPasswordField_ = nullptr;
+    QLineEdit* ipatParsNumberField_ = nullptr;
+    QSpinBox* ipatWaitTimeSpin_ = nullptr;
+    QCheckBox* ipatAutoVoteCheck_ = nullptr;
 
-    QPushButton* btnOK_ = nullptr;
-    QPushButton* btnCancel_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace corvane::ui
