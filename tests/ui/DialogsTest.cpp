@@ -530,10 +530,10 @@ TEST(ProgressWindow, CancelButtonSetsTheFlagAndTheMainWindowComesBack)
     app();
     QWidget mainWindow;
     mainWindow.showMinimized();
-    ProgressWindow* progress = ProgressWindow::open(&mainWindow);
+    ProgressWindow* progress = ProgressWindow::openFor(&mainWindow);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(ProgressWindow::current(), progress);
-    EXPECT_EQ(ProgressWindow::open(&mainWindow), progress);  // one at a time
+    EXPECT_EQ(ProgressWindow::openFor(&mainWindow), progress);  // one at a time
     EXPECT_TRUE(progress->isVisible());
     EXPECT_FALSE(progress->isModal());
     EXPECT_FALSE(mainWindow.isVisible());

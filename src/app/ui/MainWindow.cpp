@@ -513,7 +513,7 @@ void MainWindow::raceShown(int raceIndex)
 ProgressWindow* MainWindow::openProgressWindow()
 {
     const bool existed = ProgressWindow::current() != nullptr;
-    ProgressWindow* window = ProgressWindow::open(isVisible() ? this : nullptr);
+    ProgressWindow* window = ProgressWindow::openFor(isVisible() ? this : nullptr);
     if (!existed)
         connect(window, &ProgressWindow::cancelClicked, this, [this] { session_.requestCancel(); });
     return window;

@@ -76,7 +76,7 @@ ProgressWindow::~ProgressWindow()
     hidden_.reset();  // the main window comes back
 }
 
-ProgressWindow* ProgressWindow::open(QWidget* mainWindow)
+ProgressWindow* ProgressWindow::openFor(QWidget* mainWindow)
 {
     ProgressWindow* window = currentWindow();
     if (!window)

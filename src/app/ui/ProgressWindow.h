@@ -3,7 +3,7 @@
 // お待ちください...", a percentage gauge and "中止する(&A)", which sets the cancel flag.
 // It implements Progress, so any bulk operation of the core runs with it.
 //
-// One at a time: open() creates the window on demand (or returns the one shown),
+// One at a time: openFor() creates the window on demand (or returns the one shown),
 // shows it modelessly and hides the main window; closing the window frees it, and
 // when it is destroyed the main window is shown normally again. Current() is the
 // window while it lives, null otherwise.
@@ -47,7 +47,7 @@ public:
     ~ProgressWindow() override;
 
     // The window shown, created (gauge at 0) and shown when there is none.
-    static ProgressWindow* open(QWidget* mainWindow);
+    static ProgressWindow* openFor(QWidget* mainWindow);
     static ProgressWindow* current();
 
     // Progress: percent 0 … 100 moves the gauge and shows text below it; percent < 0
