@@ -22,7 +22,7 @@ DevelopmentSlots slotsWith(std::initializer_list<std::pair<int, const char*>> na
 
 }  // namespace
 
-TEST(forecastDevelopment, PlacesNamedHorsesAndTheRestAtMarker30)
+TEST(ForecastDevelopment, PlacesNamedHorsesAndTheRestAtMarker30)
 {
     const DevelopmentSlots s = slotsWith({{1, "05"}, {5, "03"}, {6, "08"}, {9, "30"}});
     EXPECT_TRUE(hasDevelopmentGroups(s));
@@ -40,7 +40,7 @@ TEST(forecastDevelopment, PlacesNamedHorsesAndTheRestAtMarker30)
     }
 }
 
-TEST(forecastDevelopment, MarkersGapsAndOddSlots)
+TEST(ForecastDevelopment, MarkersGapsAndOddSlots)
 {
     struct Case {
         const char* what;
@@ -68,14 +68,14 @@ TEST(forecastDevelopment, MarkersGapsAndOddSlots)
     EXPECT_EQ(forecastDevelopment(slotsWith({{1, "30"}}), 3).ranks[1].position, 2);  // Nearest(1 + 3 / 2) = 2
 }
 
-TEST(hasDevelopmentGroups, LooksAtTheFirstSlotOfEachGroup)
+TEST(HasDevelopmentGroups, LooksAtTheFirstSlotOfEachGroup)
 {
     EXPECT_FALSE(hasDevelopmentGroups(slotsWith({})));
     EXPECT_FALSE(hasDevelopmentGroups(slotsWith({{2, "01"}, {6, "02"}})));
     EXPECT_TRUE(hasDevelopmentGroups(slotsWith({{13, "01"}})));
 }
 
-TEST(developmentBar, ScalesByTheTotalWithGroupColours)
+TEST(DevelopmentBar, ScalesByTheTotalWithGroupColours)
 {
     std::initializer_list<std::pair<int, const char*>> all = {
         {1, "01"}, {2, "02"}, {3, "03"}, {4, "04"}, {5, "05"}, {6, "06"}, {7, "07"}, {8, "08"},

@@ -44,7 +44,7 @@ RunSlots slotsWith(std::initializer_list<int> indices)
 // Every remainder of a sum by one to five runs, and of the weighted sum by 100, rounds
 // half away from zero as formatOneDecimal rounds the quotient: 1 ÷ 4 = 0.25 -> "0.3",
 // −0.25 -> "-0.3", 2 ÷ 3 -> "0.7", −0.04 -> "0.0".
-TEST(overallIndexOf, AveragesRoundAsTheOneDecimalFormat)
+TEST(OverallIndexOf, AveragesRoundAsTheOneDecimalFormat)
 {
     const RaceConditions today{QStringLiteral("芝"), 1600, QStringLiteral("東京")};
     const EvaluationSettings plain = readEvaluationSettings(CustomProfile{});

@@ -171,7 +171,7 @@ TEST(ProfileFile, WritesEveryKeyInOrderAsShiftJisCrLf)
 
 // --- applying --------------------------------------------------------------------------------------------
 
-TEST(applyProfile, StandardMissingAndExisting)
+TEST(ApplyProfile, StandardMissingAndExisting)
 {
     DataDir d;
     d.profile(QStringLiteral("距離"), "[Distance]\r\nEnabled=1\r\nRange=150\r\n");

@@ -86,7 +86,7 @@ const RaceConditions kToday{QStringLiteral("芝"), 1600, QStringLiteral("東京"
 
 }  // namespace
 
-TEST(overallIndexOf, OptionsAndTheirPrecedence)
+TEST(OverallIndexOf, OptionsAndTheirPrecedence)
 {
     constexpr int N = noIndex;
     struct Case {
@@ -140,7 +140,7 @@ TEST(overallIndexOf, OptionsAndTheirPrecedence)
     }
 }
 
-TEST(overallIndexOf, ExceptionEmptiesTheOlderOfTwoEqualLowestRuns)
+TEST(OverallIndexOf, ExceptionEmptiesTheOlderOfTwoEqualLowestRuns)
 {
     CustomProfile profile;
     profile.exception = true;
@@ -153,7 +153,7 @@ TEST(overallIndexOf, ExceptionEmptiesTheOlderOfTwoEqualLowestRuns)
     EXPECT_FALSE(runSlots[3].included);
 }
 
-TEST(raceConditionsOf, TakesSurfaceDistanceAndVenueOfTheRace)
+TEST(RaceConditionsOf, TakesSurfaceDistanceAndVenueOfTheRace)
 {
     RaceDayStore store;
     addRace(store, HeaderLine().venue("05").turf(false).distance(1800), {});
@@ -165,7 +165,7 @@ TEST(raceConditionsOf, TakesSurfaceDistanceAndVenueOfTheRace)
 
 // --- the evaluation of a race ----------------------------------------------------------
 
-TEST(evaluateRace, RanksMarksAndTies)
+TEST(EvaluateRace, RanksMarksAndTies)
 {
     RaceDayStore store;
     addRace(store, HeaderLine(), {
@@ -201,7 +201,7 @@ TEST(evaluateRace, RanksMarksAndTies)
     EXPECT_EQ(store.lastRunnerLine, 4);
 }
 
-TEST(evaluateRace, RunnerTextsAndSlots)
+TEST(EvaluateRace, RunnerTextsAndSlots)
 {
     RaceDayStore store;
     RunnerLines first;
@@ -244,7 +244,7 @@ TEST(evaluateRace, RunnerTextsAndSlots)
     EXPECT_EQ(runSlotCaption(4), "1走前");
 }
 
-TEST(evaluateRace, RatingRanksOnlyWhenSomeoneHasARating)
+TEST(EvaluateRace, RatingRanksOnlyWhenSomeoneHasARating)
 {
     RaceDayStore store;
     QList<RunnerLines> rated(4);
@@ -263,7 +263,7 @@ TEST(evaluateRace, RatingRanksOnlyWhenSomeoneHasARating)
               (std::vector<QString>{"", "", ""}));
 }
 
-TEST(evaluateRace, DataSufficientWithHalfTheFieldIndexed)
+TEST(EvaluateRace, DataSufficientWithHalfTheFieldIndexed)
 {
     for (const auto& [indexed, sufficient] : {std::pair{7, false}, std::pair{8, true}}) {
         RaceDayStore store;
@@ -286,7 +286,7 @@ TEST(evaluateRace, DataSufficientWithHalfTheFieldIndexed)
     }
 }
 
-TEST(evaluateRace, GapsWithoutSecondOrThirdAreZero)
+TEST(EvaluateRace, GapsWithoutSecondOrThirdAreZero)
 {
     struct Case {
         QList<RunnerLines> runners;
@@ -321,7 +321,7 @@ TEST(evaluateRace, GapsWithoutSecondOrThirdAreZero)
     EXPECT_EQ(ev.topGap, 3.0);
 }
 
-TEST(evaluateRace, IntervalDeductsAfterMoreThanDaysOfRest)
+TEST(EvaluateRace, IntervalDeductsAfterMoreThanDaysOfRest)
 {
     CustomProfile profile;
     profile.interval = true;  // 180 days, 5.0
@@ -357,7 +357,7 @@ TEST(evaluateRace, IntervalDeductsAfterMoreThanDaysOfRest)
     }
 }
 
-TEST(evaluateRace, TrainingAdjustsByTheLatestEvaluation)
+TEST(EvaluateRace, TrainingAdjustsByTheLatestEvaluation)
 {
     CustomProfile profile;
     profile.training = true;  // ↑ +8, 良 +4, → 0, 降 −4, ↓ −8
@@ -384,7 +384,7 @@ TEST(evaluateRace, TrainingAdjustsByTheLatestEvaluation)
     }
 }
 
-TEST(evaluateRace, ForecastOnlyUpToEighteenRunners)
+TEST(EvaluateRace, ForecastOnlyUpToEighteenRunners)
 {
     for (const auto& [runners, forecast] : {std::pair{18, true}, std::pair{19, false}}) {
         RaceDayStore store;
@@ -404,7 +404,7 @@ TEST(evaluateRace, ForecastOnlyUpToEighteenRunners)
     EXPECT_FALSE(evaluate(noGroups).developmentForecastMade);
 }
 
-TEST(evaluateRace, JumpRaceWithTrackHasNoIndexedRunner)
+TEST(EvaluateRace, JumpRaceWithTrackHasNoIndexedRunner)
 {
     RaceDayStore store;
     RunnerLines jumper;
@@ -419,7 +419,7 @@ TEST(evaluateRace, JumpRaceWithTrackHasNoIndexedRunner)
     EXPECT_EQ(evaluate(store).indexedRunnerCount, 2);  // the flat runs count without Track
 }
 
-TEST(evaluateRace, ConversionErrorsNameTheFieldAndLeaveNoMarks)
+TEST(EvaluateRace, ConversionErrorsNameTheFieldAndLeaveNoMarks)
 {
     struct Case {
         const char* what;
@@ -464,7 +464,7 @@ TEST(evaluateRace, ConversionErrorsNameTheFieldAndLeaveNoMarks)
     }
 }
 
-TEST(evaluateRace, UnusedProfileValuesAreNotConverted)
+TEST(EvaluateRace, UnusedProfileValuesAreNotConverted)
 {
     RaceDayStore store;
     addRace(store, HeaderLine(), {runnerWith({70})});
@@ -475,7 +475,7 @@ TEST(evaluateRace, UnusedProfileValuesAreNotConverted)
     EXPECT_EQ(evaluate(store, 0, profile).runners[0].overallIndex, "70.0");
 }
 
-TEST(rateConfidence, ScoresTheHeaderFacts)
+TEST(RateConfidence, ScoresTheHeaderFacts)
 {
     struct Case {
         const char* what;

@@ -59,7 +59,7 @@ OpenBetPanels onlyPanel(int panel)
 
 // --- gaps in tenths ---------------------------------------------------------------------
 
-TEST(gapTenths, DifferencesOfOneDecimalIndicesAreExact)
+TEST(GapTenths, DifferencesOfOneDecimalIndicesAreExact)
 {
     // Raw double differences that miss (or overshoot) the thresholds they are meant to meet.
     ASSERT_LT(64.1 - 54.1, 10.0);
@@ -75,7 +75,7 @@ TEST(gapTenths, DifferencesOfOneDecimalIndicesAreExact)
         EXPECT_EQ(gapTenths(c.gap), c.tenths) << c.gap;
 }
 
-TEST(buildRecommendedBets, ThresholdsMetByExactGaps)
+TEST(BuildRecommendedBets, ThresholdsMetByExactGaps)
 {
     // topGap 64.1 − 54.1 = 10: one win horse, no ○-▲ pairs, the axis formations.
     const RecommendedBets top = buildRecommendedBets(sixteenRunners(64.1 - 54.1, 2.0, true));
@@ -99,7 +99,7 @@ TEST(buildRecommendedBets, ThresholdsMetByExactGaps)
 
 // --- the rules ------------------------------------------------------------------------------
 
-TEST(buildRecommendedBets, CloseTopInALargeField)
+TEST(BuildRecommendedBets, CloseTopInALargeField)
 {
     const RecommendedBets b = buildRecommendedBets(sixteenRunners());
     EXPECT_EQ(b.winPick, "7,3");
@@ -124,7 +124,7 @@ TEST(buildRecommendedBets, CloseTopInALargeField)
     EXPECT_EQ(wider.trifectaLabel, "[軸1頭1,2着流し]");
 }
 
-TEST(buildRecommendedBets, ClearTopAlsoFirstByLatestIndex)
+TEST(BuildRecommendedBets, ClearTopAlsoFirstByLatestIndex)
 {
     const RecommendedBets b = buildRecommendedBets(sixteenRunners(12.0, 4.0, true));
     EXPECT_EQ(b.winPick, "7");
@@ -139,7 +139,7 @@ TEST(buildRecommendedBets, ClearTopAlsoFirstByLatestIndex)
     EXPECT_EQ(b.trifectaText, "7軸－3,12,1,9,15,4 (30点)");
 }
 
-TEST(buildRecommendedBets, SmallFieldsNameMissingMarksAsZero)
+TEST(BuildRecommendedBets, SmallFieldsNameMissingMarksAsZero)
 {
     // 8 runners, 4 indexed: three partners; the × marks hold 0.
     const std::array<int, 7> four{5, 2, 8, 1, 0, 0, 0};
@@ -187,7 +187,7 @@ TEST(buildRecommendedBets, SmallFieldsNameMissingMarksAsZero)
     }
 }
 
-TEST(buildRecommendedBets, NotDataSufficientSaysNone)
+TEST(BuildRecommendedBets, NotDataSufficientSaysNone)
 {
     const RecommendedBets b = buildRecommendedBets(race(16, 7, {1, 2, 3, 4, 5, 6, 7}, 20.0, 20.0, true));
     EXPECT_EQ(b, noRecommendedBets());
@@ -210,7 +210,7 @@ TEST(buildRecommendedBets, NotDataSufficientSaysNone)
         EXPECT_EQ(betPanelTexts(b, panel).front().front(), "なし") << panel;
 }
 
-TEST(partnerCountOf, IndexedRunnersLessOneUpToSix)
+TEST(PartnerCountOf, IndexedRunnersLessOneUpToSix)
 {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {4, 3}, {6, 5}, {7, 6}, {16, 6}};
     for (const auto& [indexed, partners] : cases)
@@ -219,7 +219,7 @@ TEST(partnerCountOf, IndexedRunnersLessOneUpToSix)
 
 // --- formation tables ---------------------------------------------------------------------
 
-TEST(trioFormationOf, Table)
+TEST(TrioFormationOf, Table)
 {
     struct Case {
         int n, k;
@@ -238,7 +238,7 @@ TEST(trioFormationOf, Table)
             << "n " << c.n << " K " << c.k << " gap " << c.topGap << " latest " << c.latest;
 }
 
-TEST(trifectaFormationOf, Table)
+TEST(TrifectaFormationOf, Table)
 {
     struct Case {
         int n, k;
@@ -263,7 +263,7 @@ TEST(trifectaFormationOf, Table)
 
 // --- panels and summary texts ----------------------------------------------------------------
 
-TEST(betPanelTexts, RowsOfEachPanel)
+TEST(BetPanelTexts, RowsOfEachPanel)
 {
     const RecommendedBets b = buildRecommendedBets(sixteenRunners());
     EXPECT_EQ(betPanelTexts(b, WinPlacePanel), (QList<QStringList>{{"単勝：7,3"}, {"複勝：7"}}));
@@ -281,7 +281,7 @@ TEST(betPanelTexts, RowsOfEachPanel)
         EXPECT_EQ(betPanelCaption(panel), captions[panel]);
 }
 
-TEST(composeRecommendationText, LongAndShortForms)
+TEST(ComposeRecommendationText, LongAndShortForms)
 {
     const RecommendedBets b = buildRecommendedBets(sixteenRunners());
     const QString lines = QStringLiteral(
@@ -309,7 +309,7 @@ TEST(composeRecommendationText, LongAndShortForms)
     EXPECT_EQ(composeRecommendationTextVariant(b, OpenBetPanels{}, RecommendationForm::Long), "");
 }
 
-TEST(composeRecommendationText, NoProposalWhateverThePanels)
+TEST(ComposeRecommendationText, NoProposalWhateverThePanels)
 {
     const RecommendedBets none = noRecommendedBets();
     for (const OpenBetPanels& open : {kAllBetPanelsOpen, onlyPanel(WidePanel), OpenBetPanels{}}) {
@@ -321,14 +321,14 @@ TEST(composeRecommendationText, NoProposalWhateverThePanels)
     }
 }
 
-TEST(openBetPanelsOf, ZeroOrLessIsClosed)
+TEST(OpenBetPanelsOf, ZeroOrLessIsClosed)
 {
     EXPECT_EQ(openBetPanelsOf({1, 0, 2, -1, 1, 0}), (OpenBetPanels{true, false, true, false, true, false}));
 }
 
 // --- in the evaluation --------------------------------------------------------------------
 
-TEST(evaluateRace, FillsTheRecommendedBets)
+TEST(EvaluateRace, FillsTheRecommendedBets)
 {
     auto runner = [](int index) {
         RunnerLines r;

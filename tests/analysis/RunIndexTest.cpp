@@ -26,7 +26,7 @@ int indexOf(const PastRun& run)
 
 }  // namespace
 
-TEST(computeRunIndex, FollowsTheFormulaAndItsExclusions)
+TEST(ComputeRunIndex, FollowsTheFormulaAndItsExclusions)
 {
     const RunCase cases[] = {
         {"ordinary third place", [](PastRun&) {}, 96},
@@ -74,7 +74,7 @@ TEST(computeRunIndex, FollowsTheFormulaAndItsExclusions)
     }
 }
 
-TEST(computeRunIndex, ReadsTheBlockOfTheGivenRun)
+TEST(ComputeRunIndex, ReadsTheBlockOfTheGivenRun)
 {
     const QByteArray line = HorseLine().run(3, PastRun().index(70)).run(5, PastRun().index(40)).bytes();
     EXPECT_EQ(computeRunIndex(line, 1), noIndex);
@@ -85,7 +85,7 @@ TEST(computeRunIndex, ReadsTheBlockOfTheGivenRun)
     EXPECT_EQ(computeRunIndex(line.left(2000), 3), noIndex);  // a short line is no run, not a crash
 }
 
-TEST(readPastRunFacts, GivesSurfaceDistanceVenueAndDate)
+TEST(ReadPastRunFacts, GivesSurfaceDistanceVenueAndDate)
 {
     const QByteArray line = HorseLine()
                                 .run(1, PastRun().turf(false).distance(1800).venue("05").date(2026, 9, 12))
@@ -111,7 +111,7 @@ TEST(readPastRunFacts, GivesSurfaceDistanceVenueAndDate)
 
 // The run index reads venue and class codes from the bytes; it must decide as the
 // decoders do.
-TEST(computeRunIndex, DecidesVenueAndClassAsTheDecoders)
+TEST(ComputeRunIndex, DecidesVenueAndClassAsTheDecoders)
 {
     for (int v = 0; v < 100; ++v) {
         const QString code = QString::number(v).rightJustified(2, u'0');

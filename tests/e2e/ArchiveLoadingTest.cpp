@@ -293,7 +293,7 @@ TEST(ArchiveLoading, CompanionNames)
     EXPECT_EQ(companionArchivePath("/d/mb120304.lzh"), "");
 }
 
-TEST(lhaArchive, SafeRelativePaths)
+TEST(LhaArchive, SafeRelativePaths)
 {
     EXPECT_EQ(lha::safeRelativePath("wux_den1.xd2"), "wux_den1.xd2");
     EXPECT_EQ(lha::safeRelativePath("sub/./a.xd2"), "sub/a.xd2");

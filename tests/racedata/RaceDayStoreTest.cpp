@@ -105,7 +105,7 @@ TEST(RaceDayStore, OversizedDayIsKeptWholeAndBadCountsDoNotBreakSlices)
     EXPECT_TRUE(store.horse(-1).horseCode().isEmpty());
 }
 
-TEST(readDay, MissingRaceDayFileKeepsThePreviousDay)
+TEST(ReadDay, MissingRaceDayFileKeepsThePreviousDay)
 {
     DayFolder first;
     first.write({"10", "12"}, QStringLiteral("ファースト"));
@@ -122,7 +122,7 @@ TEST(readDay, MissingRaceDayFileKeepsThePreviousDay)
     EXPECT_TRUE(store.race(0).menuCaption.contains(QString::fromUtf8("ファースト")));
 }
 
-TEST(readDay, CommentFileOnlyReplacesCommentsWhenPresent)
+TEST(ReadDay, CommentFileOnlyReplacesCommentsWhenPresent)
 {
     DayFolder day;
     day.write({"5"});

@@ -11,7 +11,7 @@ using corvane::test::HeaderLine;
 namespace {
 }
 
-TEST(parseHeader, JapanCupTitleLinesAndTexts)
+TEST(ParseHeader, JapanCupTitleLinesAndTexts)
 {
     const QByteArray line = HeaderLine()
                                 .venue("04").race(11).kind("3").raceClass("00004").weightRule("00")
@@ -34,7 +34,7 @@ TEST(parseHeader, JapanCupTitleLinesAndTexts)
     EXPECT_EQ(t.markColumnLabel, u8("印"));
 }
 
-TEST(parseHeader, GradesClassesAndSurfaces)
+TEST(ParseHeader, GradesClassesAndSurfaces)
 {
     struct Case {
         const char* grade;
@@ -63,7 +63,7 @@ TEST(parseHeader, GradesClassesAndSurfaces)
     }
 }
 
-TEST(parseHeader, DisplayTitleOfJumpGradeAndOfNamelessRace)
+TEST(ParseHeader, DisplayTitleOfJumpGradeAndOfNamelessRace)
 {
     const RaceTexts jump = parseHeader(
         HeaderLine().jump(true).grade("3").kind("8").raceClass("00004").name(u8("中山グランドジャンプ")).bytes());
@@ -75,7 +75,7 @@ TEST(parseHeader, DisplayTitleOfJumpGradeAndOfNamelessRace)
     EXPECT_EQ(nameless.shortRaceName, "");
 }
 
-TEST(parseHeader, ShortHeaderLineGivesEmptyFieldsWithoutCrashing)
+TEST(ParseHeader, ShortHeaderLineGivesEmptyFieldsWithoutCrashing)
 {
     const RaceTexts t = parseHeader(QByteArray("04    050811"));
     EXPECT_EQ(t.raceNumberText, "11");
@@ -102,7 +102,7 @@ TEST(ShortNames, ReplaceInOrder)
     }
 }
 
-TEST(raceCaption, TitleAndPlaceParts)
+TEST(RaceCaption, TitleAndPlaceParts)
 {
     RaceCaptionInput in;
     in.raceName = u8("ターコイズステークス");
@@ -139,7 +139,7 @@ TEST(raceCaption, TitleAndPlaceParts)
     }
 }
 
-TEST(venueFromInitial, LooksAtTheCharacterAfterTheFirstByte)
+TEST(VenueFromInitial, LooksAtTheCharacterAfterTheFirstByte)
 {
     EXPECT_EQ(venueFromInitial(u8("1名")), u8("中京"));
     EXPECT_EQ(venueFromInitial(u8("(東)")), u8("東京"));
