@@ -99,42 +99,41 @@ const std::vector<BulkExport>& bulkExports()
     static const std::vector<BulkExport> exports = {
         {"kmi-day",
          [](RaceSource& s, const QString& out) {
-             return writeBulkKmiFile(s, path(out, bulkKmiFileName(s.store()))).status
-                    == BetFileOutcome::Status::Written;
+             return writeBulkKmiFile(s, path(out, bulkKmiFileName(s.store()))).ok();
          }},
-        {"idx", [](RaceSource& s, const QString& out) { return writeIdxFile(s, path(out, idxFileName(s.store()))).ok; }},
+        {"idx", [](RaceSource& s, const QString& out) { return writeIdxFile(s, path(out, idxFileName(s.store()))).ok(); }},
         {"text-all",
          [](RaceSource& s, const QString& out) {
              return exportBulkRaceText(s, path(out, bulkRaceTextSaveProposal(s.store(), true).completedName()), true)
-                 .written();
+                 .ok();
          }},
         {"text-bets",
          [](RaceSource& s, const QString& out) {
              return exportBulkRaceText(s, path(out, bulkRaceTextSaveProposal(s.store(), false).completedName()), false)
-                 .written();
+                 .ok();
          }},
         {"maga-pc",
          [](RaceSource& s, const QString& out) {
              return exportMailMagazineText(s, path(out, mailMagazineSaveProposal(s.store(), true).completedName()), true)
-                 .written();
+                 .ok();
          }},
         {"maga-mobile",
          [](RaceSource& s, const QString& out) {
              return exportMailMagazineText(s, path(out, mailMagazineSaveProposal(s.store(), false).completedName()),
                                            false)
-                 .written();
+                 .ok();
          }},
         {"summary",
          [](RaceSource& s, const QString& out) {
              return exportDeveloperSummary(s, path(out, developerSummarySaveProposal(s.store()).completedName()))
-                 .written();
+                 .ok();
          }},
-        {"html-venues", [](RaceSource& s, const QString& out) { return exportHtmlVenuePages(s, out).ok; }},
-        {"html-joined", [](RaceSource& s, const QString& out) { return exportHtmlJoinedPage(s, out).ok; }},
+        {"html-venues", [](RaceSource& s, const QString& out) { return exportHtmlVenuePages(s, out).ok(); }},
+        {"html-joined", [](RaceSource& s, const QString& out) { return exportHtmlJoinedPage(s, out).ok(); }},
         {"mobile",
          [](RaceSource& s, const QString& out) {
-             const MobileWebOutcome o = exportMobileWebText(s, path(out, mobileWebSaveProposal(s.store()).completedName()));
-             return o.write.ok && !o.cancelled;
+             const ExportOutcome o = exportMobileWebText(s, path(out, mobileWebSaveProposal(s.store()).completedName()));
+             return o.ok() && !o.cancelled;
          }},
     };
     return exports;

@@ -5,62 +5,71 @@
 #include "app/Settings.h"
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
-#include "cli/ExportBets.h"
-#include "cli/ExportHtml.h"
-#include "cli/ExportTexts.h"
+#include "export/ExportCatalog.h"
 #include "export/StoreRaceSource.h"
 #include "racedata/DayFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <map>
+#include <algorithm>
 
 namespace corvane::cli {
 
-QString ExportRequest::target(const QString& proposedName) const
-{
-    return outIsFolder ? QDir(outPath).filePath(proposedName) : outPath;
-}
+namespace {
 
-int ExportRequest::fail(const QString& message) const
+// A message as stderr shows it: LF line ends, no surrounding blanks.
+QString forStderr(const QString& message)
 {
     QString text = message;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    ctx.err << "corvane export: " << text.trimmed() << Qt::endl;
+    return text.trimmed();
+}
+
+int fail(CliContext& ctx, const QString& message)
+{
+    ctx.err << "corvane export: " << forStderr(message) << Qt::endl;
     return kFailure;
 }
 
-int ExportRequest::nothingToOutput(const QString& message) const
+int nothingToOutput(CliContext& ctx, const QString& message)
 {
-    QString text = message;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    ctx.err << text.trimmed() << Qt::endl;
+    ctx.err << forStderr(message) << Qt::endl;
     return kNothingToOutput;
 }
 
-namespace {
-
-// The formats and their functions; each format's file registers here.
-const std::map<QString, ExportFunction>& formats()
+// The exit status of an outcome, with its message on stderr. An empty failure message
+// is an evaluation that stopped.
+int report(CliContext& ctx, const ExportOutcome& outcome, int raceIndex)
 {
-    static const std::map<QString, ExportFunction> table = {
-        {QStringLiteral("kmi"), exportKmi},
-        {QStringLiteral("kmi-day"), exportKmiDay},
-        {QStringLiteral("idx"), exportIdx},
-        {QStringLiteral("html"), exportHtml},
-        {QStringLiteral("html-venues"), exportHtmlVenues},
-        {QStringLiteral("html-joined"), exportHtmlJoined},
-        {QStringLiteral("text"), exportText},
-        {QStringLiteral("text-all"), exportTextAll},
-        {QStringLiteral("text-bets"), exportTextBets},
-        {QStringLiteral("maga-pc"), exportMagaPc},
-        {QStringLiteral("maga-mobile"), exportMagaMobile},
-        {QStringLiteral("summary"), exportSummary},
-        {QStringLiteral("mobile"), exportMobile},
-        {QStringLiteral("manuscript"), exportManuscript},
-    };
-    return table;
+    switch (outcome.status) {
+    case ExportOutcome::Status::Written: return kOk;
+    case ExportOutcome::Status::NothingToOutput: return nothingToOutput(ctx, outcome.message);
+    case ExportOutcome::Status::Cancelled: return fail(ctx, QStringLiteral("cancelled, nothing written"));
+    case ExportOutcome::Status::Refused:
+    case ExportOutcome::Status::Failed: break;
+    }
+    if (outcome.message.isEmpty())
+        return fail(ctx, QStringLiteral("race %1 could not be evaluated").arg(raceIndex));
+    return fail(ctx, outcome.message);
+}
+
+// The races of --select as the marks 1, 2 and 3; kOk, or the exit status after saying
+// why they make no selection.
+int selectionOf(CliContext& ctx, const RaceDayStore& store, const QList<int>& select, ManuscriptSelection* selection)
+{
+    if (select.isEmpty())
+        return nothingToOutput(ctx, QStringLiteral("corvane export: no race selected (--select A[,B[,C]])"));
+    if (select.size() > 3)
+        return fail(ctx, QStringLiteral("--select takes at most three races (marked 1, 2 and 3)"));
+    *selection = kNoManuscriptSelection;
+    for (qsizetype i = 0; i < select.size(); ++i) {
+        const int r = select.at(i);
+        if (!store.isRaceIndexValid(r))
+            return fail(ctx, QStringLiteral("--select: no race %1 (0-%2)").arg(r).arg(store.raceCount - 1));
+        (*selection)[static_cast<std::size_t>(i)] = r;
+    }
+    return kOk;
 }
 
 bool parsePanels(const QString& text, OpenBetPanels* panels)
@@ -98,11 +107,12 @@ int runExport(CliContext& ctx)
         return kUsage;
     }
     const QString format = args.first();
-    const auto function = formats().find(format);
-    if (function == formats().end()) {
+    const ExportEntry* entry = findExport(format);
+    if (!entry) {
         QStringList names;
-        for (const auto& [name, f] : formats())
-            names << name;
+        for (const ExportEntry& e : exportCatalog())
+            names << QString::fromLatin1(e.format);
+        std::sort(names.begin(), names.end());
         ctx.err << "corvane export: unknown format " << format << " (one of: " << names.join(", ") << ")"
                 << Qt::endl;
         return kUsage;
@@ -146,9 +156,32 @@ int runExport(CliContext& ctx)
     if (!source.evaluate(raceIndex))
         return kFailure;
 
+    if (entry->refusal) {
+        if (const QString refusal = entry->refusal(source); !refusal.isEmpty())
+            return fail(ctx, refusal);
+    }
     const QFileInfo outInfo(out);
-    ExportRequest req{ctx, source, format, raceIndex, select, outInfo.absoluteFilePath(), outInfo.isDir()};
-    return function->second(req);
+    const QString outPath = outInfo.absoluteFilePath();
+    QString target = outPath;
+    switch (entry->target) {
+    case ExportTarget::File:
+        if (outInfo.isDir())
+            target = QDir(outPath).filePath(entry->proposal(source.store(), raceIndex).completedName());
+        break;
+    case ExportTarget::Folder:
+        if (!outInfo.isDir()) {
+            ctx.err << "corvane export: " << format << ": -o must name an existing folder" << Qt::endl;
+            return kUsage;
+        }
+        break;
+    case ExportTarget::NewFolder: break;
+    }
+    ExportOptions options;
+    if (entry->takesSelection) {
+        if (const int status = selectionOf(ctx, source.store(), select, &options.selection); status != kOk)
+            return status;
+    }
+    return report(ctx, entry->run(source, target, options), raceIndex);
 }
 
 }  // namespace corvane::cli

@@ -7,38 +7,20 @@
 // The day of the data folder is read, the profile applied (--profile NAME, "標準" for
 // the standard profile; by default the active profile of the settings), race N (the
 // raceIndex of `corvane races`, default 0) evaluated as the current race, and the
-// format's function called. -o PATH is the file to write; when PATH is an existing
-// folder the file gets the name the save dialog would propose (for the per-venue and
-// joined HTML pages PATH is the output folder).
+// format's entry of the export catalogue (export/ExportCatalog.h) run. -o PATH is the
+// file to write; when PATH is an existing folder the file gets the name the save dialog
+// would propose. For the per-venue and joined HTML pages (html-venues, html-joined) PATH
+// is the output folder, which must exist; for the manuscript pages of the races
+// --select A[,B[,C]] (the RaceIndexes marked 1, 2 and 3) it is the output folder, made
+// when missing.
+//
+// Exit status: 0 written (also after a cancel that leaves the races done), 3 nothing to
+// output (kmi: no bet lines; manuscript: no race selected), 1 a failure (kmi-day: a
+// bet-type panel closed), 2 bad usage.
 
 #include "cli/CliContext.h"
-#include "export/RaceSource.h"
-
-#include <QList>
-#include <QString>
-
-#include <functional>
 
 namespace corvane::cli {
-
-struct ExportRequest {
-    CliContext& ctx;
-    RaceSource& source;
-    QString format;
-    int raceIndex = 0;          // --race, already evaluated as the current race
-    QList<int> select;          // --select
-    QString outPath;            // -o as given (absolute)
-    bool outIsFolder = false;   // -o names an existing folder
-
-    // The file to write: outPath, or outPath/proposedName when it is a folder.
-    QString target(const QString& proposedName) const;
-    // Reports a failure (exit 1) or the "nothing to output" message (exit 3) on stderr.
-    int fail(const QString& message) const;
-    int nothingToOutput(const QString& message) const;
-    int written() const { return kOk; }
-};
-
-using ExportFunction = std::function<int(ExportRequest&)>;
 
 int runExport(CliContext& ctx);
 

@@ -8,12 +8,52 @@
 
 namespace corvane {
 
-WriteResult writeFileBytes(const QString& path, const QByteArray& bytes)
+ExportOutcome ExportOutcome::wrote(const QString& path)
+{
+    ExportOutcome outcome;
+    outcome.status = Status::Written;
+    outcome.written << path;
+    return outcome;
+}
+
+ExportOutcome ExportOutcome::failed(const QString& message)
+{
+    ExportOutcome outcome;
+    outcome.status = Status::Failed;
+    outcome.message = message;
+    return outcome;
+}
+
+ExportOutcome ExportOutcome::nothingToOutput(const QString& message)
+{
+    ExportOutcome outcome;
+    outcome.status = Status::NothingToOutput;
+    outcome.message = message;
+    return outcome;
+}
+
+ExportOutcome ExportOutcome::refused(const QString& message)
+{
+    ExportOutcome outcome;
+    outcome.status = Status::Refused;
+    outcome.message = message;
+    return outcome;
+}
+
+ExportOutcome ExportOutcome::cancelledBeforeWriting()
+{
+    ExportOutcome outcome;
+    outcome.status = Status::Cancelled;
+    outcome.cancelled = true;
+    return outcome;
+}
+
+ExportOutcome writeFileBytes(const QString& path, const QByteArray& bytes)
 {
     QString reason;
     if (!writeWholeFile(path, bytes, &reason))
-        return {false, path + QStringLiteral(": ") + reason};
-    return {true, QString()};
+        return ExportOutcome::failed(path + QStringLiteral(": ") + reason);
+    return ExportOutcome::wrote(path);
 }
 
 QString withCrLf(const QString& text)
@@ -35,13 +75,13 @@ QString withCrLf(const QString& text)
     return out;
 }
 
-WriteResult writeShiftJisText(const QString& path, const QString& text, bool crlf)
+ExportOutcome writeShiftJisText(const QString& path, const QString& text, bool crlf)
 {
     const QString content = crlf ? withCrLf(text) : text;
     const sjis::EncodeResult encoded = sjis::encode(content);
     if (!encoded.ok()) {
-        return {false, path + QString::fromUtf8(": Shift_JISで書けない文字があります: 「")
-                           + content.mid(encoded.badIndex, 1) + QString::fromUtf8("」")};
+        return ExportOutcome::failed(path + QString::fromUtf8(": Shift_JISで書けない文字があります: 「")
+                                     + content.mid(encoded.badIndex, 1) + QString::fromUtf8("」"));
     }
     return writeFileBytes(path, encoded.bytes);
 }

@@ -88,16 +88,17 @@ QString resultBlock(const QString& sections)
            + kCrLf + QStringLiteral("<BR>") + kCrLf + sections + QStringLiteral("</DIV>") + kCrLf;
 }
 
-HtmlExportResult writePages(const HtmlBulkPages& built, const QString& folder)
+ExportOutcome writePages(const HtmlBulkPages& built, const QString& folder)
 {
-    HtmlExportResult result;
+    ExportOutcome result;
+    result.status = ExportOutcome::Status::Written;
     result.cancelled = built.cancelled;
     for (const HtmlPageFile& page : built.pages) {
         const QString path = QDir(folder).filePath(page.fileName);
-        const WriteResult written = writeShiftJisText(path, page.text, true);
-        if (!written.ok) {
-            result.ok = false;
-            result.error = written.error;
+        const ExportOutcome written = writeShiftJisText(path, page.text, true);
+        if (!written.ok()) {
+            result.status = ExportOutcome::Status::Failed;
+            result.message = written.message;
             break;
         }
         result.written << path;
@@ -262,20 +263,25 @@ HtmlBulkPages buildHtmlJoinedPage(RaceSource& source)
 
 // --- writing ---------------------------------------------------------------------------------
 
-WriteResult exportHtmlSingleRace(const RaceSource& source, const QString& path)
+ExportOutcome exportHtmlSingleRace(const RaceSource& source, const QString& path, const RaceCard* shownCard)
 {
+    const RaceEvaluation* evaluation = source.currentEvaluation();
+    if (evaluation && shownCard && !shownCard->isEmpty() && shownCard->raceIndex() == evaluation->raceIndex) {
+        const QString section = htmlRaceSection(source.store(), *evaluation, source.openPanels(), *shownCard);
+        return writeShiftJisText(path, htmlSingleRacePage(section, creditLinkAddress(source.deploy())), true);
+    }
     const std::optional<QString> page = htmlSingleRacePage(source);
     if (!page)
-        return WriteResult{false, QString()};
+        return ExportOutcome::failed(QString());
     return writeShiftJisText(path, *page, true);
 }
 
-HtmlExportResult exportHtmlVenuePages(RaceSource& source, const QString& folder)
+ExportOutcome exportHtmlVenuePages(RaceSource& source, const QString& folder)
 {
     return writePages(buildHtmlVenuePages(source), folder);
 }
 
-HtmlExportResult exportHtmlJoinedPage(RaceSource& source, const QString& folder)
+ExportOutcome exportHtmlJoinedPage(RaceSource& source, const QString& folder)
 {
     return writePages(buildHtmlJoinedPage(source), folder);
 }

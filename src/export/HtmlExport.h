@@ -15,13 +15,11 @@
 
 namespace corvane {
 
-// Menu captions, dialog texts and the page titles.
-inline constexpr const char kHtmlSingleRaceCaption[] = "HTML形式で出力(&H)...";
-inline constexpr const char kHtmlVenuePagesCaption[] = "●HTML形式で一括出力/場別(&M)...";
-inline constexpr const char kHtmlJoinedPageCaption[] = "●HTML形式で一括出力/全場結合(&L)...";
+class RaceCard;
+
+// Dialog texts and the page titles.
 inline constexpr const char kHtmlDefaultExtension[] = ".html";
 inline constexpr const char kHtmlFileFilter[] = "html ファイル(*.html)|*.html";
-inline constexpr const char kHtmlOverwriteQuestion[] = "同名のファイルが存在します。上書きしてもよろしいですか？";
 inline constexpr const char kHtmlFolderCaption[] = "HTMLの出力先フォルダを選択してください";
 inline constexpr const char kHtmlSingleRaceTitle[] = "Corvane for WUX Deluxe - 予想結果";
 inline constexpr const char kHtmlBulkTitle[] = "Corvane メルマガサービス";
@@ -95,18 +93,16 @@ HtmlBulkPages buildHtmlJoinedPage(RaceSource& source);
 // --- writing ---------------------------------------------------------------------------------
 
 // Writes the single-race page to path (an existing file is replaced; asking first is
-// the caller's). Fails with an empty error when no race is evaluated.
-WriteResult exportHtmlSingleRace(const RaceSource& source, const QString& path);
+// the caller's). shownCard, when given, not empty and of the evaluated race, is the
+// card as the window shows it (its order is the user's); otherwise the card of the
+// evaluation. Failed with an empty message when no race is evaluated.
+ExportOutcome exportHtmlSingleRace(const RaceSource& source, const QString& path, const RaceCard* shownCard = nullptr);
 
-struct HtmlExportResult {
-    bool ok = true;
-    QString error;       // "<file>: <reason>" of the first page that could not be written
-    QStringList written; // paths of the pages written, in order
-    bool cancelled = false;
-};
 // Build the bulk pages and write them into folder, replacing files of the same names;
-// the pages are written also after a cancel. Writing stops at the first failure.
-HtmlExportResult exportHtmlVenuePages(RaceSource& source, const QString& folder);
-HtmlExportResult exportHtmlJoinedPage(RaceSource& source, const QString& folder);
+// the pages are written also after a cancel (cancelled). Writing stops at the first
+// failure ("<file>: <reason>" of the page that could not be written); written lists
+// the pages written, in order.
+ExportOutcome exportHtmlVenuePages(RaceSource& source, const QString& folder);
+ExportOutcome exportHtmlJoinedPage(RaceSource& source, const QString& folder);
 
 }  // namespace corvane

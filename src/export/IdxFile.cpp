@@ -1,6 +1,5 @@
 #include "export/IdxFile.h"
 
-#include "export/ExportFiles.h"
 #include "export/KmiFile.h"
 #include "racecard/RaceCard.h"
 
@@ -28,7 +27,7 @@ QStringList idxRaceLines(const RaceDayStore& store, const RaceEvaluation& evalua
     return lines;
 }
 
-IdxFileOutcome writeIdxFile(RaceSource& source, const QString& path)
+ExportOutcome writeIdxFile(RaceSource& source, const QString& path)
 {
     QStringList lines{QString::fromUtf8(kIdxIndexName)};
     const int restDays = source.restDays();
@@ -39,11 +38,8 @@ IdxFileOutcome writeIdxFile(RaceSource& source, const QString& path)
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    const WriteResult written = writeShiftJisText(path, text, true);
-    IdxFileOutcome outcome;
-    outcome.ok = written.ok;
-    outcome.error = written.error;
-    outcome.lineCount = written.ok ? static_cast<int>(lines.size()) : 0;
+    ExportOutcome outcome = writeShiftJisText(path, text, true);
+    outcome.lineCount = outcome.ok() ? static_cast<int>(lines.size()) : 0;
     outcome.cancelled = !completed;
     return outcome;
 }

@@ -11,6 +11,7 @@
 // race card shows them after the evaluation (horse-number order); fields as the card
 // shows them, no quoting, the index empty where the card shows "*".
 
+#include "export/ExportFiles.h"
 #include "export/RaceSource.h"
 
 #include <QString>
@@ -18,7 +19,6 @@
 
 namespace corvane {
 
-inline constexpr const char* kIdxMenuCaption = "FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)...";
 inline constexpr const char* kIdxExtension = ".idx";
 inline constexpr const char* kIdxFilter = "外部指数ファイル(*.idx)|*.idx";
 inline constexpr const char* kIdxIndexName = "QV指数";  // the first line
@@ -29,16 +29,11 @@ QString idxFileName(const RaceDayStore& store);
 // The lines of one evaluated race (its race card in display order).
 QStringList idxRaceLines(const RaceDayStore& store, const RaceEvaluation& evaluation, int restDays);
 
-struct IdxFileOutcome {
-    bool ok = false;
-    QString error;           // "<file>: <reason>" when not ok; an existing file is kept
-    int lineCount = 0;       // lines written, the index name included
-    bool cancelled = false;  // the file holds the races evaluated before the cancel
-};
-
 // Walks every race (forEachRace: cancel flag cleared, gauge, the current race evaluated
-// again at the end) and writes the file, also after a cancel. A race whose evaluation
-// stops adds no lines.
-IdxFileOutcome writeIdxFile(RaceSource& source, const QString& path);
+// again at the end) and writes the file, also after a cancel (cancelled: the file holds
+// the races evaluated before it). A race whose evaluation stops adds no lines. Written
+// with the lines written, the index name included (lineCount); Failed with
+// "<file>: <reason>", an existing file kept.
+ExportOutcome writeIdxFile(RaceSource& source, const QString& path);
 
 }  // namespace corvane

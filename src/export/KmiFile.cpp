@@ -1,7 +1,6 @@
 #include "export/KmiFile.h"
 
 #include "export/BetLines.h"
-#include "export/ExportFiles.h"
 
 #include <cmath>
 
@@ -9,17 +8,11 @@ namespace corvane {
 
 namespace {
 
-BetFileOutcome writeBetLines(const QString& path, const QStringList& lines)
+ExportOutcome writeBetLines(const QString& path, const QStringList& lines)
 {
-    const WriteResult written = writeShiftJisText(path, kmiText(lines), true);
-    BetFileOutcome outcome;
-    if (!written.ok) {
-        outcome.status = BetFileOutcome::Status::Failed;
-        outcome.message = written.error;
-        return outcome;
-    }
-    outcome.status = BetFileOutcome::Status::Written;
-    outcome.lineCount = static_cast<int>(lines.size());
+    ExportOutcome outcome = writeShiftJisText(path, kmiText(lines), true);
+    if (outcome.ok())
+        outcome.lineCount = static_cast<int>(lines.size());
     return outcome;
 }
 
@@ -55,16 +48,12 @@ QString kmiText(const QStringList& betLines)
     return text;
 }
 
-BetFileOutcome writeKmiFile(RaceSource& source, const QString& path)
+ExportOutcome writeKmiFile(RaceSource& source, const QString& path)
 {
     QStringList lines;
     buildBetLines(lines, source);
-    if (lines.isEmpty()) {
-        BetFileOutcome outcome;
-        outcome.status = BetFileOutcome::Status::NothingToOutput;
-        outcome.message = QString::fromUtf8(kKmiNothingToOutput);
-        return outcome;
-    }
+    if (lines.isEmpty())
+        return ExportOutcome::nothingToOutput(QString::fromUtf8(kKmiNothingToOutput));
     return writeBetLines(path, lines);
 }
 
@@ -110,17 +99,13 @@ QStringList bulkBetLines(RaceSource& source, bool* cancelled)
     return lines;
 }
 
-BetFileOutcome writeBulkKmiFile(RaceSource& source, const QString& path)
+ExportOutcome writeBulkKmiFile(RaceSource& source, const QString& path)
 {
-    if (!allBetPanelsOpen(source.openPanels())) {
-        BetFileOutcome outcome;
-        outcome.status = BetFileOutcome::Status::Refused;
-        outcome.message = QString::fromUtf8(kBulkKmiNeedsAllPanels);
-        return outcome;
-    }
+    if (!allBetPanelsOpen(source.openPanels()))
+        return ExportOutcome::refused(QString::fromUtf8(kBulkKmiNeedsAllPanels));
     bool cancelled = false;
     const QStringList lines = bulkBetLines(source, &cancelled);
-    BetFileOutcome outcome = writeBetLines(path, lines);
+    ExportOutcome outcome = writeBetLines(path, lines);
     outcome.cancelled = cancelled;
     return outcome;
 }

@@ -9,6 +9,7 @@
 // The save dialog and the overwrite question are the caller's: these functions write
 // to the path they are given, whole or not at all.
 
+#include "export/ExportFiles.h"
 #include "export/RaceSource.h"
 
 #include <QString>
@@ -16,17 +17,11 @@
 
 namespace corvane {
 
-// Menu captions.
-inline constexpr const char* kKmiMenuCaption = "FenwaryQJシリーズ用買い目ファイルを出力(&G)...";
-inline constexpr const char* kBulkKmiMenuCaption = "FenwaryQJシリーズ用買い目ファイルを一括出力(&B)...";
-
 // The save dialogs.
 inline constexpr const char* kKmiFileName = "kaime.kmi";
 inline constexpr const char* kKmiExtension = ".kmi";
 inline constexpr const char* kKmiFilter = "FenwaryQJシリーズ 買い目ファイル(*.kmi)|*.kmi";
 inline constexpr const char* kBulkKmiFilter = "買い目一括ファイル(*.kmi)|*.kmi";
-// Asked when the chosen file exists (Yes / Cancel); also by the external index file.
-inline constexpr const char* kExportOverwriteQuestion = "同名のファイルが存在します。上書きしてもよろしいですか？";
 
 // Messages.
 inline constexpr const char* kKmiNothingToOutput =
@@ -42,23 +37,14 @@ QString bulkKmiFileName(const RaceDayStore& store);  // qvwDayFileName(store, ".
 // The file's content: every line followed by CR LF; empty for no lines.
 QString kmiText(const QStringList& betLines);
 
-struct BetFileOutcome {
-    enum class Status {
-        Written,          // the file was written (the bulk file also when empty or cancelled)
-        NothingToOutput,  // single race: no lines; nothing written, message to show
-        Refused,          // bulk: a panel is closed; nothing done, message to show
-        Failed,           // the write failed; message "<file>: <reason>", an existing file kept
-    };
-    Status status = Status::Failed;
-    QString message;
-    int lineCount = 0;       // lines written
-    bool cancelled = false;  // bulk: cancelled; the file holds the races finished before
-};
+// The outcomes of the bet-list files: Written with the lines written (lineCount), the
+// bulk file also when empty or cancelled (cancelled: it holds the races finished before);
+// Failed with "<file>: <reason>", an existing file kept.
 
 // The single-race file: the current race's bet lines for the open panels. With no
 // lines (no recommendation, or the panels of its bets closed) nothing is written and
-// the outcome carries kKmiNothingToOutput.
-BetFileOutcome writeKmiFile(RaceSource& source, const QString& path);
+// the outcome is NothingToOutput with kKmiNothingToOutput.
+ExportOutcome writeKmiFile(RaceSource& source, const QString& path);
 
 // True when the bulk file may be made: every bet-type panel open. Otherwise the caller
 // shows kBulkKmiNeedsAllPanels and stops (before asking for a file).
@@ -72,8 +58,9 @@ bool allBetPanelsOpen(const OpenBetPanels& panels);
 // and the remembered race is evaluated again. A race whose evaluation stops adds nothing.
 QStringList bulkBetLines(RaceSource& source, bool* cancelled = nullptr);
 
-// The bulk file: refused unless every panel is open; otherwise bulkBetLines written
-// whatever its length (an empty list gives an empty file), also after a cancel.
-BetFileOutcome writeBulkKmiFile(RaceSource& source, const QString& path);
+// The bulk file: Refused with kBulkKmiNeedsAllPanels unless every panel is open;
+// otherwise bulkBetLines written whatever its length (an empty list gives an empty
+// file), also after a cancel.
+ExportOutcome writeBulkKmiFile(RaceSource& source, const QString& path);
 
 }  // namespace corvane

@@ -54,12 +54,9 @@ std::optional<QString> bulkMailMagazineText(RaceSource& source, bool pc)
     return joinItems(*items);
 }
 
-BulkTextOutcome exportMailMagazineText(RaceSource& source, const QString& path, bool pc)
+ExportOutcome exportMailMagazineText(RaceSource& source, const QString& path, bool pc)
 {
-    const std::optional<QString> text = bulkMailMagazineText(source, pc);
-    if (!text)
-        return {true, {}};
-    return {false, writeShiftJisText(path, *text)};
+    return writeUnlessCancelled(path, bulkMailMagazineText(source, pc));
 }
 
 // --- developer summary --------------------------------------------------------------------
@@ -155,12 +152,10 @@ SaveProposal developerSummarySaveProposal(const RaceDayStore& store)
     return textProposal(dateStem(store.race(0)) + QStringLiteral("k"));
 }
 
-BulkTextOutcome exportDeveloperSummary(RaceSource& source, const QString& path)
+ExportOutcome exportDeveloperSummary(RaceSource& source, const QString& path)
 {
     const std::optional<QStringList> lines = developerSummaryLines(source);
-    if (!lines)
-        return {true, {}};
-    return {false, writeShiftJisText(path, joinItems(*lines))};
+    return writeUnlessCancelled(path, lines ? std::optional<QString>(joinItems(*lines)) : std::nullopt);
 }
 
 }  // namespace corvane

@@ -29,7 +29,7 @@ SaveProposal mailMagazineSaveProposal(const RaceDayStore& store, bool pc);
 // Every loaded race's line, each followed by an empty line; nullopt when cancelled.
 std::optional<QString> bulkMailMagazineText(RaceSource& source, bool pc);
 // A cancelled run writes nothing.
-BulkTextOutcome exportMailMagazineText(RaceSource& source, const QString& path, bool pc);
+ExportOutcome exportMailMagazineText(RaceSource& source, const QString& path, bool pc);
 
 // --- developer summary ------------------------------------------------------------------
 
@@ -54,6 +54,6 @@ std::optional<QStringList> developerSummaryLines(RaceSource& source);
 // "●簡易買い目出力/開発者用(&K)...": YYMMDD of race 0 + "k" (+ ".txt").
 SaveProposal developerSummarySaveProposal(const RaceDayStore& store);
 // Writes the summary, each line ended by CR LF; a cancelled run writes nothing.
-BulkTextOutcome exportDeveloperSummary(RaceSource& source, const QString& path);
+ExportOutcome exportDeveloperSummary(RaceSource& source, const QString& path);
 
 }  // namespace corvane

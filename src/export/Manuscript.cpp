@@ -134,19 +134,18 @@ QString manuscriptOutputFolderOf(const DeploySettings& deploy, const QString& da
     return withTrailingSlash(dataFolder) + QLatin1String(kDefaultManuscriptOutputFolder);
 }
 
-ManuscriptWriteResult writeManuscriptPages(const QString& folder, const ManuscriptPages& pages,
-                                           const QString& dataFolder)
+ExportOutcome writeManuscriptPages(const QString& folder, const ManuscriptPages& pages, const QString& dataFolder)
 {
-    ManuscriptWriteResult result;
+    ExportOutcome result;
     const QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(dir.absolutePath())) {
-        result.error = dir.absolutePath() + QString::fromUtf8(": フォルダを作成できません");
+        result.message = dir.absolutePath() + QString::fromUtf8(": フォルダを作成できません");
         return result;
     }
     const QString templates = QFileInfo(withTrailingSlash(dataFolder) + QLatin1String(kManuscriptTemplateFolder))
                                   .canonicalFilePath();
     if (!templates.isEmpty() && QFileInfo(dir.absolutePath()).canonicalFilePath() == templates) {
-        result.error = dir.absolutePath() + QString::fromUtf8(": テンプレートのフォルダには保存できません");
+        result.message = dir.absolutePath() + QString::fromUtf8(": テンプレートのフォルダには保存できません");
         return result;
     }
     for (int page = 0; page < kManuscriptPageCount; ++page) {
@@ -155,18 +154,27 @@ ManuscriptWriteResult writeManuscriptPages(const QString& folder, const Manuscri
         const QString path = dir.absoluteFilePath(pageName(page));
         const QFileInfo info(path);
         if (info.isSymLink() || (info.exists() && !info.isFile())) {
-            result.error = path + QString::fromUtf8(": 通常のファイルではないため保存できません");
+            result.message = path + QString::fromUtf8(": 通常のファイルではないため保存できません");
             return result;
         }
-        const WriteResult w = writeShiftJisText(path, pages.texts[static_cast<std::size_t>(page)]);
-        if (!w.ok) {
-            result.error = w.error;
+        const ExportOutcome w = writeShiftJisText(path, pages.texts[static_cast<std::size_t>(page)]);
+        if (!w.ok()) {
+            result.message = w.message;
             return result;
         }
         result.written << path;
     }
-    result.ok = true;
+    result.status = ExportOutcome::Status::Written;
     return result;
+}
+
+ExportOutcome exportManuscript(RaceSource& source, const QString& folder, const ManuscriptSelection& selection)
+{
+    const TemplateLoad load = loadManuscriptTemplates(source.dataFolder());
+    if (!load.ok)
+        return ExportOutcome::failed(load.error);
+    const ManuscriptPages pages = fillManuscript(source, load.templates, selection);
+    return writeManuscriptPages(folder, pages, source.dataFolder());
 }
 
 }  // namespace corvane

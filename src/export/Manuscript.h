@@ -76,14 +76,14 @@ ManuscriptPages fillManuscript(RaceSource& source, const ManuscriptTemplates& te
 // "Genko/Output/" when it names none (with a trailing '/').
 QString manuscriptOutputFolderOf(const DeploySettings& deploy, const QString& dataFolder);
 
-struct ManuscriptWriteResult {
-    bool ok = false;
-    QString error;        // the first failure; pages before it are written
-    QStringList written;  // the pages written, in page order (to open with manuscriptEditor)
-};
 // Saves the filled pages under their names into folder (created when missing). The
-// template folder itself is refused: the pages would replace the templates.
-ManuscriptWriteResult writeManuscriptPages(const QString& folder, const ManuscriptPages& pages,
-                                           const QString& dataFolder);
+// template folder itself is refused: the pages would replace the templates. written
+// lists the pages written, in page order (to open with manuscriptEditor); Failed with
+// the first failure, the pages before it written.
+ExportOutcome writeManuscriptPages(const QString& folder, const ManuscriptPages& pages, const QString& dataFolder);
+
+// The whole manuscript: the templates of the source's data folder loaded (Failed with
+// the load's error), filled for the selection and written into folder.
+ExportOutcome exportManuscript(RaceSource& source, const QString& folder, const ManuscriptSelection& selection);
 
 }  // namespace corvane

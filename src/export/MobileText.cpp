@@ -109,11 +109,13 @@ QString mobileWebText(RaceSource& source, bool* cancelled)
     return joinItems(items);
 }
 
-MobileWebOutcome exportMobileWebText(RaceSource& source, const QString& path)
+ExportOutcome exportMobileWebText(RaceSource& source, const QString& path)
 {
     bool cancelled = false;
     const QString text = mobileWebText(source, &cancelled);
-    return {cancelled, writeShiftJisText(path, text)};
+    ExportOutcome outcome = writeShiftJisText(path, text);
+    outcome.cancelled = cancelled;
+    return outcome;
 }
 
 }  // namespace corvane

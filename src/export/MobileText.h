@@ -23,16 +23,10 @@ inline constexpr const char kMobileTextFilter[] = "テキストファイル(*.tx
 // "qv_ktai" + YYMMDD of race 0 + ".idx" (default extension ".txt").
 SaveProposal mobileWebSaveProposal(const RaceDayStore& store);
 
-// The outcome of the mobile web text: written also after a cancel, with the races done
-// until then.
-struct MobileWebOutcome {
-    bool cancelled = false;
-    WriteResult write;
-};
-
 // The blocks of every loaded race but the jump races ("障") and the races nobody was
 // ranked in, each followed by CR LF; cancelled tells whether the walk stopped early.
 QString mobileWebText(RaceSource& source, bool* cancelled = nullptr);
-MobileWebOutcome exportMobileWebText(RaceSource& source, const QString& path);
+// Written also after a cancel (cancelled), with the races done until then.
+ExportOutcome exportMobileWebText(RaceSource& source, const QString& path);
 
 }  // namespace corvane

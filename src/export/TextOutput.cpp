@@ -158,13 +158,20 @@ SaveProposal bulkRaceTextSaveProposal(const RaceDayStore& store, bool withTables
     return {safeFileName(name), u8(kTextDefaultExtension), u8(kTextFileFilter)};
 }
 
-std::optional<WriteResult> exportRaceText(RaceSource& source, const QString& path, const RaceCard* shownCard)
+ExportOutcome exportRaceText(RaceSource& source, const QString& path, const RaceCard* shownCard)
 {
     if (!source.store().isRaceIndexValid(source.currentRace()))
-        return std::nullopt;
+        return ExportOutcome::failed(QString());
     const std::optional<QString> text = raceText(source, source.currentRace(), true, shownCard);
     if (!text)
-        return std::nullopt;
+        return ExportOutcome::failed(QString());
+    return writeShiftJisText(path, *text);
+}
+
+ExportOutcome writeUnlessCancelled(const QString& path, const std::optional<QString>& text)
+{
+    if (!text)
+        return ExportOutcome::cancelledBeforeWriting();
     return writeShiftJisText(path, *text);
 }
 
@@ -196,12 +203,9 @@ std::optional<QString> bulkRaceText(RaceSource& source, bool withTables)
     return joinItems(*items);
 }
 
-BulkTextOutcome exportBulkRaceText(RaceSource& source, const QString& path, bool withTables)
+ExportOutcome exportBulkRaceText(RaceSource& source, const QString& path, bool withTables)
 {
-    const std::optional<QString> text = bulkRaceText(source, withTables);
-    if (!text)
-        return {true, {}};
-    return {false, writeShiftJisText(path, *text)};
+    return writeUnlessCancelled(path, bulkRaceText(source, withTables));
 }
 
 // --- printing -----------------------------------------------------------------------------

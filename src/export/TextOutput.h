@@ -101,16 +101,14 @@ SaveProposal raceTextSaveProposal(const RaceDayStore& store, int raceIndex);
 // The bulk files: YYMMDD of race 0, with "s" appended for the file without tables.
 SaveProposal bulkRaceTextSaveProposal(const RaceDayStore& store, bool withTables);
 
-// Writes raceText of the current race with table. nullopt (nothing written) when there
-// is no current race or its evaluation stopped (its message has been shown).
-std::optional<WriteResult> exportRaceText(RaceSource& source, const QString& path, const RaceCard* shownCard = nullptr);
+// Writes raceText of the current race with table. Failed with an empty message (nothing
+// written) when there is no current race or its evaluation stopped (its message has been
+// shown).
+ExportOutcome exportRaceText(RaceSource& source, const QString& path, const RaceCard* shownCard = nullptr);
 
-// The outcome of a bulk text command.
-struct BulkTextOutcome {
-    bool cancelled = false;  // nothing was written
-    WriteResult write;       // when not cancelled
-    bool written() const { return !cancelled && write.ok; }
-};
+// The text of a bulk text command written to path; Cancelled (nothing written) when the
+// run was cancelled (nullopt).
+ExportOutcome writeUnlessCancelled(const QString& path, const std::optional<QString>& text);
 
 // The items of a bulk run through forEachRace: every loaded race, whatever its date.
 // nullopt when the run was cancelled.
@@ -124,7 +122,7 @@ QString joinItems(const QStringList& items);
 std::optional<QString> bulkRaceText(RaceSource& source, bool withTables);
 // "テキスト形式で一括出力/買い目+指数(&A)..." (with tables) and "…買い目のみ(&S)..."
 // (without): a cancelled run writes nothing.
-BulkTextOutcome exportBulkRaceText(RaceSource& source, const QString& path, bool withTables);
+ExportOutcome exportBulkRaceText(RaceSource& source, const QString& path, bool withTables);
 
 // --- printing ---------------------------------------------------------------------------
 

@@ -220,9 +220,9 @@ TEST(mobileWebText, ACancelledRunWritesTheRacesDone)
     const QString path = dir.filePath("qv_ktai.idx");
     writeBytes(path, "old");
     day.progress.after = 1;
-    const MobileWebOutcome out = exportMobileWebText(*day.source, path);
+    const ExportOutcome out = exportMobileWebText(*day.source, path);
     EXPECT_TRUE(out.cancelled);
-    ASSERT_TRUE(out.write.ok) << out.write.error.toStdString();
+    ASSERT_TRUE(out.ok()) << out.message.toStdString();
     const QString written = sjis::decode(readBytes(path));
     EXPECT_TRUE(written.startsWith(u8("東京01R ")));
     EXPECT_FALSE(written.contains(u8("東京02R")));
@@ -273,8 +273,8 @@ TEST_F(ManuscriptTest, FillsTheMarkedRacesPagesAndTheCaptions)
     EXPECT_TRUE(f1.marksBox.contains(u8("◎2 ニノ")));  // sorted by the overall index
 
     const QString out = dir.path() + "/out";
-    const ManuscriptWriteResult written = writeManuscriptPages(out, pages, data);
-    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    const ExportOutcome written = writeManuscriptPages(out, pages, data);
+    ASSERT_TRUE(written.ok()) << written.message.toStdString();
     EXPECT_EQ(written.written, (QStringList{out + "/index.html", out + "/race01.html", out + "/jrace02.html"}));
     EXPECT_FALSE(QFile::exists(out + "/jrace01.html"));
     EXPECT_EQ(readBytes(out + "/race01.html"), sjis::encodeKnown(withCrLf(pages.texts[1])));
@@ -299,8 +299,8 @@ TEST_F(ManuscriptTest, TemplatesAndTextsCannotRedirectThePages)
     pages.texts[0] = "../../escape.html";
 
     // the template folder itself is refused: the pages would replace the templates
-    const ManuscriptWriteResult intoTemplates = writeManuscriptPages(genko, pages, data);
-    EXPECT_FALSE(intoTemplates.ok);
+    const ExportOutcome intoTemplates = writeManuscriptPages(genko, pages, data);
+    EXPECT_FALSE(intoTemplates.ok());
     EXPECT_EQ(readBytes(genko + "index.html").left(8), "I:$title");
 
     // a page name that is a symbolic link is not followed
@@ -309,9 +309,9 @@ TEST_F(ManuscriptTest, TemplatesAndTextsCannotRedirectThePages)
     ASSERT_TRUE(QDir().mkpath(out));
     writeBytes(outside, "keep");
     ASSERT_TRUE(QFile::link(outside, out + "index.html"));
-    const ManuscriptWriteResult viaLink = writeManuscriptPages(out, pages, data);
-    EXPECT_FALSE(viaLink.ok);
-    EXPECT_TRUE(viaLink.error.startsWith(out + "index.html: ")) << viaLink.error.toStdString();
+    const ExportOutcome viaLink = writeManuscriptPages(out, pages, data);
+    EXPECT_FALSE(viaLink.ok());
+    EXPECT_TRUE(viaLink.message.startsWith(out + "index.html: ")) << viaLink.message.toStdString();
     EXPECT_EQ(readBytes(outside), "keep");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"outside.html"});
 

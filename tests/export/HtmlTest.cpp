@@ -365,8 +365,8 @@ TEST(HtmlExport, SingleRacePageAroundTheSectionWithTheCreditLink)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(htmlSingleRaceFileName(day.store, 0));
-    const WriteResult written = exportHtmlSingleRace(*day.source, path);
-    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    const ExportOutcome written = exportHtmlSingleRace(*day.source, path);
+    ASSERT_TRUE(written.ok()) << written.message.toStdString();
     const QString text = page(path);
     EXPECT_TRUE(text.startsWith(htmlPageHead(u8("Corvane for WUX Deluxe - 予想結果"), "#EEEEEE") + "<CENTER>\r\n<BR>\r\n"
                                 + htmlRaceSection(*day.source) + "<BR>\r\n"));
@@ -382,8 +382,8 @@ TEST(HtmlExport, VenuePagesOneFilePerVenueWithIndexLinksToTheSections)
     ASSERT_TRUE(day.source->evaluate(3));
     QTemporaryDir dir;
 
-    const HtmlExportResult result = exportHtmlVenuePages(*day.source, dir.path());
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const ExportOutcome result = exportHtmlVenuePages(*day.source, dir.path());
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_FALSE(result.cancelled);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"qvp261129_a.html", "qvp261129_b.html"}));
     EXPECT_EQ(result.written, (QStringList{dir.filePath("qvp261129_a.html"), dir.filePath("qvp261129_b.html")}));
@@ -417,8 +417,8 @@ TEST(HtmlExport, JoinedPageHasAllIndexTablesSideBySideAndAllSections)
     Day day;
     twoVenues(day);
     QTemporaryDir dir;
-    const HtmlExportResult result = exportHtmlJoinedPage(*day.source, dir.path());
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const ExportOutcome result = exportHtmlJoinedPage(*day.source, dir.path());
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"qvp261129.html"});
 
     const QString text = page(dir.filePath("qvp261129.html"));
@@ -449,8 +449,8 @@ TEST(HtmlExport, CancelKeepsTheSectionsMadeAndStillWritesEveryPage)
     day.progress.cancelAfterEvents = 1;  // after the first race
     QTemporaryDir dir;
 
-    const HtmlExportResult venues = exportHtmlVenuePages(*day.source, dir.path());
-    ASSERT_TRUE(venues.ok) << venues.error.toStdString();
+    const ExportOutcome venues = exportHtmlVenuePages(*day.source, dir.path());
+    ASSERT_TRUE(venues.ok()) << venues.message.toStdString();
     EXPECT_TRUE(venues.cancelled);
     EXPECT_EQ(day.source->currentRace(), 4);
     EXPECT_FALSE(day.progress.percents.contains(100)) << "the gauge is not filled after a cancel";
@@ -463,8 +463,8 @@ TEST(HtmlExport, CancelKeepsTheSectionsMadeAndStillWritesEveryPage)
     EXPECT_TRUE(b.contains("<BR>\r\n</DIV>\r\n</BODY>")) << "no race sections";
 
     day.progress.events = 0;
-    const HtmlExportResult joined = exportHtmlJoinedPage(*day.source, dir.path());
-    ASSERT_TRUE(joined.ok);
+    const ExportOutcome joined = exportHtmlJoinedPage(*day.source, dir.path());
+    ASSERT_TRUE(joined.ok());
     EXPECT_TRUE(joined.cancelled);
     const QString text = page(dir.filePath("qvp261129.html"));
     EXPECT_EQ(count(text, "<a name=\"a1\">"), 1);
@@ -492,12 +492,12 @@ TEST(HtmlExport, AFailedWriteLeavesTheExistingFile)
     rlimit small = saved;
     small.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const WriteResult written = exportHtmlSingleRace(*day.source, path);
+    const ExportOutcome written = exportHtmlSingleRace(*day.source, path);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_FALSE(written.ok);
-    EXPECT_TRUE(written.error.startsWith(path + ": ")) << written.error.toStdString();
+    EXPECT_FALSE(written.ok());
+    EXPECT_TRUE(written.message.startsWith(path + ": ")) << written.message.toStdString();
     EXPECT_EQ(readAll(path), "old page");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"race.html"}) << "no temporary file left";
 }

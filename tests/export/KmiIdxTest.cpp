@@ -132,8 +132,8 @@ TEST_F(KmiIdxDayTest, SingleRaceFileHoldsTheCurrentRacesLinesEachEndedByCrLf)
     const QStringList expected = linesOf(race);
     ASSERT_FALSE(expected.isEmpty());
 
-    const BetFileOutcome outcome = writeKmiFile(source, path(kKmiFileName));
-    ASSERT_EQ(outcome.status, BetFileOutcome::Status::Written) << outcome.message.toStdString();
+    const ExportOutcome outcome = writeKmiFile(source, path(kKmiFileName));
+    ASSERT_EQ(outcome.status, ExportOutcome::Status::Written) << outcome.message.toStdString();
     const QByteArray bytes = readFile(path(kKmiFileName));
     EXPECT_EQ(bytes, (expected.join("\r\n") + "\r\n").toLatin1());
     EXPECT_EQ(outcome.lineCount, expected.size());
@@ -144,7 +144,7 @@ TEST_F(KmiIdxDayTest, SingleRaceFileHoldsTheCurrentRacesLinesEachEndedByCrLf)
 
     // Only the trifecta panel open: only code 7.
     source.setOpenPanels(OpenBetPanels{false, false, false, false, false, true});
-    ASSERT_EQ(writeKmiFile(source, path("t.kmi")).status, BetFileOutcome::Status::Written);
+    ASSERT_EQ(writeKmiFile(source, path("t.kmi")).status, ExportOutcome::Status::Written);
     for (const QByteArray& line : readFile(path("t.kmi")).split('\n')) {
         if (!line.isEmpty()) {
             EXPECT_EQ(line.at(12), '7');
@@ -165,8 +165,8 @@ TEST_F(KmiIdxFileTest, SingleRaceWithNothingToOutputLeavesTheFileAlone)
     for (const Case& c : {Case{0, OpenBetPanels{}}, Case{1, kAllBetPanelsOpen}}) {
         source.setOpenPanels(c.panels);
         ASSERT_TRUE(source.evaluate(c.race));
-        const BetFileOutcome outcome = writeKmiFile(source, path("kaime.kmi"));
-        EXPECT_EQ(outcome.status, BetFileOutcome::Status::NothingToOutput) << c.race;
+        const ExportOutcome outcome = writeKmiFile(source, path("kaime.kmi"));
+        EXPECT_EQ(outcome.status, ExportOutcome::Status::NothingToOutput) << c.race;
         EXPECT_EQ(outcome.message, QString::fromUtf8(kKmiNothingToOutput));
         EXPECT_EQ(readFile(path("kaime.kmi")), "old");
     }
@@ -175,8 +175,8 @@ TEST_F(KmiIdxFileTest, SingleRaceWithNothingToOutputLeavesTheFileAlone)
     source.setOpenPanels(kAllBetPanelsOpen);
     ASSERT_TRUE(source.evaluate(0));
     const QString unreachable = path("no such folder/kaime.kmi");
-    const BetFileOutcome failed = writeKmiFile(source, unreachable);
-    EXPECT_EQ(failed.status, BetFileOutcome::Status::Failed);
+    const ExportOutcome failed = writeKmiFile(source, unreachable);
+    EXPECT_EQ(failed.status, ExportOutcome::Status::Failed);
     EXPECT_TRUE(failed.message.startsWith(unreachable + ": ")) << failed.message.toStdString();
 }
 
@@ -196,8 +196,8 @@ TEST_F(KmiIdxFileTest, BulkFileCoversTheLeadingRunOfRaceZerosDate)
 
     source.evaluate(3);
     progress.gauge.clear();
-    const BetFileOutcome outcome = writeBulkKmiFile(source, path(bulkKmiFileName(store)));
-    ASSERT_EQ(outcome.status, BetFileOutcome::Status::Written) << outcome.message.toStdString();
+    const ExportOutcome outcome = writeBulkKmiFile(source, path(bulkKmiFileName(store)));
+    ASSERT_EQ(outcome.status, ExportOutcome::Status::Written) << outcome.message.toStdString();
     EXPECT_FALSE(outcome.cancelled);
     EXPECT_EQ(readFile(path("qvw261128.kmi")), kmiText(expected).toLatin1());
     EXPECT_EQ(progress.gauge, (QList<int>{0, 25, 50, 100, -1}));
@@ -213,8 +213,8 @@ TEST_F(KmiIdxFileTest, CancelledBulkRunWritesTheRacesBeforeTheCancel)
     progress.gauge.clear();
     progress.cancelAfter = 3;  // the fourth race's turn
 
-    const BetFileOutcome outcome = writeBulkKmiFile(source, path("bulk.kmi"));
-    ASSERT_EQ(outcome.status, BetFileOutcome::Status::Written);
+    const ExportOutcome outcome = writeBulkKmiFile(source, path("bulk.kmi"));
+    ASSERT_EQ(outcome.status, ExportOutcome::Status::Written);
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_EQ(readFile(path("bulk.kmi")), kmiText(expected).toLatin1());
     EXPECT_EQ(progress.gauge, (QList<int>{0, 20, 40, 60, -1}));  // no jump to 100
@@ -230,15 +230,15 @@ TEST_F(KmiIdxFileTest, BulkRunNeedsEveryPanelAndWritesEvenAnEmptyList)
     OpenBetPanels oneClosed = kAllBetPanelsOpen;
     oneClosed[WidePanel] = false;
     source.setOpenPanels(oneClosed);
-    const BetFileOutcome refused = writeBulkKmiFile(source, path("refused.kmi"));
-    EXPECT_EQ(refused.status, BetFileOutcome::Status::Refused);
+    const ExportOutcome refused = writeBulkKmiFile(source, path("refused.kmi"));
+    EXPECT_EQ(refused.status, ExportOutcome::Status::Refused);
     EXPECT_EQ(refused.message, QString::fromUtf8(kBulkKmiNeedsAllPanels));
     EXPECT_FALSE(QFile::exists(path("refused.kmi")));
     EXPECT_EQ(progress.events, 0);  // no race was walked
 
     source.setOpenPanels(kAllBetPanelsOpen);
-    const BetFileOutcome empty = writeBulkKmiFile(source, path("empty.kmi"));
-    ASSERT_EQ(empty.status, BetFileOutcome::Status::Written);
+    const ExportOutcome empty = writeBulkKmiFile(source, path("empty.kmi"));
+    ASSERT_EQ(empty.status, ExportOutcome::Status::Written);
     EXPECT_TRUE(QFile::exists(path("empty.kmi")));
     EXPECT_EQ(readFile(path("empty.kmi")), QByteArray());
 }
@@ -259,8 +259,8 @@ TEST_F(KmiIdxDayTest, IndexFileHasOneLinePerRunnerOfEveryRace)
     source.evaluate(2);
 
     EXPECT_EQ(idxFileName(store), "qvw261129.idx");
-    const IdxFileOutcome outcome = writeIdxFile(source, path(idxFileName(store)));
-    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    const ExportOutcome outcome = writeIdxFile(source, path(idxFileName(store)));
+    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
     EXPECT_FALSE(outcome.cancelled);
     EXPECT_EQ(outcome.lineCount, expected.size());
     EXPECT_EQ(readFile(path("qvw261129.idx")), sjis::encode(expected.join("\r\n") + "\r\n").bytes);
@@ -273,8 +273,8 @@ TEST_F(KmiIdxFileTest, RunnersWithoutAnIndexEndWithAnEmptyField)
 {
     addKmiRace(store, kToday, 1, 2, true);
     addKmiRace(store, kToday, 2, 3, false);
-    const IdxFileOutcome outcome = writeIdxFile(source, path("x.idx"));
-    ASSERT_TRUE(outcome.ok);
+    const ExportOutcome outcome = writeIdxFile(source, path("x.idx"));
+    ASSERT_TRUE(outcome.ok());
     const QStringList lines = sjis::decode(readFile(path("x.idx"))).split("\r\n");
     ASSERT_EQ(lines.size(), 1 + 2 + 3 + 1);  // the last line end leaves an empty tail
     EXPECT_EQ(lines.at(0), "QV指数");
@@ -290,8 +290,8 @@ TEST_F(KmiIdxFileTest, CancelledIndexRunWritesTheFirstRaceOnly)
     addKmiRace(store, kToday, 1, 3, true);
     addKmiRace(store, kToday, 2, 4, true);
     progress.cancelAfter = 1;
-    const IdxFileOutcome outcome = writeIdxFile(source, path("x.idx"));
-    ASSERT_TRUE(outcome.ok);
+    const ExportOutcome outcome = writeIdxFile(source, path("x.idx"));
+    ASSERT_TRUE(outcome.ok());
     EXPECT_TRUE(outcome.cancelled);
     const QStringList lines = sjis::decode(readFile(path("x.idx"))).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 3);
@@ -304,8 +304,8 @@ TEST_F(KmiIdxFileTest, FailedIndexWriteKeepsTheExistingFile)
     addKmiRace(store, kToday, 1, 3, true);
     store.entryLines[1][32] = char(0xFF);  // a damaged name: no Shift_JIS text for it
     writeFile(path("x.idx"), "previous");
-    const IdxFileOutcome outcome = writeIdxFile(source, path("x.idx"));
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.error.startsWith(path("x.idx") + ": ")) << outcome.error.toStdString();
+    const ExportOutcome outcome = writeIdxFile(source, path("x.idx"));
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_TRUE(outcome.message.startsWith(path("x.idx") + ": ")) << outcome.message.toStdString();
     EXPECT_EQ(readFile(path("x.idx")), "previous");
 }

@@ -182,14 +182,14 @@ TEST(TextFiles, SingleAndBulkFilesInShiftJisWithCrLf)
     day.source->evaluate(2);
 
     const QString single = dir.filePath("single.txt");
-    const std::optional<WriteResult> w = exportRaceText(*day.source, single);
-    ASSERT_TRUE(w && w->ok) << (w ? w->error.toStdString() : "no race");
+    const ExportOutcome w = exportRaceText(*day.source, single);
+    ASSERT_TRUE(w.ok()) << w.message.toStdString();
     EXPECT_EQ(readBytes(single), sjis::encodeKnown(*raceText(*day.source, 2, true)));
 
     for (bool withTables : {true, false}) {
         const QString path = dir.filePath(withTables ? "all.txt" : "bets.txt");
-        const BulkTextOutcome out = exportBulkRaceText(*day.source, path, withTables);
-        ASSERT_TRUE(out.written()) << out.write.error.toStdString();
+        const ExportOutcome out = exportBulkRaceText(*day.source, path, withTables);
+        ASSERT_TRUE(out.ok()) << out.message.toStdString();
         EXPECT_EQ(day.source->currentRace(), 2);  // the race shown before is shown again
         QString expected;
         for (int r = 0; r < 3; ++r)
@@ -224,10 +224,10 @@ TEST(TextFiles, CancelledBulkRunsWriteNothingAndAFailedWriteKeepsTheOldFile)
     // a name with a byte Shift_JIS does not have cannot be written: the old file stays
     day.progress.after = -1;
     day.store.entryLines[0][33] = '\xFF';
-    const BulkTextOutcome failed = exportBulkRaceText(*day.source, path, true);
+    const ExportOutcome failed = exportBulkRaceText(*day.source, path, true);
     EXPECT_FALSE(failed.cancelled);
-    EXPECT_FALSE(failed.written());
-    EXPECT_TRUE(failed.write.error.startsWith(path + ": ")) << failed.write.error.toStdString();
+    EXPECT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.message.startsWith(path + ": ")) << failed.message.toStdString();
     EXPECT_EQ(readBytes(path), "old");
 }
 
@@ -255,7 +255,7 @@ TEST(mailMagazineText, PcAndMobileLines)
 
     QTemporaryDir dir;
     const QString path = dir.filePath("maga.txt");
-    ASSERT_TRUE(exportMailMagazineText(*day.source, path, false).written());
+    ASSERT_TRUE(exportMailMagazineText(*day.source, path, false).ok());
     EXPECT_EQ(readSjis(path), *mailMagazineText(*day.source, 0, false) + "\r\n"
                                   + *mailMagazineText(*day.source, 1, false) + "\r\n");
 }
@@ -325,7 +325,7 @@ TEST(DeveloperSummary, MailHeadingsRaceLinesAndSpecialRaces)
 
     QTemporaryDir dir;
     const QString path = dir.filePath("k.txt");
-    ASSERT_TRUE(exportDeveloperSummary(*day.source, path).written());
+    ASSERT_TRUE(exportDeveloperSummary(*day.source, path).ok());
     const QString file = readSjis(path);
     EXPECT_TRUE(file.endsWith(u8("(60.0) △\r\n\r\n\r\n--//\r\n"))) << file.toStdString();
     EXPECT_TRUE(file.startsWith(u8("From:     QV予想 <from@example.invalid>\r\nTo:       to@example.invalid\r\n")));

@@ -19,7 +19,10 @@
 #include "base/ui/UserPrompt.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/ProgressWindow.h"
+#include "export/ExportCatalog.h"
+#include "export/HtmlExport.h"
 #include "export/IdxFile.h"
+#include "export/KmiFile.h"
 #include "export/TextOutput.h"
 #include "fixtures/TestPaths.h"
 #include "racecard/ui/RaceCardView.h"
@@ -554,6 +557,109 @@ TEST_F(MainWindowTest, IndexFileExportRunsInTheProgressWindowAndStopsOnAbort)
     EXPECT_EQ(readShiftJis(path), QString::fromUtf8(kIdxIndexName) + QStringLiteral("\r\n"));
     EXPECT_EQ(store.currentRace, 5);
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, ExportMenuListsTheCatalogueEntriesOfTheMode)
+{
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "developer mode" : "normal mode");
+        if (developer)
+            setDeveloperMode();
+        MainWindow& w = startWindow();
+        QStringList shown;  // the visible entries, "-" for a separator
+        for (QAction* a : w.exportMenu()->actions()) {
+            if (a->isVisible())
+                shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        QStringList expected;
+        for (const ExportEntry& entry : exportCatalog()) {
+            if (entry.caption && (developer || !entry.developerOnly))
+                expected << u8(entry.caption);
+        }
+        const QString layout = shown.join(u'|');
+        EXPECT_FALSE(layout.startsWith(QStringLiteral("-|")) || layout.endsWith(QStringLiteral("|-"))
+                     || layout.contains(QStringLiteral("|-|-|")))
+            << "a separator at an end or next to another: " << layout.toStdString();
+        shown.removeAll(QStringLiteral("-"));
+        EXPECT_EQ(shown.join(u'|').toStdString(), expected.join(u'|').toStdString());
+        closeWindow();
+    }
+}
+
+TEST_F(MainWindowTest, BetFileExportsReportAFailureARefusalAndNothingToOutput)
+{
+    setDeveloperMode();
+    MainWindow& w = startWindow({samplePath()});
+    QAction* single = findAction(w.exportMenu(), u8("FenwaryQJシリーズ用買い目ファイルを出力(&G)..."));
+    QAction* bulk = findAction(w.exportMenu(), u8("FenwaryQJシリーズ用買い目ファイルを一括出力(&B)..."));
+    ASSERT_TRUE(single && bulk);
+    int race = 0;
+    for (; race < w.session().store().raceCount; ++race) {
+        const RaceEvaluation* evaluation = w.session().raceSource().evaluate(race);
+        if (evaluation && evaluation->bets.hasProposal())
+            break;
+    }
+    ASSERT_LT(race, w.session().store().raceCount) << "a race with bet lines";
+    w.showRace(race);
+
+    // A file that cannot be written: a warning naming it.
+    const QString unreachable = root.path() + QStringLiteral("/no such folder/kaime.kmi");
+    dialogs.answers << unreachable;
+    single->trigger();
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests.first().fileName, u8(kKmiFileName));
+    ASSERT_EQ(prompts.prompts.size(), 1);
+    EXPECT_EQ(prompts.prompts.last().kind, UserPrompt::Kind::Warning);
+    EXPECT_TRUE(prompts.prompts.last().text.startsWith(unreachable + QStringLiteral(": ")))
+        << prompts.prompts.last().text.toStdString();
+
+    // The bulk file with a panel closed: refused before any dialog.
+    w.betPanels()->headerButton(ExactaPanel)->click();
+    bulk->trigger();
+    EXPECT_EQ(dialogs.requests.size(), 1);
+    ASSERT_EQ(prompts.prompts.size(), 2);
+    EXPECT_EQ(prompts.prompts.last().kind, UserPrompt::Kind::Information);
+    EXPECT_EQ(prompts.prompts.last().text, u8(kBulkKmiNeedsAllPanels));
+
+    // Every panel closed: no bet lines, the file is not written.
+    for (int p = 0; p < kBetPanelCount; ++p) {
+        if (w.betPanels()->isPanelOpen(p))
+            w.betPanels()->headerButton(p)->click();
+    }
+    const QString path = root.path() + QStringLiteral("/kaime.kmi");
+    dialogs.answers << path;
+    single->trigger();
+    EXPECT_EQ(dialogs.requests.size(), 2);
+    ASSERT_EQ(prompts.prompts.size(), 3);
+    EXPECT_EQ(prompts.prompts.last().kind, UserPrompt::Kind::Information);
+    EXPECT_EQ(prompts.prompts.last().text, u8(kKmiNothingToOutput));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(MainWindowTest, VenuePagesGoIntoTheChosenFolderWhichTheNextSaveDialogStartsIn)
+{
+    setDeveloperMode();
+    MainWindow& w = startWindow({samplePath()});
+    const QString folder = root.path() + QStringLiteral("/pages");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        ProgressWatch watch(&w);
+        dialogs.answers << folder;
+        findAction(w.exportMenu(), u8("●HTML形式で一括出力/場別(&M)..."))->trigger();
+        EXPECT_TRUE(watch.seen);
+    }
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests.first().kind, FileDialogRequest::Kind::Folder);
+    EXPECT_EQ(dialogs.requests.first().caption, u8(kHtmlFolderCaption));
+    const QList<VenueGroup> groups = venueGroups(w.session().store());
+    ASSERT_FALSE(groups.isEmpty());
+    for (const VenueGroup& group : groups)
+        EXPECT_TRUE(QFile::exists(folder + u'/' + htmlVenueFileName(w.session().store(), group.letter)));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+
+    findAction(w.exportMenu(), u8("テキスト形式で出力(&T)..."))->trigger();  // cancelled
+    ASSERT_EQ(dialogs.requests.size(), 2);
+    EXPECT_EQ(dialogs.requests.last().directory.toStdString(), folder.toStdString());
 }
 
 // --- entries, pictures, splash ---------------------------------------------------------------

@@ -308,27 +308,7 @@ void MainWindow::buildMenus()
 
     exportMenu_ = new QMenu(u8("他の形式で出力(&U)..."), toolsMenu_);
     exportMenu_->setObjectName(QStringLiteral("popOutput"));
-    exportMenu_->addAction(u8("テキスト形式で出力(&T)..."), this, &MainWindow::exportRaceText);
-    exportMenu_->addAction(u8("テキスト形式で一括出力/買い目+指数(&A)..."), this, [this] { exportBulkRaceText(true); });
-    exportMenu_->addAction(u8("テキスト形式で一括出力/買い目のみ(&S)..."), this, [this] { exportBulkRaceText(false); });
-    exportMenu_->addSeparator();
-    exportMenu_->addAction(u8("HTML形式で出力(&H)..."), this, &MainWindow::exportHtml);
-    developerActions_ << exportMenu_->addAction(u8("●HTML形式で一括出力/場別(&M)..."), this,
-                                               [this] { exportHtmlBulk(false); });
-    developerActions_ << exportMenu_->addAction(u8("●HTML形式で一括出力/全場結合(&L)..."), this,
-                                               [this] { exportHtmlBulk(true); });
-    exportMenu_->addSeparator();
-    exportMenu_->addAction(u8("FenwaryQJシリーズ用買い目ファイルを出力(&G)..."), this, &MainWindow::exportKmi);
-    developerActions_ << exportMenu_->addAction(u8("FenwaryQJシリーズ用買い目ファイルを一括出力(&B)..."), this,
-                                               &MainWindow::exportBulkKmi);
-    exportMenu_->addAction(u8("FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."), this, &MainWindow::exportIdx);
-    QAction* developerSeparator = exportMenu_->addSeparator();
-    developerActions_ << developerSeparator;
-    developerActions_ << exportMenu_->addAction(u8("●メルマガ(PC)"), this, [this] { exportMailMagazine(true); });
-    developerActions_ << exportMenu_->addAction(u8("●メルマガ(携帯)"), this, [this] { exportMailMagazine(false); });
-    developerActions_ << exportMenu_->addAction(u8("●簡易買い目出力/開発者用(&K)..."), this,
-                                               &MainWindow::exportDeveloperSummary);
-    developerActions_ << exportMenu_->addAction(u8("●Fenwary携帯Web用"), this, &MainWindow::exportMobileWeb);
+    addExportEntries();
     toolsMenu_->addMenu(exportMenu_);
     toolsMenu_->addSeparator();
     actStayOnTop_ = toolsMenu_->addAction(u8("常に手前に表示(&T)"));
@@ -969,12 +949,6 @@ QString MainWindow::askFolder(const QString& caption, const QString& start)
     request.caption = caption;
     request.directory = start;
     return runFileDialog(this, request);
-}
-
-void MainWindow::reportWrite(bool ok, const QString& error)
-{
-    if (!ok && !error.isEmpty())
-        showWarning(this, error);
 }
 
 }  // namespace corvane::ui

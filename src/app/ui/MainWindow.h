@@ -34,6 +34,11 @@ class QMenu;
 class QProgressBar;
 class QToolButton;
 
+namespace corvane {
+struct ExportEntry;
+struct ExportOutcome;
+}  // namespace corvane
+
 namespace corvane::ui {
 
 class BetPanelsWidget;
@@ -130,24 +135,21 @@ public slots:
     void selectSkin(int skin);
     void setStayOnTop(bool on);  // "常に手前に表示(&T)"
 
-    // Exports ("他の形式で出力(&U)...").
-    void exportRaceText();                   // "テキスト形式で出力(&T)..."
-    void exportBulkRaceText(bool withTables);  // "…一括出力/買い目+指数(&A)..." / "…買い目のみ(&S)..."
-    void exportHtml();                       // "HTML形式で出力(&H)..."
-    void exportHtmlBulk(bool joined);        // "●HTML形式で一括出力/場別(&M)..." / "…全場結合(&L)..."
-    void exportKmi();                        // "FenwaryQJシリーズ用買い目ファイルを出力(&G)..."
-    void exportBulkKmi();                    // "FenwaryQJシリーズ用買い目ファイルを一括出力(&B)..."
-    void exportIdx();                        // "FenwaryＱＪシリーズ用外部指数ファイルを出力(&I)..."
-    void exportMailMagazine(bool pc);        // "●メルマガ(PC)" / "●メルマガ(携帯)"
-    void exportDeveloperSummary();           // "●簡易買い目出力/開発者用(&K)..."
-    void exportMobileWeb();                  // "●Fenwary携帯Web用"
-
     // Help menu.
     void showHelp();  // "ヘルプを表示(&H)"
     void showVersion();  // "バージョン情報(&A)..."
 
     // Another copy was started: the window comes to the front, restored.
     void bringToFront();
+
+public:
+    // Exports ("他の形式で出力(&U)..."): an entry of the export catalogue, for the current
+    // race, when developer mode shows the entry. Asks for the entry's file (save dialog
+    // with its proposal, Yes / Cancel before replacing a file) or folder (folder dialog),
+    // runs it — a bulk entry inside the progress window — and reports the outcome:
+    // nothing to output and a refusal as information, a failed write as a warning. A
+    // refusal (kmi-day: a bet-type panel closed) is shown before the dialog.
+    void runExport(const ExportEntry& entry);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -183,7 +185,8 @@ private:
     QString askSavePath(const QString& proposedName, const QString& defaultExtension, const QString& filter,
                         const QString& overwriteQuestion);
     QString askFolder(const QString& caption, const QString& start);
-    void reportWrite(bool ok, const QString& error);
+    void addExportEntries();  // the export menu's entries, from the export catalogue
+    void reportExport(const ExportOutcome& outcome);
     bool hasCurrentRace() const;
     QWidget* messageParent();
 
