@@ -23,6 +23,7 @@
 #include "DayGenerator.h"
 #include "DayOutput.h"
 #include "RecordWriter.h"
+#include "fixtures/CliRun.h"
 #include "fixtures/TestPaths.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@
 #include <vector>
 
 using namespace corvane;
+using test::CliRun;
 
 namespace {
 
@@ -114,11 +116,6 @@ struct Day {
     const Evaluated& evaluated(int variant) const { return variant == WithProfile ? profiled : standard; }
 };
 
-struct CliRun {
-    int exitCode = -1;
-    QString err;
-};
-
 // One command of a day: its arguments after "--data-dir DIR" and where its result goes.
 struct Command {
     QStringList args;
@@ -127,11 +124,7 @@ struct Command {
 
 QProcessEnvironment childEnvironment(const Day& day, int copy)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), day.config(copy));
-    env.insert(QStringLiteral("CORVANE_TODAY"), day.plan.date.toString(Qt::ISODate));
-    env.remove(QStringLiteral("CORVANE_DATA_DIR"));
-    return env;
+    return test::cliEnvironment(day.config(copy), day.plan.date.toString(Qt::ISODate));
 }
 
 // Runs the commands of queue n on copy n of the day, in order, the copies side by side.

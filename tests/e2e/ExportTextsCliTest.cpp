@@ -14,26 +14,23 @@
 #include "base/TextHelpers.h"
 
 #include "DayOutput.h"
+#include "fixtures/CliRun.h"
 #include "fixtures/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace corvane;
+using test::CliRun;
+using test::runCli;
 
 namespace {
 
 const QDate kRaceDay(2026, 11, 29);
-
-struct CliRun {
-    int exitCode = -1;
-    QString err;
-};
 
 QByteArray readFile(const QString& path)
 {
@@ -87,15 +84,8 @@ protected:
 
     CliRun corvane(const QStringList& exportArgs)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home->path() + "/config");
-        env.insert("CORVANE_TODAY", "2026-11-29");
-        env.remove("CORVANE_DATA_DIR");
-        p.setProcessEnvironment(env);
-        p.start(QString::fromUtf8(test::kCliPath), QStringList{"--data-dir", dataFolder(), "export"} + exportArgs);
-        p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+        return runCli(QStringList{"--data-dir", dataFolder(), "export"} + exportArgs, home->path() + "/config",
+                      "2026-11-29");
     }
 
     // Runs a format into the output folder and returns the file's bytes.

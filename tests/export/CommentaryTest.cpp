@@ -64,7 +64,7 @@ RaceCard sortedCard(TextDay& day, int race)
 
 // --- commentary ---------------------------------------------------------------------------
 
-TEST(commentaryFragments, BoxesAndCommentsOfTheFirstSevenRows)
+TEST(CommentaryFragments, BoxesAndCommentsOfTheFirstSevenRows)
 {
     TextDay day;
     day.add(HeaderLine(), eightRunners());
@@ -141,7 +141,7 @@ TEST(CommentaryClipboard, ButtonsChooseTheCommentAndTheCardOrderIsTaken)
 
 // --- mobile web text ------------------------------------------------------------------------
 
-TEST(mobileBetText, PanelsLineBreaksAndNoProposal)
+TEST(MobileBetText, PanelsLineBreaksAndNoProposal)
 {
     RecommendedBets bets;
     bets.winPick = "7,3";
@@ -174,7 +174,7 @@ TEST(mobileBetText, PanelsLineBreaksAndNoProposal)
               u8("\r\n推奨馬券はありません<br />\r\n<br />\r\n"));
 }
 
-TEST(mobileWebText, BlocksOmitJumpRacesAndUnrankedRaces)
+TEST(MobileWebText, BlocksOmitJumpRacesAndUnrankedRaces)
 {
     TextDay day;
     day.add(HeaderLine(), {Runner(90, u8("イチ")), Runner(80, u8("ニノ"))});
@@ -211,7 +211,7 @@ TEST(mobileWebText, BlocksOmitJumpRacesAndUnrankedRaces)
     EXPECT_EQ(mobileWebSaveProposal(day.store).filter, u8("テキストファイル(*.txt)|*.txt"));
 }
 
-TEST(mobileWebText, ACancelledRunWritesTheRacesDone)
+TEST(MobileWebText, ACancelledRunWritesTheRacesDone)
 {
     QTemporaryDir dir;
     TextDay day;

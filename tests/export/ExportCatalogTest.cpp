@@ -48,8 +48,9 @@ TEST(ExportCatalog, EveryDocumentedFormatIsOneCompleteEntry)
         if (entry.caption) {
             // The desktop asks for a file or an existing folder only.
             EXPECT_NE(entry.target, ExportTarget::NewFolder);
-            if (entry.target == ExportTarget::Folder)
+            if (entry.target == ExportTarget::Folder) {
                 EXPECT_NE(entry.folderCaption, nullptr);
+            }
         }
     }
     QStringList documented = documentedFormats();

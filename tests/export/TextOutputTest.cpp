@@ -60,7 +60,7 @@ RaceCardRow rowOf(const QString& number, const QString& name, const QString& wei
 
 // --- raceText ---------------------------------------------------------------------------
 
-TEST(raceTableLine, AlignsEachColumnAndNeverCuts)
+TEST(RaceTableLine, AlignsEachColumnAndNeverCuts)
 {
     struct Case {
         RaceCardRow row;
@@ -79,7 +79,7 @@ TEST(raceTableLine, AlignsEachColumnAndNeverCuts)
         EXPECT_EQ(raceTableLine(c.row), u8(c.expected));
 }
 
-TEST(raceText, TitlesBetsTableAndPrintTitle)
+TEST(RaceText, TitlesBetsTableAndPrintTitle)
 {
     TextDay day;
     day.add(tokyo11(), runners({90, 80, 70, 60, 50, 40, 30, noIndex}));
@@ -113,7 +113,7 @@ TEST(raceText, TitlesBetsTableAndPrintTitle)
     EXPECT_FALSE(printLandscape(true));
 }
 
-TEST(raceText, ClosedPanelsBetsOnlyShownOrderAndInsufficientData)
+TEST(RaceText, ClosedPanelsBetsOnlyShownOrderAndInsufficientData)
 {
     TextDay day;
     day.add(tokyo11(), runners({90, 80, 70, 60}));
@@ -233,7 +233,7 @@ TEST(TextFiles, CancelledBulkRunsWriteNothingAndAFailedWriteKeepsTheOldFile)
 
 // --- mail magazine ------------------------------------------------------------------------
 
-TEST(mailMagazineText, PcAndMobileLines)
+TEST(MailMagazineText, PcAndMobileLines)
 {
     TextDay day;
     day.add(tokyo11(), runners({90, 80, 70, 60}));
