@@ -16,28 +16,31 @@ ExportOutcome ExportOutcome::wrote(const QString& path)
     return outcome;
 }
 
-ExportOutcome ExportOutcome::failed(const QString& message)
+namespace {
+
+ExportOutcome withMessage(ExportOutcome::Status status, const QString& message)
 {
     ExportOutcome outcome;
-    outcome.status = Status::Failed;
+    outcome.status = status;
     outcome.message = message;
     return outcome;
+}
+
+}  // namespace
+
+ExportOutcome ExportOutcome::failed(const QString& message)
+{
+    return withMessage(Status::Failed, message);
 }
 
 ExportOutcome ExportOutcome::nothingToOutput(const QString& message)
 {
-    ExportOutcome outcome;
-    outcome.status = Status::NothingToOutput;
-    outcome.message = message;
-    return outcome;
+    return withMessage(Status::NothingToOutput, message);
 }
 
 ExportOutcome ExportOutcome::refused(const QString& message)
 {
-    ExportOutcome outcome;
-    outcome.status = Status::Refused;
-    outcome.message = message;
-    return outcome;
+    return withMessage(Status::Refused, message);
 }
 
 ExportOutcome ExportOutcome::cancelledBeforeWriting()
