@@ -11,7 +11,8 @@ CommentIndex::CommentIndex(const QList<QByteArray>& commentLines) : lines_(comme
 {
     firstLineByName_.reserve(lines_.size());
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        const QString name = sjis::decode(bachu::trimmedField(CommentRecord(lines_.at(i)).raw(28, 18)));
+        const CommentRecord record(lines_.at(i));
+        const QString name = sjis::decode(fieldtext::trimmedField(record.raw(layout::comment::horseName)));
         if (!firstLineByName_.contains(name))  // the first line of a name wins
             firstLineByName_.insert(name, i);
     }
@@ -24,16 +25,17 @@ std::optional<FileComment> CommentIndex::find(const QString& horseName) const
         return std::nullopt;
     const CommentRecord record(lines_.at(it.value()));
     FileComment c;
-    bachu::TextBuffer date;
-    date.putField(record.raw(15, 2));
+    constexpr layout::Field yyyymmdd = layout::comment::date;
+    fieldtext::TextBuffer date;
+    date.putField(record.raw(yyyymmdd.part(3, 2)));
     date.putAscii('.');
-    date.putField(record.raw(17, 2));
+    date.putField(record.raw(yyyymmdd.part(5, 2)));
     date.putAscii('.');
-    date.putField(record.raw(19, 2));
+    date.putField(record.raw(yyyymmdd.part(7, 2)));
     c.dateText = date.toString();
     // Trimmed before decoding: the fields are mostly blank padding.
-    c.comment = sjis::decode(bachu::trimmedField(record.raw(92, 960)));
-    c.memo = sjis::decode(bachu::trimmedField(record.raw(1052, 960)));
+    c.comment = sjis::decode(fieldtext::trimmedField(record.raw(layout::comment::raceComment)));
+    c.memo = sjis::decode(fieldtext::trimmedField(record.raw(layout::comment::nextRaceMemo)));
     return c;
 }
 

@@ -15,9 +15,9 @@ namespace corvane {
 
 // What one comment line says about a run.
 struct FileComment {
-    QString dateText;  // the race's date as YY.MM.DD (bytes 15-16, 17-18, 19-20)
-    QString comment;   // 92-1051, trimmed
-    QString memo;      // 1052-2011, trimmed
+    QString dateText;  // the race's date (CommentRecord::date, YYYYMMDD) as YY.MM.DD
+    QString comment;   // CommentRecord::raceComment, trimmed
+    QString memo;      // CommentRecord::nextRaceMemo, trimmed
 };
 
 class CommentIndex {

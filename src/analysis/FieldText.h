@@ -10,6 +10,7 @@
 // one of them.
 
 #include "base/SjisCodec.h"
+#include "racedata/Records.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -22,13 +23,14 @@
 #include <cstring>
 #include <memory>
 
-namespace corvane::bachu {
+namespace corvane::fieldtext {
 
 // --- fields -------------------------------------------------------------------------
 
 // The fields of a record line, or of a block of one, by 1-based position (from 1 on)
-// and length, exactly as sjis::field cuts them from the line (shorter or empty past
-// its end); a field the line holds whole is taken without further checks.
+// and length (a layout::Field), exactly as sjis::field cuts them from the line
+// (shorter or empty past its end); a field the line holds whole is taken without
+// further checks.
 class FieldReader {
 public:
     // offset: the bytes of the line before position 1 (0 for a whole record).
@@ -45,6 +47,7 @@ public:
             return QByteArrayView(data_ + pos - 1, len);
         return cut(pos, len);
     }
+    Q_ALWAYS_INLINE QByteArrayView raw(layout::Field f) const { return raw(f.pos, f.len); }
 
 private:
     QByteArrayView cut(int pos, int len) const
@@ -452,4 +455,4 @@ private:
     std::array<Entry, kKeys> entries_;
 };
 
-}  // namespace corvane::bachu
+}  // namespace corvane::fieldtext

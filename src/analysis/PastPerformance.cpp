@@ -9,10 +9,12 @@
 namespace corvane {
 namespace {
 
-using bachu::CodeText;
-using bachu::fieldIntOrZero;
-using bachu::isBlankField;
-using bachu::TextBuffer;
+using fieldtext::CodeText;
+using fieldtext::fieldIntOrZero;
+using fieldtext::isBlankField;
+using fieldtext::TextBuffer;
+using layout::Field;
+namespace pastRun = layout::pastRun;
 
 const QString& absentVenue()
 {
@@ -27,9 +29,9 @@ QString lastCornerPositionText(const QString& code) { return passingPositionText
 
 // A decoder with the texts of the usual codes made once.
 template <QString (*Decoder)(const QString&)>
-const bachu::CodeCache& cached()
+const fieldtext::CodeCache& cached()
 {
-    static const bachu::CodeCache cache(Decoder);
+    static const fieldtext::CodeCache cache(Decoder);
     return cache;
 }
 
@@ -53,13 +55,14 @@ Venue venueOfName(QString name)
 // Venue of a code, made once for the usual codes; another code's is made in other.
 const Venue& venueOf(QByteArrayView code, Venue& other)
 {
-    static const std::array<Venue, bachu::CodeCache::kKeys> venues = [] {
-        std::array<Venue, bachu::CodeCache::kKeys> v;
-        for (int k = 0; k < bachu::CodeCache::kKeys; ++k)
-            v[static_cast<std::size_t>(k)] = venueOfName(venueName(CodeText(bachu::CodeCache::codeOfKey(k)).text()));
+    static const std::array<Venue, fieldtext::CodeCache::kKeys> venues = [] {
+        std::array<Venue, fieldtext::CodeCache::kKeys> v;
+        for (int k = 0; k < fieldtext::CodeCache::kKeys; ++k)
+            v[static_cast<std::size_t>(k)] =
+                venueOfName(venueName(CodeText(fieldtext::CodeCache::codeOfKey(k)).text()));
         return v;
     }();
-    const int k = bachu::CodeCache::keyOf(code);
+    const int k = fieldtext::CodeCache::keyOf(code);
     if (k >= 0)
         return venues[static_cast<std::size_t>(k)];
     other = venueOfName(venueName(CodeText(code).text()));
@@ -72,32 +75,33 @@ const QString& surfaceOf(QByteArrayView jumpFlag, QByteArrayView turfFlag)
     static const QString jump = surfaceName(QStringLiteral("1"), QString());
     static const QString turf = surfaceName(QString(), QStringLiteral("1"));
     static const QString dirt = surfaceName(QString(), QString());
-    if (bachu::isByte(jumpFlag, '1'))
+    if (fieldtext::isByte(jumpFlag, '1'))
         return jump;
-    return bachu::isByte(turfFlag, '1') ? turf : dirt;
+    return fieldtext::isByte(turfFlag, '1') ? turf : dirt;
 }
 
-// One past run of a horse line, read straight from the line's bytes.
+// One past run of a horse line, read straight from the line's bytes; the fields are
+// those of layout::pastRun.
 class RunView {
 public:
-    RunView(const QByteArray& horseLine, int run) : fields_(horseLine, 1064 + PastRunBlock::kLength * (run - 1)) {}
-    Q_ALWAYS_INLINE QByteArrayView raw(int pos, int len) const { return fields_.raw(pos, len); }
-    Q_ALWAYS_INLINE int number(int pos, int len) const { return fieldIntOrZero(raw(pos, len)); }
-    Q_ALWAYS_INLINE bool isBlank(int pos, int len) const { return isBlankField(raw(pos, len)); }
-    Q_ALWAYS_INLINE void put(TextBuffer& t, int pos, int len) const { t.putField(raw(pos, len)); }
+    RunView(const QByteArray& horseLine, int run) : fields_(horseLine, layout::horse::pastRuns.offset(run - 1)) {}
+    Q_ALWAYS_INLINE QByteArrayView raw(Field f) const { return fields_.raw(f); }
+    Q_ALWAYS_INLINE int number(Field f) const { return fieldIntOrZero(raw(f)); }
+    Q_ALWAYS_INLINE bool isBlank(Field f) const { return isBlankField(raw(f)); }
+    Q_ALWAYS_INLINE void put(TextBuffer& t, Field f) const { t.putField(raw(f)); }
     // Two fields joined by ".": ss.t of the 600 m times, YY.MM of the date.
-    Q_ALWAYS_INLINE void putJoined(TextBuffer& t, int pos, int len, int pos2, int len2) const
+    Q_ALWAYS_INLINE void putJoined(TextBuffer& t, Field f, Field f2) const
     {
-        put(t, pos, len);
+        put(t, f);
         t.putAscii('.');
-        put(t, pos2, len2);
+        put(t, f2);
     }
-    // The date as YY.MM.DD.
+    // The date (YYYYMMDD) as YY.MM.DD.
     void putShortDate(TextBuffer& t) const
     {
-        putJoined(t, 15, 2, 17, 2);
+        putJoined(t, pastRun::date.part(3, 2), pastRun::date.part(5, 2));
         t.putAscii('.');
-        put(t, 19, 2);
+        put(t, pastRun::date.part(7, 2));
     }
     bool hasShortDate(const QString& yyMmDd) const
     {
@@ -108,24 +112,24 @@ public:
     Venue venue() const
     {
         Venue other;
-        return venueOf(raw(1, 2), other);
+        return venueOf(raw(pastRun::venueCode), other);
     }
-    const Venue& venue(Venue& other) const { return venueOf(raw(1, 2), other); }
-    const QString& surface() const { return surfaceOf(raw(26, 1), raw(116, 1)); }
-    int distance() const { return number(120, 4); }
-    int finish() const { return number(367, 2); }
+    const Venue& venue(Venue& other) const { return venueOf(raw(pastRun::venueCode), other); }
+    const QString& surface() const { return surfaceOf(raw(pastRun::jumpFlag), raw(pastRun::turfFlag)); }
+    int distance() const { return number(pastRun::distance); }
+    int finish() const { return number(pastRun::finishShown); }
 
 private:
-    bachu::FieldReader fields_;  // the run's block: from byte 1065 + 590 × (run − 1)
+    fieldtext::FieldReader fields_;  // the run's block of layout::horse::pastRuns
 };
 
 void putRaceLabel(TextBuffer& t, const RunView& r, const Venue& venue)
 {
-    const QByteArrayView code = r.raw(101, 5);
+    const QByteArrayView code = r.raw(pastRun::classCode);
     QStringView named;  // the class as a name ("新馬", a grade label, ...)
     QString grade;
     int amount = 0;     // the class as a prize amount (first four digits); 0 for a named class, and 0 shows as nothing
-    switch (const int digits = bachu::digits(code, 5); digits) {
+    switch (const int digits = fieldtext::digits(code, pastRun::classCode.len); digits) {
     case 1:
         named = u"新馬";
         break;
@@ -136,7 +140,7 @@ void putRaceLabel(TextBuffer& t, const RunView& r, const Venue& venue)
         named = u"未勝利";
         break;
     case 4:
-        grade = cached<gradeLabel>()(r.raw(74, 1));
+        grade = cached<gradeLabel>()(r.raw(pastRun::gradeCode));
         named = grade;
         break;
     default:
@@ -144,8 +148,8 @@ void putRaceLabel(TextBuffer& t, const RunView& r, const Venue& venue)
         amount = digits >= 0 ? digits / 10 : fieldIntOrZero(code.first(qMin<qsizetype>(4, code.size())));
         break;
     }
-    if (!r.isBlank(60, 6)) {
-        r.put(t, 60, 6);  // the short name
+    if (!r.isBlank(pastRun::shortRaceName)) {
+        r.put(t, pastRun::shortRaceName);
         if (!venue.jra)
             return;
         if (amount != 0)
@@ -162,22 +166,23 @@ void putRaceLabel(TextBuffer& t, const RunView& r, const Venue& venue)
     }
 }
 
-// The passing order from the run's bytes 391-399: corners 1 to 3, the last corner and
-// the course position.
+// The passing order from the bytes of the run's passingOrder field: corners 1 to 3, the
+// last corner and the course position.
 void putPassingOrder(TextBuffer& t, QByteArrayView bytes)
 {
-    const bachu::FieldReader b(bytes);
-    for (int corner = 1; corner <= 3; ++corner)
-        cached<cornerPositionText>().putInto(t, b.raw(1 + 2 * (corner - 1), 2));
-    cached<lastCornerPositionText>().putInto(t, b.raw(7, 2));
-    cached<coursePositionName>().putInto(t, b.raw(9, 1));
+    const fieldtext::FieldReader b(bytes);
+    constexpr Field corner = pastRun::corner.within(pastRun::passingOrder);
+    for (int c = 0; c < 3; ++c)
+        cached<cornerPositionText>().putInto(t, b.raw(corner.nth(c)));
+    cached<lastCornerPositionText>().putInto(t, b.raw(corner.nth(3)));
+    cached<coursePositionName>().putInto(t, b.raw(pastRun::coursePosition.within(pastRun::passingOrder)));
 }
 
 void putTimeDifference(TextBuffer& t, const RunView& r, int finish)
 {
-    if (r.isBlank(382, 3))
+    if (r.isBlank(pastRun::timeDifference))
         return;
-    const int tenths = r.number(382, 3);
+    const int tenths = r.number(pastRun::timeDifference);
     if (tenths == 998)  // not applicable
         return;
     t.putTenths(finish == 1 ? -tenths : tenths);  // a winner's margin shows as -0.3
@@ -195,7 +200,7 @@ QString summary(const RunView& r, const Venue& venue, const QString& surface, in
     t.putAscii(' ');
     putRaceLabel(t, r, venue);
     t.putAscii(' ');
-    t.putNumber(r.number(124, 2));
+    t.putNumber(r.number(pastRun::runners));
     t.put(QStringView(u"頭 "));
     if (finish == 0)
         t.put(QStringView(u"--"));
@@ -208,46 +213,46 @@ QString summary(const RunView& r, const Venue& venue, const QString& surface, in
     t.put(QStringView(surface));
     t.putNumber(distance);
     t.putAscii('M');
-    cached<goingName>().putInto(t, r.raw(130, 1));
+    cached<goingName>().putInto(t, r.raw(pastRun::goingCode));
     t.putAscii(' ');
-    if (!r.isBlank(375, 4)) {
-        r.putJoined(t, 375, 1, 376, 2);
+    if (!r.isBlank(pastRun::time)) {
+        r.putJoined(t, pastRun::timeMinutes, pastRun::timeSeconds);
         t.putAscii('.');
-        r.put(t, 378, 1);
+        r.put(t, pastRun::timeTenths);
     }
     t.putAscii(' ');
-    t.putTrimmedField(r.raw(292, 6));
-    cached<handicapMark>().putInto(t, r.raw(75, 2));
-    r.putJoined(t, 243, 2, 245, 1);
+    t.putTrimmedField(r.raw(pastRun::jockey));
+    cached<handicapMark>().putInto(t, r.raw(pastRun::weightRuleCode));
+    r.putJoined(t, pastRun::weightCarried.part(1, 2), pastRun::weightCarried.part(3, 1));
     t.put(kLineBreak);
 
     // 3: pace, first and last 600 m, passing order
-    cached<paceMark>().putInto(t, r.raw(128, 1));
-    if (!r.isBlank(385, 3)) {
-        r.putJoined(t, 385, 2, 387, 1);
+    cached<paceMark>().putInto(t, r.raw(pastRun::paceCode));
+    if (!r.isBlank(pastRun::first600)) {
+        r.putJoined(t, pastRun::first600.part(1, 2), pastRun::first600.part(3, 1));
         t.putAscii('-');
     }
-    if (!r.isBlank(388, 3))
-        r.putJoined(t, 388, 2, 390, 1);
+    if (!r.isBlank(pastRun::last600))
+        r.putJoined(t, pastRun::last600.part(1, 2), pastRun::last600.part(3, 1));
     t.putAscii(' ');
     t.put(QStringView(passingOrder));
     t.put(kLineBreak);
 
     // 4: opponent and time difference, body weight, horse number, popularity
-    t.putTrimmedField(r.raw(517, 30));
+    t.putTrimmedField(r.raw(pastRun::opponentName));
     putTimeDifference(t, r, finish);
     t.putAscii(' ');
-    if (!r.isBlank(246, 3)) {
-        r.put(t, 246, 3);
+    if (!r.isBlank(pastRun::bodyWeight)) {
+        r.put(t, pastRun::bodyWeight);
         t.putAscii('k');
     }
     t.putAscii(' ');
-    if (const int number = r.number(153, 2); number != 0) {
+    if (const int number = r.number(pastRun::horseNumber); number != 0) {
         t.putNumber(number);
         t.put(QStringView(u"ｹﾞ"));
     }
     t.putAscii(' ');
-    if (const int popularity = r.number(360, 2); popularity != 0) {
+    if (const int popularity = r.number(pastRun::popularity); popularity != 0) {
         t.putNumber(popularity);
         t.put(u'人');
     }
@@ -256,12 +261,14 @@ QString summary(const RunView& r, const Venue& venue, const QString& surface, in
 
 QString composePassingOrderText(const RunView& r)
 {
-    const QByteArrayView bytes = r.raw(391, 9);
-    if (bytes.size() == 9 && bachu::isBlankField(bytes)) {
+    const QByteArrayView bytes = r.raw(pastRun::passingOrder);
+    if (bytes.size() == pastRun::passingOrder.len && isBlankField(bytes)) {
         // An absent run's: every blank position, the same text for every such run.
         static const QString blank = [] {
+            static constexpr char kBlanks[] = "         ";
+            static_assert(sizeof kBlanks - 1 == pastRun::passingOrder.len);
             TextBuffer t;
-            putPassingOrder(t, "         ");
+            putPassingOrder(t, kBlanks);
             return t.toString();
         }();
         return blank;
@@ -291,7 +298,7 @@ QDate dateOfParts(int year, int month, int day)
 
 QDate runDateOf(const RunView& r, const QDate& today)
 {
-    const QByteArrayView d = r.raw(13, 8);
+    const QByteArrayView d = r.raw(pastRun::date);
     if (d.size() != 8)
         return today;
     int digits[8];
@@ -359,12 +366,12 @@ QStringView leftBytesView(const QString& text, int maxBytes)
 }
 
 // A running-style count of the profile: a whole number in the data, or ConversionError.
-int runningStyleCount(const HorseRecord& horse, const bachu::FieldReader& fields, int pos)
+int runningStyleCount(const HorseRecord& horse, const fieldtext::FieldReader& fields, Field f)
 {
     int v = 0;
-    if (bachu::parseFieldInt(fields.raw(pos, 2), &v))
+    if (fieldtext::parseFieldInt(fields.raw(f), &v))
         return v;
-    return strToInt(horse.text(pos, 2));  // raises the conversion error with the field's text
+    return strToInt(horse.text(f));  // raises the conversion error with the field's text
 }
 
 }  // namespace
@@ -401,9 +408,9 @@ void makePastPerformanceRow(PastPerformanceRow& row, const QByteArray& horseLine
 {
     const HorseRecord horse(horseLine);
     const EntryRecord entry(entryLine);
-    row.horseCode = fieldIntOrZero(sjis::field(horseLine, 1, 7));
-    row.horseName = sjis::decode(bachu::trimmedField(sjis::field(horseLine, 8, 30)));
-    row.bracket = fieldIntOrZero(sjis::field(entryLine, 23, 1));
+    row.horseCode = fieldIntOrZero(horse.raw(layout::horse::horseCode));
+    row.horseName = sjis::decode(fieldtext::trimmedField(horse.raw(layout::horse::horseName)));
+    row.bracket = fieldIntOrZero(entry.raw(layout::entry::bracket));
     row.raceDate = raceDateOf(context.raceDateText);
     row.profileText = horseProfileText(horse, entry, context.titleLine2, context.surfaceText);
 
@@ -422,7 +429,7 @@ void makePastPerformanceRow(PastPerformanceRow& row, const QByteArray& horseLine
         row.venue[slot] = venue.name;
         row.surface[slot] = r.surface();
         row.distance[slot] = r.distance();
-        row.first600[slot] = r.number(385, 3);
+        row.first600[slot] = r.number(pastRun::first600);
         row.passingOrder[slot] = composePassingOrderText(r);
         row.runDate[slot] = runDateOf(r, today);
         if (venue.absent)
@@ -493,48 +500,48 @@ QDate raceDateOf(const QString& raceDateText)
 QString horseProfileText(const HorseRecord& horse, const EntryRecord& entry, const QString& titleLine2,
                          const QString& surfaceText)
 {
-    const bachu::FieldReader h(horse.line());
-    const bachu::FieldReader e(entry.line());
+    const fieldtext::FieldReader h(horse.line());
+    const fieldtext::FieldReader e(entry.line());
     TextBuffer t;
 
     // 1: sex and age, coat colour, top-two finishes by running style
-    cached<sexName>().putInto(t, e.raw(65, 1));
-    t.putNumber(fieldIntOrZero(e.raw(66, 2)));
+    cached<sexName>().putInto(t, e.raw(layout::entry::sexCode));
+    t.putNumber(fieldIntOrZero(e.raw(layout::entry::age)));
     t.put(QStringView(u"歳　"));
-    cached<coatColourName>().putInto(t, h.raw(86, 2));
+    cached<coatColourName>().putInto(t, h.raw(layout::horse::coatColourCode));
     t.put(QStringView(u"　連対脚質：逃"));
-    t.putNumber(runningStyleCount(horse, h, 665));
+    t.putNumber(runningStyleCount(horse, h, layout::horse::topTwoByStyle.nth(0)));
     t.put(QStringView(u" 先"));
-    t.putNumber(runningStyleCount(horse, h, 667));
+    t.putNumber(runningStyleCount(horse, h, layout::horse::topTwoByStyle.nth(1)));
     t.put(QStringView(u" 差"));
-    t.putNumber(runningStyleCount(horse, h, 669));
+    t.putNumber(runningStyleCount(horse, h, layout::horse::topTwoByStyle.nth(2)));
     t.put(QStringView(u" 追"));
-    t.putNumber(runningStyleCount(horse, h, 671));
+    t.putNumber(runningStyleCount(horse, h, layout::horse::topTwoByStyle.nth(3)));
     t.put(kLineBreak);
 
     // 2: owner, trainer and stable mark
     t.put(QStringView(u"馬主："));
-    t.putTrimmedField(h.raw(344, 40));
+    t.putTrimmedField(h.raw(layout::horse::owner));
     t.put(QStringView(u"　調教師："));
-    t.putTrimmedField(h.raw(526, 8));
-    t.put(trimmedView(cached<stableMark>()(h.raw(534, 2))));
+    t.putTrimmedField(h.raw(layout::horse::trainer));
+    t.put(trimmedView(cached<stableMark>()(h.raw(layout::horse::stableCode))));
     t.put(kLineBreak);
 
     // 3: sire and dam
     t.put(QStringView(u"父："));
-    t.putTrimmedField(h.raw(105, 34));
+    t.putTrimmedField(h.raw(layout::horse::sire));
     t.put(QStringView(u"　母："));
-    t.putTrimmedField(h.raw(146, 34));
+    t.putTrimmedField(h.raw(layout::horse::dam));
     t.put(kLineBreak);
 
     // 4: dam's sire, dam's dam as it stands and the record at today's course and
     // surface, the whole trimmed (it begins with "母父：", so only its end can change)
     const qsizetype line4 = t.size();
     t.put(QStringView(u"母父："));
-    t.putTrimmedField(h.raw(187, 34));
+    t.putTrimmedField(h.raw(layout::horse::damSire));
     t.put(QStringView(u"　母母："));
-    t.putField(h.raw(228, 34));
-    if (!isBlankField(e.raw(709, 3))) {
+    t.putField(h.raw(layout::horse::damDam));
+    if (!isBlankField(e.raw(layout::entry::courseWins))) {
         t.put(kLineBreak);
         t.put(leftBytesView(titleLine2, 4));
         t.put(QStringView(surfaceText));
@@ -542,7 +549,7 @@ QString horseProfileText(const HorseRecord& horse, const EntryRecord& entry, con
         for (int i = 0; i < 4; ++i) {
             if (i > 0)
                 t.putAscii('.');
-            t.putNumber(fieldIntOrZero(e.raw(709 + 3 * i, 3)));
+            t.putNumber(fieldIntOrZero(e.raw(layout::entry::courseWins.nth(i))));  // wins, seconds, thirds, unplaced
         }
         t.putAscii(')');
     }

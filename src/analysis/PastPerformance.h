@@ -43,10 +43,10 @@ struct PastPerformanceRow {
     PerRun<QString> venue;         // venueName; "不明" marks an absent run
     QDate raceDate;                // today's race, from raceDateText (invalid when it holds no date)
     PerRun<QDate> runDate;         // the run's date; today (the date of "now") when the data give none
-    QString horseName;             // HorseRecord 8-37, trimmed
-    int bracket = 0;               // EntryRecord 23
+    QString horseName;             // HorseRecord::horseName, trimmed
+    int bracket = 0;               // EntryRecord::bracket
     QString profileText;           // horseProfileText
-    int horseCode = 0;             // HorseRecord 1-7
+    int horseCode = 0;             // HorseRecord::horseCode
 
     bool isRunPresent(int slot) const;  // slot 0 … 4: the venue is known
 };

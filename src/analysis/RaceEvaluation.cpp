@@ -133,9 +133,9 @@ int trainingValueIndex(int code)
 }
 
 // The byte of a one-byte field, 0 past the end of the line.
-char byteAt(const RawRecord& record, int pos)
+char byteAt(const RawRecord& record, layout::Field f)
 {
-    const QByteArrayView b = record.raw(pos, 1);
+    const QByteArrayView b = record.raw(f);
     return b.isEmpty() ? '\0' : b[0];
 }
 
@@ -190,14 +190,14 @@ QString trainingEvaluationText(int code)
 int trainingEvaluationCode(const EntryRecord& entry)
 {
     for (int block = EntryRecord::kTrainingCount - 1; block >= 0; --block) {
-        const int pos = 256 + TrainingBlock::kLength * block + 76;  // the block's evaluation byte
-        const QByteArrayView code = entry.raw(pos, 1);
+        const layout::Field f = layout::entry::trainings.field(block, layout::training::evaluationCode);
+        const QByteArrayView code = entry.raw(f);
         if (code.isEmpty() || static_cast<unsigned char>(code[0]) <= 0x20)
             continue;  // blank
         if (code[0] >= '0' && code[0] <= '9')
             return code[0] - '0';
-        return strictInt(entry.text(pos, 1),
-                         [pos] { return QStringLiteral("training evaluation (EntryRecord %1)").arg(pos); });
+        return strictInt(entry.text(f),
+                         [f] { return QStringLiteral("training evaluation (EntryRecord %1)").arg(f.pos); });
     }
     return 0;
 }
@@ -223,15 +223,15 @@ QString serviceMarkText(char code)
 
 QString composeRunnerProfileText(const EntryRecord& entry, const HorseRecord& horse)
 {
-    static const bachu::CodeCache sexNames(sexName);
-    static const bachu::CodeCache coatColours(coatColourName);
-    bachu::TextBuffer text;
-    int width = sexNames.putIntoWithWidth(text, entry.raw(65, 1));
+    static const fieldtext::CodeCache sexNames(sexName);
+    static const fieldtext::CodeCache coatColours(coatColourName);
+    fieldtext::TextBuffer text;
+    int width = sexNames.putIntoWithWidth(text, entry.raw(layout::entry::sexCode));
     const qsizetype beforeAge = text.size();
-    text.putNumber(bachu::fieldIntOrZero(entry.raw(66, 2)));
+    text.putNumber(fieldtext::fieldIntOrZero(entry.raw(layout::entry::age)));
     width += static_cast<int>(text.size() - beforeAge);  // digits and sign: one byte each
     text.putBlanks(6 - width);
-    text.putBlanks(6 - coatColours.putIntoWithWidth(text, horse.raw(86, 2)));
+    text.putBlanks(6 - coatColours.putIntoWithWidth(text, horse.raw(layout::horse::coatColourCode)));
     return text.toString();
 }
 
@@ -453,9 +453,9 @@ RaceEvaluation evaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
     }
 
     // Each runner: its past-performance row, its texts, its slots and its overall index.
-    PastPerformanceContext bachuContext = makePastPerformanceContext(store, raceIndex, sources.comments, today.startOfDay());
-    bachuContext.storedComments = sources.storedComments;
-    bachuContext.showMessage = sources.showMessage;
+    PastPerformanceContext context = makePastPerformanceContext(store, raceIndex, sources.comments, today.startOfDay());
+    context.storedComments = sources.storedComments;
+    context.showMessage = sources.showMessage;
     ev.pastPerformance.resize(n);
     QStringList profileTexts;
     profileTexts.reserve(n);
@@ -468,12 +468,13 @@ RaceEvaluation evaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
         r.horseNumber = k + 1;
         // Small ASCII fields straight from the bytes; the texts decoded.
         r.bracket = entry.bracket();
-        r.name = sjis::decode(bachu::trimmedField(entry.raw(33, 18)));  // Trimmed(entry.horseNameShort())
-        r.weightCarried = tenthsText(bachu::fieldIntOrZero(entry.raw(149, 3)), false);  // "##.0"
+        // Trimmed(entry.horseNameShort()); the weight carried as "##.0"
+        r.name = sjis::decode(fieldtext::trimmedField(entry.raw(layout::entry::horseNameShort)));
+        r.weightCarried = tenthsText(fieldtext::fieldIntOrZero(entry.raw(layout::entry::weightCarried)), false);
         r.jockey = entry.jockey();
-        r.serviceMark1 = serviceMarkText(byteAt(entry, 255));
-        r.serviceMark2 = serviceMarkText(byteAt(entry, 742));
-        ratings[static_cast<std::size_t>(k)] = bachu::fieldIntOrZero(entry.raw(706, 3));
+        r.serviceMark1 = serviceMarkText(byteAt(entry, layout::entry::serviceMark1));
+        r.serviceMark2 = serviceMarkText(byteAt(entry, layout::entry::serviceMark2));
+        ratings[static_cast<std::size_t>(k)] = fieldtext::fieldIntOrZero(entry.raw(layout::entry::rating));
         r.rating = tenthsText(ratings[static_cast<std::size_t>(k)], true);  // "%.1f"
         try {
             r.trainingCode = trainingEvaluationCode(entry);
@@ -492,10 +493,13 @@ RaceEvaluation evaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
         // today for a run without a date) and gets the run-index texts the card shows.
         PastPerformanceRow& row = ev.pastPerformance[k];
         try {
-            makePastPerformanceRow(row, horse.line(), entry.line(), bachuContext);
+            makePastPerformanceRow(row, horse.line(), entry.line(), context);
         } catch (const ConversionError& e) {
-            throw ConversionError(QStringLiteral("horse %1 of race %2, running-style count (HorseRecord 665-672): %3")
-                                      .arg(r.horseNumber).arg(raceLabelOf(store, raceIndex), e.message()));
+            constexpr layout::Field leading = layout::horse::topTwoByStyle, closing = leading.nth(3);
+            throw ConversionError(QStringLiteral("horse %1 of race %2, running-style count (HorseRecord %3-%4): %5")
+                                      .arg(QString::number(r.horseNumber), raceLabelOf(store, raceIndex),
+                                           QString::number(leading.pos), QString::number(closing.pos + closing.len - 1),
+                                           e.message()));
         }
         for (int s = 0; s < kRunSlotCount; ++s) {
             RunSlot& slot = r.runSlots[static_cast<std::size_t>(s)];

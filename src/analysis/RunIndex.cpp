@@ -9,35 +9,38 @@
 namespace corvane {
 namespace {
 
-using bachu::CodeText;
+using fieldtext::CodeText;
+using layout::Field;
+namespace pastRun = layout::pastRun;
 
-// Fields of one PastRunBlock, positions relative to the block (1-based).
+// Fields of one PastRunBlock (layout::pastRun).
 class RunBytes {
 public:
-    RunBytes(const QByteArray& line, int run) : fields_(line, 1064 + 590 * (run - 1)) {}
-    Q_ALWAYS_INLINE QByteArrayView field(int pos, int len) const { return fields_.raw(pos, len); }
-    Q_ALWAYS_INLINE int number(int pos, int len) const { return bachu::fieldIntOrZero(field(pos, len)); }
-    int passingPosition(int pos) const
+    RunBytes(const QByteArray& line, int run) : fields_(line, layout::horse::pastRuns.offset(run - 1)) {}
+    Q_ALWAYS_INLINE QByteArrayView field(Field f) const { return fields_.raw(f); }
+    Q_ALWAYS_INLINE int number(Field f) const { return fieldtext::fieldIntOrZero(field(f)); }
+    int passingPosition(int corner) const  // corner 1 … 4
     {
-        const int v = number(pos, 2);
+        const int v = number(pastRun::corner.nth(corner - 1));
         return v >= 40 ? v - 40 : v;  // 40 and above: a marked position, value minus 40
     }
-    // True when the field is exactly the given ASCII text.
+    // True when the field is exactly the given ASCII text (as long as the field).
     template <std::size_t N>
-    bool is(int pos, const char (&text)[N]) const
+    bool is(Field f, const char (&text)[N]) const
     {
-        const QByteArrayView f = field(pos, static_cast<int>(N - 1));
-        if (f.size() != static_cast<qsizetype>(N - 1))
+        Q_ASSERT(f.len == static_cast<int>(N - 1));
+        const QByteArrayView b = field(f);
+        if (b.size() != static_cast<qsizetype>(N - 1))
             return false;
         for (std::size_t i = 0; i + 1 < N; ++i) {
-            if (f[static_cast<qsizetype>(i)] != text[i])
+            if (b[static_cast<qsizetype>(i)] != text[i])
                 return false;
         }
         return true;
     }
-    int digits(int pos, int len) const { return bachu::digits(field(pos, len), len); }
+    int digits(Field f) const { return fieldtext::digits(field(f), f.len); }
 private:
-    bachu::FieldReader fields_;  // the run's block: from byte 1065 + 590 × (run − 1)
+    fieldtext::FieldReader fields_;  // the run's block of layout::horse::pastRuns
 };
 
 // Base value of the run's class (its class label; the grade code for open races).
@@ -50,23 +53,23 @@ int classBase(const RunBytes& b)
     constexpr int kOpenClass = 4;
     int prize = -1;  // 万
     bool open = false;
-    const int code = b.digits(101, 5);
+    const int code = b.digits(pastRun::classCode);
     if (code >= 1 && code <= 4) {
         open = code == kOpenClass;
     } else if (code >= 0) {
         prize = code / 10;
     } else {
         static const QString openLabel = QStringLiteral("オープン");
-        const CodeText text(b.field(101, 5));
+        const CodeText text(b.field(pastRun::classCode));
         const QString label = raceClassName(text.text());
         open = label == openLabel;
         if (!open && label.endsWith(QChar(u'万')))
             prize = toIntOrZero(label.chopped(1));
     }
     if (open) {
-        if (b.is(74, "0"))
+        if (b.is(pastRun::gradeCode, "0"))
             return 460;  // G1
-        if (b.is(74, "1") || b.is(74, "2"))
+        if (b.is(pastRun::gradeCode, "1") || b.is(pastRun::gradeCode, "2"))
             return 455;  // G2, G3
         return 450;
     }
@@ -85,49 +88,50 @@ constexpr int kNiigataCode = 7;
 int runIndexOf(const RunBytes& b)
 {
     // 1. a valid finishing position
-    if (b.is(371, "  ") || b.is(371, "00"))
+    if (b.is(pastRun::finishForEvaluation, "  ") || b.is(pastRun::finishForEvaluation, "00"))
         return noIndex;
-    const int P = b.number(371, 2);
+    const int P = b.number(pastRun::finishForEvaluation);
     if (P >= 31)
         return noIndex;
     // 2. a JRA venue
-    const int venue = b.digits(1, 2);
+    const int venue = b.digits(pastRun::venueCode);
     if (venue < 0 || venue > 9)
         return noIndex;
     // 3. the numbers
-    const int N = b.number(124, 2);
-    const int L = b.number(388, 3);
-    const int C3 = b.passingPosition(395);
-    const int C4 = b.passingPosition(397);
-    int D = b.number(382, 3);
+    const int N = b.number(pastRun::runners);
+    const int L = b.number(pastRun::last600);
+    const int C3 = b.passingPosition(3);
+    const int C4 = b.passingPosition(4);
+    int D = b.number(pastRun::timeDifference);
     if (D == 998)
         D = 0;
     if (P == 1)
         D = -D;  // the winner's margin over the second horse raises its index
     // 4.-6.
     int I = classBase(b) + N - P - L - C3 - C4 - D;
-    const bool jump = b.is(26, "1");
-    const bool turf = b.is(116, "1");
+    const bool jump = b.is(pastRun::jumpFlag, "1");
+    const bool turf = b.is(pastRun::turfFlag, "1");
     if (!jump && !turf)
         I += 15;
     // 7. runs without an index
-    if (b.is(388, "000") || b.is(388, "999") || b.is(246, "000") || jump || L < 300)
+    if (b.is(pastRun::last600, "000") || b.is(pastRun::last600, "999") || b.is(pastRun::bodyWeight, "000") || jump
+        || L < 300)
         return noIndex;
     // 8. Niigata's straight 1000 m: a fixed 40 in place of the corner-4 term
-    if (venue == kNiigataCode && b.is(120, "1000"))
+    if (venue == kNiigataCode && b.is(pastRun::distance, "1000"))
         I = I - 40 + C4;
     return I;
 }
 
 QString venueNameOf(const RunBytes& b)
 {
-    const CodeText code(b.field(1, 2));
+    const CodeText code(b.field(pastRun::venueCode));
     return venueName(code.text());
 }
 
 QDate dateOf(const RunBytes& b)
 {
-    const QByteArrayView d = b.field(13, 8);
+    const QByteArrayView d = b.field(pastRun::date);
     if (d.size() != 8)
         return {};
     int digits[8];
@@ -159,10 +163,10 @@ PastRunFacts readPastRunFacts(const QByteArray& horseLine, int run)
     const RunBytes b(horseLine, run);
     facts.venueName = venueNameOf(b);
     facts.runIndex = runIndexOf(b);
-    const CodeText jump(b.field(26, 1));
-    const CodeText turf(b.field(116, 1));
+    const CodeText jump(b.field(pastRun::jumpFlag));
+    const CodeText turf(b.field(pastRun::turfFlag));
     facts.surface = surfaceName(jump.text(), turf.text());
-    facts.distance = b.number(120, 4);
+    facts.distance = b.number(pastRun::distance);
     facts.date = dateOf(b);
     return facts;
 }

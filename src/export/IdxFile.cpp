@@ -16,7 +16,7 @@ QStringList idxRaceLines(const RaceDayStore& store, const RaceEvaluation& evalua
     if (!store.isRaceIndexValid(evaluation.raceIndex))
         return lines;
     const HeaderRecord header = store.header(evaluation.raceIndex);
-    const QString race = header.venueCode() + u',' + header.text(13, 8) + u',' + header.raceNumber() + u',';
+    const QString race = header.venueCode() + u',' + header.text(layout::header::date) + u',' + header.raceNumber() + u',';
     const RaceCard card(store, evaluation, restDays);
     for (int row = 0; row < card.rowCount(); ++row) {
         const RaceCardRow& r = card.rowAt(row);

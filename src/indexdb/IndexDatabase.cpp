@@ -101,7 +101,7 @@ QList<IndexRow> indexRowsOf(const QList<PastPerformanceRow>& rows, const RaceDay
         const HorseRecord horse = store.horse(first < 0 ? -1 : first + static_cast<int>(k));
         // The horse line tells whether a run's date is given; rows that do not match
         // the store's line are taken as they are.
-        const bool lineMatches = !horse.line().isEmpty() && horse.number(1, 7) == row.horseCode;
+        const bool lineMatches = !horse.line().isEmpty() && horse.number(layout::horse::horseCode) == row.horseCode;
         for (int run = 1; run <= kPastRunCount; ++run) {
             const std::size_t slot = static_cast<std::size_t>(run - 1);
             if (!row.isRunPresent(static_cast<int>(slot)))

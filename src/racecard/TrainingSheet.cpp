@@ -60,9 +60,10 @@ QString trainingSheetText(const EntryRecord& entry)
 
     QString sheet = trimmed(entry.horseName());
     if (const QString comment = trimmed(entry.trainingComment()); !comment.isEmpty()) {
-        sheet += u'[' + comment + u']' + QStringLiteral("　追切本数： コース") + QString::number(entry.number(767, 3))
-                 + QStringLiteral("本/坂路") + QString::number(entry.number(770, 3)) + QStringLiteral("本/プール")
-                 + QString::number(entry.number(773, 3)) + u'本';
+        sheet += u'[' + comment + u']' + QStringLiteral("　追切本数： コース")
+                 + QString::number(entry.number(layout::entry::fastWorkoutsMain)) + QStringLiteral("本/坂路")
+                 + QString::number(entry.number(layout::entry::fastWorkoutsHill)) + QStringLiteral("本/プール")
+                 + QString::number(entry.number(layout::entry::fastWorkoutsPool)) + u'本';
     }
 
     for (int k = 0; k < EntryRecord::kTrainingCount; ++k) {
