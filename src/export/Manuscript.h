@@ -1,5 +1,5 @@
 #pragma once
-// The manuscript generator of the manuscript window (uniGenko): four page templates
+// The manuscript generator of the manuscript window: four page templates
 // of the user — the index page and the pages of the main race and two further races —
 // filled with the commentary fragments and the captions of the races the user marked
 // 1, 2 and 3, and saved under fixed names into the manuscript output folder.

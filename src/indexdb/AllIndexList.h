@@ -1,5 +1,5 @@
 #pragma once
-// The all-index list (the window TfrmDB, "全指数一覧") as data: for every runner of the
+// The all-index list (the window "全指数一覧") as data: for every runner of the
 // current race all of its runs stored in the index database before the race date,
 // newest first, and the grid the window draws of them — headers, cell texts, colours,
 // the rest markers, the filters for the same course and a similar distance, the hints
