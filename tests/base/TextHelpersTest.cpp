@@ -164,7 +164,7 @@ TEST(TextHelpers, FitGivesExactlyTheWidthWithoutSplittingACharacter)
 
 // --- fields ----------------------------------------------------------------------------
 
-TEST(TextHelpers, nthField)
+TEST(TextHelpers, NthField)
 {
     struct Case {
         char delimiter;

@@ -28,7 +28,7 @@ const char* const kHalfSymbols = " !\"#$%&'()=`|-^\\~{@[+*};:]<>?_､｡･,./�
 const char* const kFullSymbols = "　！”＃＄％＆’（）＝‘｜－＾￥￣｛＠「＋＊｝；：」＜＞？＿、。・，．／ー";
 }  // namespace
 
-TEST(WidthConversion, toFullWidth)
+TEST(WidthConversion, ToFullWidth)
 {
     const Pair cases[] = {
         {"12", "１２"},
@@ -54,7 +54,7 @@ TEST(WidthConversion, toFullWidth)
     EXPECT_EQ(toFullWidth(u8(kHalfSymbols)), u8(kFullSymbols));
 }
 
-TEST(WidthConversion, toHalfWidth)
+TEST(WidthConversion, ToHalfWidth)
 {
     const Pair cases[] = {
         {"が", "ｶﾞ"},
@@ -111,7 +111,7 @@ TEST(WidthConversion, KanaRoundTripThroughHalfWidth)
     EXPECT_EQ(toFullWidth(toHalfWidth(u8("ヴ"))), u8("ウ゛"));
 }
 
-TEST(WidthConversion, systemHalfWidth)
+TEST(WidthConversion, SystemHalfWidth)
 {
     const Pair cases[] = {
         {"ＡＢＣｘｙｚ１２３！＃～＼", "ABCxyz123!#~\\"},

@@ -211,7 +211,7 @@ TEST(CodeTables, RunConditionCodes)
         EXPECT_EQ(sjis::width(coursePositionName(u8(code))), 4) << code;
 }
 
-TEST(CodeTables, passingPositionText)
+TEST(CodeTables, PassingPositionText)
 {
     struct PassCase {
         const char* code;
