@@ -19,7 +19,7 @@
 #include <functional>
 
 // Readable failure messages for texts.
-static void printTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <ostream>
 
 // Readable failures.
-inline void printTo(const QString& text, std::ostream* os)
+inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }

@@ -12,7 +12,7 @@
 using namespace corvane;
 
 // Readable failure messages for QString comparisons in this file.
-static void printTo(const QString& s, std::ostream* os)
+static void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
