@@ -20,6 +20,8 @@
 
 #include "analysis/RecommendedBets.h"
 #include "base/IniFile.h"
+#include "indexdb/AllIndexList.h"
+#include "racecard/RaceCard.h"
 
 #include <QList>
 #include <QString>
@@ -46,8 +48,8 @@ struct Settings {
     // [frmOption]
     QString dataDir;  // default DataFolder + "WUX"
     int historyCount = 10;
-    int restDays = 75;
-    int allIndexRuns = 20;
+    int restDays = kDefaultRestDays;
+    int allIndexRuns = kDefaultAllIndexRuns;
     bool autoResize = true;
     int autoResizeMaxWidth = 800;
     QString proxyServer;

@@ -5,6 +5,7 @@
 
 #include "analysis/CustomProfile.h"
 #include "export/RaceSource.h"
+#include "racecard/RaceCard.h"
 
 #include <QDate>
 
@@ -59,7 +60,7 @@ private:
     std::optional<QDate> today_;
     std::optional<RaceEvaluation> evaluation_;
     int lastRace_ = -1;
-    int restDays_ = 75;
+    int restDays_ = kDefaultRestDays;
     bool cancel_ = false;
     QStringList messages_;
 };

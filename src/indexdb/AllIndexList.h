@@ -120,7 +120,7 @@ public:
     QString caption;      // "全指数一覧 - [" + title part of raceCaption + "]"
     int indexColumns = 0; // columns of the run grid: the most runs of a runner, at most allIndexRuns
     AllIndexRace race;
-    int restDays = 75;   // restDays: the rest marker
+    int restDays = kDefaultRestDays;  // the rest marker
     QList<AllIndexRunner> runners;  // horse-number order
     int failedQueries = 0;          // runners whose runs could not be read
 
@@ -163,9 +163,10 @@ public:
 
 // The user's limits of the list: the rest-day count whose rests get a border, and the
 // most stored runs shown per runner.
+inline constexpr int kDefaultAllIndexRuns = 20;  // the most stored runs of a first start
 struct AllIndexLimits {
-    int restDays = 75;
-    int maxColumns = 20;
+    int restDays = kDefaultRestDays;
+    int maxColumns = kDefaultAllIndexRuns;
 };
 
 // Reads the stored runs of a horse before a date (YYYYMMDD), newest first; nullopt

@@ -99,6 +99,9 @@ int classThreshold(const QString& classText);
 RgbColour runIndexBackground(int x, int threshold);
 // Sort weight of a service mark: ◎ 10, ○ 9, ▲ 8, △ 7, × 6, 消 −1, no mark 0.
 int serviceMarkSortWeight(const QString& mark);
+// The rest-day count of a first start: a run followed `restDays` days or more later
+// by the next one counts as a long rest.
+inline constexpr int kDefaultRestDays = 75;
 // True when a run dated `run` is followed by the next run (or today's race) `next`
 // `restDays` days or more later: the line after a long rest.
 bool isLongRest(const QDate& run, const QDate& next, int restDays);
