@@ -73,6 +73,7 @@ bool RaceSession::start(const QStringList& arguments)
         view_.showMessage(QString::fromUtf8("データフォルダを作成できません: ") + dataFolder_);
         return false;
     }
+    removeStaleStaging(dataFolder_);
 
     QStringList deployWarnings;
     deploy_ = options_.deploySettingsFiles.isEmpty()
@@ -153,6 +154,7 @@ ArchiveLoader& RaceSession::loader()
         hooks.storeComments = [this](const QString& archiveName) { storeComments(archiveName); };
         loader_ = std::make_unique<ArchiveLoader>(store_, dataFolder_, recent_, *cancelAwareProgress_,
                                                   std::move(hooks));
+        loader_->setLimits({qint64(deploy_.archiveMemberLimitMb) << 20, qint64(deploy_.archiveTotalLimitMb) << 20});
     }
     return *loader_;
 }

@@ -36,6 +36,19 @@ const DeployKey kKeys[] = {
     {"Pages", "RaceResultsSite", &DeploySettings::raceResultsSite},
 };
 
+struct DeployNumber {
+    const char* section;
+    const char* key;
+    int DeploySettings::*member;
+    int minimum;
+    int maximum;
+};
+
+const DeployNumber kNumbers[] = {
+    {"Archive", "MemberLimitMegabytes", &DeploySettings::archiveMemberLimitMb, 1, 4096},
+    {"Archive", "TotalLimitMegabytes", &DeploySettings::archiveTotalLimitMb, 1, 16384},
+};
+
 }  // namespace
 
 QStringList deploySettingsFiles(const QString& programFolder)
@@ -74,6 +87,23 @@ DeploySettings loadDeploySettings(const QStringList& files, QStringList* warning
                                              .arg(QDir::toNativeSeparators(path)));
                     continue;
                 }
+            }
+            settings.*k.member = value;
+        }
+        for (const DeployNumber& k : kNumbers) {
+            const QString section = QLatin1String(k.section);
+            const QString key = QLatin1String(k.key);
+            if (!file.hasKey(section, key))
+                continue;
+            bool ok = false;
+            const int value = file.readString(section, key).trimmed().toInt(&ok);
+            if (!ok || value < k.minimum || value > k.maximum) {
+                if (warnings)
+                    warnings->append(QStringLiteral("%1: [%2] %3 は %4 から %5 の整数でなければなりません")
+                                         .arg(QDir::toNativeSeparators(path), section, key)
+                                         .arg(k.minimum)
+                                         .arg(k.maximum));
+                continue;
             }
             settings.*k.member = value;
         }

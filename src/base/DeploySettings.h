@@ -49,6 +49,10 @@ struct DeploySettings {
     QString weatherNiftyPage = QStringLiteral("https://weather.nifty.example.invalid/keiba/");
     // the race-results site; the page path "race/..." is appended to it
     QString raceResultsSite = QStringLiteral("https://race-results.example.invalid/");
+    // [Archive] the largest member an archive may hold and the largest sum of its
+    // members, in megabytes; a larger archive is refused before anything is written
+    int archiveMemberLimitMb = 64;
+    int archiveTotalLimitMb = 256;
 
     bool operator==(const DeploySettings&) const = default;
 };
@@ -58,8 +62,9 @@ struct DeploySettings {
 QStringList deploySettingsFiles(const QString& programFolder = {});
 
 // Reads the given files in order over the defaults; missing files are skipped. A file
-// that cannot be read, and a credentialKeyText outside 1..255 bytes (the earlier
-// value is kept), are reported in warnings.
+// that cannot be read, a credentialKeyText outside 1..255 bytes and a number that is
+// not a whole number in its range (the earlier value is kept in both cases) are
+// reported in warnings.
 DeploySettings loadDeploySettings(const QStringList& files, QStringList* warnings = nullptr);
 
 // The standard search.

@@ -1,6 +1,7 @@
 #include "cli/CliSession.h"
 
 #include "cli/Commands.h"
+#include "cli/TerminalText.h"
 
 #include <unistd.h>
 
@@ -10,7 +11,7 @@ void CliView::showMessage(const QString& message)
 {
     QString text = message;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    err_ << text.trimmed() << Qt::endl;
+    err_ << withoutControls(text.trimmed()) << Qt::endl;
     ++messages_;
 }
 
@@ -23,7 +24,7 @@ void CliProgress::setProgress(int percent, const QString& text)
     if (percent < 0)
         err_ << "\r\033[K" << Qt::flush;
     else
-        err_ << '\r' << text << Qt::flush;
+        err_ << '\r' << withoutControls(text) << Qt::flush;
 }
 
 CliSession::CliSession(CliContext& ctx)

@@ -21,7 +21,8 @@ int runOpen(CliContext& ctx)
             status = kFailure;
             continue;
         }
-        if (!s.session.openArchive(QFileInfo(archive).absoluteFilePath()).ok())
+        const LoadOutcome o = s.session.openArchive(QFileInfo(archive).absoluteFilePath());
+        if (!o.ok() || o.companionFailed)
             status = kFailure;
     }
     return status;

@@ -3,6 +3,7 @@
 #include "base/AppPaths.h"
 #include "cli/Commands.h"
 #include "cli/HistoryCommand.h"
+#include "cli/TerminalText.h"
 #include "cli/AllIndexCommand.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,9 @@ const char* const kUsageText =
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
+    // Data texts reach stdout: their control characters are shown as '?'.
+    ControlFilterDevice stdoutFilter(stdout);
+    QTextStream out(&stdoutFilter);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);

@@ -12,7 +12,12 @@
 #include "base/WholeFile.h"
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace corvane {
 
@@ -21,6 +26,11 @@ const char* const ArchiveLoader::kNotDataArchiveMessage =
 
 namespace {
 
+// Below Temp: the staging folders of the loads and the old files a load replaces, and
+// the lock the loads of several programs take in turn.
+constexpr const char* kStagingPrefix = "extract-";
+constexpr const char* kReplacedPrefix = "replaced-";
+constexpr const char* kOpenLockFile = "open.lock";
 
 QString fileNameOf(const QString& path)
 {
@@ -29,7 +39,59 @@ QString fileNameOf(const QString& path)
     return QFileInfo(p).fileName();
 }
 
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool renamePath(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Flushes a file (or a folder's entries) to the disk; false with errno set.
+bool syncPath(const QString& path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = (folder ? ::fsync(fd) : ::fdatasync(fd)) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
 }  // namespace
+
+bool isReservedMemberPath(const QString& relativePath)
+{
+    const QString first = relativePath.section(u'/', 0, 0, QString::SectionSkipEmpty);
+    for (const char* folder : {"Data", "Customize", "Temp", "Ipat", "Genko"}) {
+        if (first.compare(QLatin1String(folder), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (const char* file : {"History_QV.ini", "kakin.log", "settei.txt"}) {
+        if (relativePath.compare(QLatin1String(file), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void removeStaleStaging(const QString& dataFolder)
+{
+    const QString temp = dataFolder + QStringLiteral("Temp/");
+    if (!QFileInfo(temp).isDir())
+        return;
+    FolderLock lock(temp + QLatin1String(kOpenLockFile));
+    if (!lock.tryLock())
+        return;  // a load of another program is under way (its folders are not stale)
+    const QDir dir(temp);
+    const QStringList stale =
+        dir.entryList({QLatin1String(kStagingPrefix) + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : stale)
+        QDir(dir.filePath(name)).removeRecursively();
+}
 
 ArchiveKind archiveKindOf(const QList<lha::Member>& members)
 {
@@ -108,7 +170,53 @@ LoadOutcome ArchiveLoader::fail(LoadOutcome::Status status, ArchiveKind kind, co
     return {status, kind, message};
 }
 
+bool ArchiveLoader::acquireOpenLock(QString* problem)
+{
+    if (openLockDepth_ > 0) {
+        ++openLockDepth_;
+        return true;
+    }
+    QDir().mkpath(dataFolder_ + QStringLiteral("Temp"));
+    if (!openLock_)
+        openLock_ = std::make_unique<FolderLock>(dataFolder_ + QStringLiteral("Temp/") + QLatin1String(kOpenLockFile));
+    bool told = false;
+    const bool locked = openLock_->lock([&] {
+        if (!told) {
+            progress_.setProgress(0, u8("他のプログラムの読み込みが終わるのを待っています..."));
+            told = true;
+        }
+        progress_.processEvents();
+        return !progress_.cancelRequested();
+    });
+    if (told)
+        progress_.setProgress(-1, QString());
+    if (!locked) {
+        *problem = openLock_->heldElsewhere() || progress_.cancelRequested()
+                       ? u8("他のプログラムがデータフォルダに書庫を読み込んでいる間に中止しました。")
+                       : u8("データフォルダをロックできません: ") + openLock_->errorString();
+        return false;
+    }
+    openLockDepth_ = 1;
+    return true;
+}
+
+void ArchiveLoader::releaseOpenLock()
+{
+    if (openLockDepth_ > 0 && --openLockDepth_ == 0)
+        openLock_->unlock();
+}
+
 LoadOutcome ArchiveLoader::loadArchive(const QString& archivePath)
+{
+    QString problem;
+    if (!acquireOpenLock(&problem))
+        return fail(LoadOutcome::ExtractionFailed, ArchiveKind::None, problem);
+    const LoadOutcome outcome = loadLocked(archivePath);
+    releaseOpenLock();
+    return outcome;
+}
+
+LoadOutcome ArchiveLoader::loadLocked(const QString& archivePath)
 {
     using namespace dayfiles;
     const lha::Listing listing = lha::listMembers(archivePath);
@@ -129,18 +237,33 @@ LoadOutcome ArchiveLoader::loadArchive(const QString& archivePath)
         return fail(LoadOutcome::NotDataArchive, kind, u8(kNotDataArchiveMessage));
     }
 
+    // Refused before anything is written: members that would land on the program's own
+    // files, and members larger than the limits.
+    QList<lha::Error> refusals;
+    for (const lha::Member& m : listing.members) {
+        const QString relative = lha::safeRelativePath(m.name);
+        if (!relative.isEmpty() && isReservedMemberPath(relative))
+            refusals.append({lha::kReservedName, u8("プログラムのファイルと同じ名前のファイルは展開しません: ") + m.name});
+    }
+    refusals += lha::checkLimits(listing.members, limits_);
+    if (!refusals.isEmpty())
+        return extractionFailed(refusals);
+
     // Extract into a staging folder of our own below Temp.
     QDir().mkpath(dataFolder_ + QStringLiteral("Temp"));
-    QTemporaryDir staging(dataFolder_ + QStringLiteral("Temp/extract-XXXXXX"));
+    QTemporaryDir staging(dataFolder_ + QStringLiteral("Temp/") + QLatin1String(kStagingPrefix) + QStringLiteral("XXXXXX"));
     if (!staging.isValid())
         return extractionFailed({{lha::kWrite, u8("作業フォルダを作成できません: ") + staging.errorString()}});
     const QString stage = staging.path() + u'/';
 
     const QString gaugeName = fileNameOf(archivePath);
-    QList<lha::Error> errors = lha::extractAll(archivePath, stage, [&](int percent) {
-        progress_.setProgress(percent, QStringLiteral("%1%").arg(percent));
-        progress_.processEvents();
-    });
+    QList<lha::Error> errors = lha::extractAll(
+        archivePath, stage,
+        [&](int percent) {
+            progress_.setProgress(percent, QStringLiteral("%1%").arg(percent));
+            progress_.processEvents();
+        },
+        limits_);
     progress_.setProgress(-1, QString());
     if (!errors.isEmpty())
         return extractionFailed(errors);
@@ -215,32 +338,98 @@ LoadOutcome ArchiveLoader::loadArchive(const QString& archivePath)
 
 bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* problems)
 {
+    // All or nothing: every file of the staging folder is flushed once, the files it
+    // replaces are moved aside first, and on any failure the moved files go back to
+    // where they were, so the data folder holds either the old day or the new one.
     const QDir stageDir(staging);
     const QDir dataDir(dataFolder_);
+    QStringList files;
     QDirIterator it(staging, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString relative = stageDir.relativeFilePath(from);
+    while (it.hasNext())
+        files << stageDir.relativeFilePath(it.next());
+    std::sort(files.begin(), files.end());
+
+    for (const QString& relative : files) {
+        if (!syncPath(stageDir.filePath(relative), false)) {
+            problems->append(u8("ファイルを書き込めません: ") + relative + QStringLiteral(" (") + systemError() + u')');
+            return false;
+        }
+    }
+
+    QTemporaryDir replaced(dataFolder_ + QStringLiteral("Temp/") + QLatin1String(kReplacedPrefix) + QStringLiteral("XXXXXX"));
+    if (!replaced.isValid()) {
+        problems->append(u8("作業フォルダを作成できません: ") + replaced.errorString());
+        return false;
+    }
+    const QDir asideDir(replaced.path());
+    QStringList movedAside;  // old files now in the aside folder
+    QStringList movedIn;     // new files now in the data folder
+
+    const auto undo = [&] {
+        bool whole = true;
+        for (auto i = movedIn.crbegin(); i != movedIn.crend(); ++i)
+            whole = renamePath(dataDir.filePath(*i), stageDir.filePath(*i)) && whole;
+        for (auto i = movedAside.crbegin(); i != movedAside.crend(); ++i)
+            whole = renamePath(asideDir.filePath(*i), dataDir.filePath(*i)) && whole;
+        if (!whole) {
+            // Never delete an old file that could not be put back.
+            replaced.setAutoRemove(false);
+            problems->append(u8("元のファイルを戻せませんでした。元のファイルは次のフォルダにあります: ")
+                             + replaced.path());
+        }
+    };
+
+    QStringList folders{QStringLiteral(".")};
+    for (const QString& relative : files) {
         const QString to = dataDir.filePath(relative);
         const QString parent = QFileInfo(relative).path();
-        if (parent != QLatin1String(".") && !dataDir.mkpath(parent)) {
-            problems->append(u8("フォルダを作成できません: ") + parent);
-            continue;
+        if (parent != QLatin1String(".")) {
+            if (!dataDir.mkpath(parent) || !asideDir.mkpath(parent)) {
+                problems->append(u8("フォルダを作成できません: ") + parent);
+                undo();
+                return false;
+            }
+            if (!folders.contains(parent))
+                folders << parent;
         }
-        // rename(2) replaces an existing file in one step; staging lies on the same file system.
-        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-            problems->append(u8("ファイルを移動できません: ") + relative + QStringLiteral(" (")
-                             + QString::fromLocal8Bit(std::strerror(errno)) + u')');
+        const QFileInfo existing(to);
+        if (existing.exists() || existing.isSymLink()) {
+            if (!existing.isFile() || existing.isSymLink() || !renamePath(to, asideDir.filePath(relative))) {
+                problems->append(u8("ファイルを移動できません: ") + relative + QStringLiteral(" (")
+                                 + (existing.isFile() && !existing.isSymLink() ? systemError()
+                                                                                : u8("ファイルではありません"))
+                                 + u')');
+                undo();
+                return false;
+            }
+            movedAside << relative;
+        }
+        // rename(2) puts a file in place in one step; staging lies on the same file system.
+        if (!renamePath(stageDir.filePath(relative), to)) {
+            problems->append(u8("ファイルを移動できません: ") + relative + QStringLiteral(" (") + systemError() + u')');
+            undo();
+            return false;
+        }
+        movedIn << relative;
     }
-    return problems->isEmpty();
+    for (const QString& folder : folders)
+        syncPath(dataDir.filePath(folder), true);
+    return true;
 }
 
 LoadOutcome ArchiveLoader::openArchive(const QString& archivePath)
 {
-    const LoadOutcome first = loadArchive(archivePath);
+    // One lock over both, so that another program's load never comes in between.
+    QString problem;
+    if (!acquireOpenLock(&problem))
+        return fail(LoadOutcome::ExtractionFailed, ArchiveKind::None, problem);
+    LoadOutcome first = loadLocked(archivePath);
+    // A refused archive loads no companion: its comments belong to another day than
+    // the one that stays loaded.
     const QString companion = companionArchivePath(archivePath);
-    if (!companion.isEmpty() && QFileInfo::exists(companion))
-        loadArchive(companion);
+    if (first.ok() && !companion.isEmpty() && QFileInfo::exists(companion))
+        first.companionFailed = !loadLocked(companion).ok();
+    releaseOpenLock();
     return first;
 }
 

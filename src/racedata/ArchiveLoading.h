@@ -4,6 +4,7 @@
 // into the current file layout there, and moved into the data folder only when all
 // of that succeeded, so a failed archive leaves the previous day's files whole.
 
+#include "base/FolderLock.h"
 #include "base/Progress.h"
 #include "racedata/LhaArchive.h"
 #include "racedata/RaceDayStore.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace corvane {
 
@@ -24,6 +26,18 @@ ArchiveKind archiveKindOf(const QList<lha::Member>& members);
 // The companion comment archive of an archive name ("hb…"/"hz…" -> "mb…",
 // "xd3_hb…"/"xd3_hz…" -> "xd3_mb…"), in the same folder; empty when it has none.
 QString companionArchivePath(const QString& archivePath);
+
+// True when a member's name (as safeRelativePath gives it) would land on a file or
+// folder the program keeps in the data folder: the folders "Data", "Customize",
+// "Temp", "Ipat" and "Genko" and what is below them, and the files "History_QV.ini",
+// "kakin.log" and "settei.txt". Compared without regard to case.
+bool isReservedMemberPath(const QString& relativePath);
+
+// Removes the staging folders below dataFolder + "Temp" that a load stopped half-way
+// (a killed program) left behind. Does nothing while another program holds the
+// data folder's open lock. The folders of old files that a load could not put back
+// ("replaced-…") are the only copy of those files and stay.
+void removeStaleStaging(const QString& dataFolder);
 
 // True when the file has a line equal to text (a missing file has none).
 bool lineExists(const QString& text, const QString& path);
@@ -43,6 +57,9 @@ struct LoadOutcome {
     Status status = NotDataArchive;
     ArchiveKind kind = ArchiveKind::None;
     QString message;  // what was shown, if anything
+    // openArchive: the companion comment archive was there and was refused (its
+    // message was shown); the outcome is still the first archive's.
+    bool companionFailed = false;
     bool ok() const { return status == Loaded; }
 };
 
@@ -62,8 +79,9 @@ public:
 
     // Loads one archive.
     LoadOutcome loadArchive(const QString& archivePath);
-    // Loads an archive and then its companion comment archive when that exists.
-    // The outcome is the first archive's (the companion's messages are shown too).
+    // Loads an archive and then, when it was loaded, its companion comment archive
+    // when that exists. The outcome is the first archive's (the companion's messages
+    // are shown too, and its refusal is flagged).
     LoadOutcome openArchive(const QString& archivePath);
     // Loads every "*.lzh" of a folder (not its sub-folders) in name order. Returns
     // the number of archives loaded; stops early when cancel is requested.
@@ -71,9 +89,17 @@ public:
 
     const QString& extractErrors() const { return extractErrors_; }
 
+    // The sizes an archive may unpack to (none until set).
+    void setLimits(const lha::Limits& limits) { limits_ = limits; }
+
 private:
     LoadOutcome fail(LoadOutcome::Status status, ArchiveKind kind, const QString& message);
+    LoadOutcome loadLocked(const QString& archivePath);
     bool moveIntoDataFolder(const QString& staging, QStringList* problems);
+    // Holds the data folder's open lock for the loads of this process (nested loads
+    // share it). False when the wait was cancelled or the lock cannot be had.
+    bool acquireOpenLock(QString* problem);
+    void releaseOpenLock();
 
     RaceDayStore& store_;
     QString dataFolder_;
@@ -81,6 +107,9 @@ private:
     Progress& progress_;
     ArchiveHooks hooks_;
     QString extractErrors_;
+    lha::Limits limits_;
+    std::unique_ptr<FolderLock> openLock_;
+    int openLockDepth_ = 0;
 };
 
 // Converts an .xd3 header or entry file into its .xd2 file (written whole) and

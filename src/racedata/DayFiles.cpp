@@ -1,5 +1,8 @@
 #include "racedata/DayFiles.h"
 
+#include "base/TextHelpers.h"
+#include "racedata/Records.h"
+
 #include "racedata/RaceHeader.h"
 
 #include <QFile>
@@ -74,6 +77,24 @@ ReadDayResult readDay(RaceDayStore& store, const QString& dataFolder)
     auto horses = readLines(path(kHorseFile), &result.error);
     if (!horses)
         return result;
+
+    // A day whose files were cut (a full disk, a broken download) is refused as a
+    // whole: its runners would be shown without names, and rated.
+    const auto refuse = [&](const char* name, const QString& what) {
+        result.error = u8("「") + QLatin1String(name) + u8("」") + what
+                       + u8("\r\n\r\n正しいWUXデータをご利用ください。");
+        return result;
+    };
+    if (headers->isEmpty())
+        return refuse(kHeaderFile, u8("が空です。"));
+    // The runner counts as the store reads them (one that is not a number counts 0).
+    qint64 runners = 0;
+    for (const QByteArray& line : *headers)
+        runners += qMax(0, toIntOrZero(HeaderRecord(line).runnerCount()));
+    if (entries->size() < runners)
+        return refuse(kEntryFile, u8("が途中で切れています（出走馬 %1 頭、出馬表 %2 行）。").arg(runners).arg(entries->size()));
+    if (horses->size() < runners)
+        return refuse(kHorseFile, u8("が途中で切れています（出走馬 %1 頭、競走馬 %2 行）。").arg(runners).arg(horses->size()));
 
     store.headerLines = std::move(*headers);
     store.entryLines = std::move(*entries);

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "base/WholeFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -188,6 +187,41 @@ Member memberOf(const LHAFileHeader* h)
     return m;
 }
 
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + (1 << 20) - 1) >> 20) + QStringLiteral(" MB");
+}
+
+Error memberTooLarge(const QString& name, qint64 length, qint64 limit)
+{
+    return {kTooLarge, QString::fromUtf8("大きすぎるファイルは展開しません: ") + name + QStringLiteral(" (")
+                           + megabytes(length) + QString::fromUtf8("、上限 ") + megabytes(limit) + u')'};
+}
+
+Error archiveTooLarge(qint64 total, qint64 limit)
+{
+    return {kTooLarge, QString::fromUtf8("書庫の中身が大きすぎるため展開しません (合計 ") + megabytes(total)
+                           + QString::fromUtf8("、上限 ") + megabytes(limit) + u')'};
+}
+
+// Writes a staged file: created, written and closed, not flushed to the disk.
+bool writeStagedFile(const QString& path, const QByteArray& data, QString* reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (file.write(data) != data.size() || !file.flush()) {
+        *reason = file.errorString();
+        file.close();
+        file.remove();
+        return false;
+    }
+    file.close();
+    return true;
+}
+
 Error brokenArchive()
 {
     return {kBroken, QString::fromUtf8("書庫ファイルが壊れているか、途中で切れています。")};
@@ -228,6 +262,22 @@ QString safeRelativePath(const QString& memberName)
     return parts.join(u'/');
 }
 
+QList<Error> checkLimits(const QList<Member>& members, const Limits& limits)
+{
+    QList<Error> errors;
+    qint64 total = 0;
+    for (const Member& m : members) {
+        if (m.isDirectory || m.isLink)
+            continue;
+        if (limits.memberBytes > 0 && m.length > limits.memberBytes)
+            errors.append(memberTooLarge(m.name, m.length, limits.memberBytes));
+        total += m.length;
+    }
+    if (limits.totalBytes > 0 && total > limits.totalBytes)
+        errors.append(archiveTooLarge(total, limits.totalBytes));
+    return errors;
+}
+
 Listing listMembers(const QString& archivePath)
 {
     Listing listing;
@@ -247,7 +297,7 @@ Listing listMembers(const QString& archivePath)
 }
 
 QList<Error> extractAll(const QString& archivePath, const QString& destFolder,
-                        const std::function<void(int)>& progress)
+                        const std::function<void(int)>& progress, const Limits& limits)
 {
     QList<Error> errors;
     Reader r(archivePath);
@@ -258,6 +308,7 @@ QList<Error> extractAll(const QString& archivePath, const QString& destFolder,
     const QDir dest(destFolder);
     const qint64 total = qMax<qint64>(1, r.size());
     qint64 done = 0;
+    qint64 unpacked = 0;  // the stored lengths of the members so far
     if (progress)
         progress(0);
     while (LHAFileHeader* h = r.next()) {
@@ -286,18 +337,32 @@ QList<Error> extractAll(const QString& archivePath, const QString& destFolder,
             continue;
         }
 
+        const qint64 length = static_cast<qint64>(h->length);
+        if (limits.memberBytes > 0 && length > limits.memberBytes) {
+            errors.append(memberTooLarge(m.name, length, limits.memberBytes));
+            break;
+        }
+        unpacked += length;
+        if (limits.totalBytes > 0 && unpacked > limits.totalBytes) {
+            errors.append(archiveTooLarge(unpacked, limits.totalBytes));
+            break;
+        }
+
         QByteArray data;
         data.reserve(static_cast<qsizetype>(qMin<size_t>(h->length, 64u << 20)));
         char buf[65536];
         size_t got;
-        while ((got = lha_reader_read(r.reader(), buf, sizeof buf)) > 0)
+        while ((got = lha_reader_read(r.reader(), buf, sizeof buf)) > 0) {
             data.append(buf, static_cast<qsizetype>(got));
+            if (static_cast<size_t>(data.size()) > h->length)
+                break;  // more than the header says: the CRC check below refuses it
+        }
         if (static_cast<size_t>(data.size()) != h->length || crc16(data) != h->crc) {
             errors.append({kCrc, QString::fromUtf8("CRCエラーです: ") + m.name});
             continue;
         }
         QString reason;
-        if (!writeWholeFile(target, data, &reason)) {
+        if (!writeStagedFile(target, data, &reason)) {
             errors.append({kWrite, QString::fromUtf8("ファイルを書き込めません: ") + relative + QStringLiteral(" (")
                                        + reason + u')'});
             continue;

@@ -113,7 +113,7 @@ TEST(ArchiveLoading, RaceDayArchiveWithItsCompanion)
     EXPECT_EQ(t.storedComments.size(), 1);
     EXPECT_EQ(t.racesShown, 2);  // after the day, and after the comments re-read it
     // staging folders are cleaned up
-    EXPECT_TRUE(QDir(t.data + "Temp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(t.data + "Temp").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(ArchiveLoading, DayAlreadyInTheDayLogIsNotStoredAgain)
@@ -152,7 +152,7 @@ TEST(ArchiveLoading, NominationSetReplacesHeaderAndEntriesWithoutStoringTheDay)
     ASSERT_TRUE(t.loader.openArchive(t.archive(day, QStringLiteral("hb"))).ok());
     t.storedDays.clear();
     const QString nominationDir = t.root.path() + "/nomination/";
-    const auto nomination = t.make(14, {.nomination = true, .comments = false}, 1, 4, nominationDir);
+    const auto nomination = t.make(14, {.nomination = true, .comments = false}, 1, 12, nominationDir);
     const QString tk = nominationDir + nomination.archives.first();
     const LoadOutcome o = t.loader.loadArchive(tk);
     ASSERT_TRUE(o.ok()) << t.messages.join('\n').toStdString();
@@ -233,7 +233,7 @@ TEST(ArchiveLoading, RefusedArchivesLeaveThePreviousDayIntact)
         EXPECT_FALSE(QFile::exists(t.root.path() + "/evil.xd2"));
         EXPECT_FALSE(QFile::exists(t.root.path() + "/x"));
         EXPECT_FALSE(QFile::exists(t.data + "x"));
-        EXPECT_TRUE(QDir(t.data + "Temp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(QDir(t.data + "Temp").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
     EXPECT_EQ(t.recent.entries().size(), 1);
 }
@@ -300,4 +300,182 @@ TEST(LhaArchive, SafeRelativePaths)
     EXPECT_EQ(lha::safeRelativePath("sub\\a.xd2"), "sub/a.xd2");
     for (const char* bad : {"", "/tmp/evil", "../evil", "sub/../../x", "a/..", "C:/x", "\\\\server\\x"})
         EXPECT_EQ(lha::safeRelativePath(bad), "") << bad;
+}
+
+namespace {
+
+// Packs the day files of t.source with extra members (paths below t.source, made with
+// the given bytes) into t.source + name.
+QString packDayWith(Loader& t, const QString& name, const QMap<QString, QByteArray>& extra)
+{
+    QStringList members{"wux_den1.xd2", "wux_den2.xd2", "wux_uma.xd2"};
+    for (auto i = extra.cbegin(); i != extra.cend(); ++i) {
+        const QString path = t.source + i.key();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(i.value());
+        f.close();
+        members << i.key();
+    }
+    QString error;
+    EXPECT_TRUE(wuxgen::packWithJlha(t.source, t.source + name, members, &error)) << error.toStdString();
+    return t.source + name;
+}
+
+}  // namespace
+
+TEST(ArchiveLoading, MembersNamedLikeTheProgramsOwnFilesAreRefused)
+{
+    Loader t;
+    const auto day = t.make(31);
+    ASSERT_TRUE(t.loader.openArchive(t.archive(day, QStringLiteral("hb"))).ok());
+    QDir().mkpath(t.data + "Customize");
+    for (const char* kept : {"Data/QV.FDB", "History_QV.ini", "Customize/mine.ctm"}) {
+        QFile f(t.data + kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept by the program");
+    }
+    const auto before = snapshot(t.data);
+    t.make(32);  // another day's files in the source folder
+
+    const char* const reserved[] = {"Data/QV.FDB",   "data/DATE.QVDB", "Data/COMMENT.QVDB", "History_QV.ini",
+                                    "history_qv.INI", "Customize/mine.ctm", "Temp",           "Temp/x",
+                                    "Ipat/page.html", "Genko/index.html",   "kakin.log",      "settei.txt"};
+    int n = 0;
+    for (const char* member : reserved) {
+        SCOPED_TRACE(member);
+        const QString source = t.source + QString::fromLatin1(member);
+        if (QFileInfo(source).isDir())
+            QDir(source).removeRecursively();
+        const QString archive = packDayWith(t, QStringLiteral("hb-reserved-%1.lzh").arg(n++), {{member, "replaced"}});
+        QDir(t.source + QString::fromLatin1(member).section('/', 0, 0)).removeRecursively();
+        QFile::remove(source);
+        t.messages.clear();
+        const LoadOutcome o = t.loader.openArchive(archive);
+        EXPECT_EQ(o.status, LoadOutcome::ExtractionFailed);
+        ASSERT_EQ(t.messages.size(), 1);
+        EXPECT_TRUE(t.messages.first().contains(QString::fromUtf8("プログラムのファイルと同じ名前")))
+            << t.messages.first().toStdString();
+        EXPECT_EQ(snapshot(t.data), before);
+    }
+    // other members go into the data folder as before
+    const QString extra = packDayWith(t, QStringLiteral("hb-extra.lzh"), {{"notes/readme.txt", "extra"}});
+    ASSERT_TRUE(t.loader.loadArchive(extra).ok()) << t.messages.join('\n').toStdString();
+    EXPECT_EQ(readAll(t.data + "notes/readme.txt"), "extra");
+    EXPECT_EQ(readAll(t.data + "Data/QV.FDB"), "kept by the program");
+}
+
+TEST(ArchiveLoading, FailedMoveIntoTheDataFolderPutsTheEarlierDayBack)
+{
+    Loader t;
+    const auto day = t.make(33);
+    ASSERT_TRUE(t.loader.openArchive(t.archive(day, QStringLiteral("hb"))).ok());
+    // a folder where the archive has a file: its move fails after the day files moved
+    QDir().mkpath(t.data + "zz-notes.txt/inside");
+    const auto before = snapshot(t.data);
+    const QByteArray firstHeader = t.store.headerLines.first();
+
+    t.make(34);
+    const QString archive = packDayWith(t, QStringLiteral("hb-blocked.lzh"), {{"zz-notes.txt", "x"}});
+    const LoadOutcome o = t.loader.loadArchive(archive);
+    EXPECT_EQ(o.status, LoadOutcome::ExtractionFailed);
+    ASSERT_EQ(t.messages.size(), 1);
+    EXPECT_TRUE(t.messages.first().contains("zz-notes.txt")) << t.messages.first().toStdString();
+    EXPECT_EQ(snapshot(t.data), before);
+    EXPECT_EQ(t.store.headerLines.first(), firstHeader);
+    EXPECT_TRUE(QDir(t.data + "Temp").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(ArchiveLoading, OversizedMembersAreRefusedBeforeTheyAreWritten)
+{
+    Loader t;
+    const auto day = t.make(35);
+    ASSERT_TRUE(t.loader.openArchive(t.archive(day, QStringLiteral("hb"))).ok());
+    const auto before = snapshot(t.data);
+    t.make(36);
+    // 3 MB of zeros pack into a few kilobytes
+    const QString archive = packDayWith(t, QStringLiteral("hb-big.lzh"), {{"big.bin", QByteArray(3 << 20, '\0')}});
+    ASSERT_LT(QFileInfo(archive).size(), 1 << 20);
+
+    struct Case {
+        const char* name;
+        lha::Limits limits;
+    };
+    const Case cases[] = {{"member", {2 << 20, 256 << 20}}, {"total", {64 << 20, 3 << 20}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.messages.clear();
+        t.loader.setLimits(c.limits);
+        const LoadOutcome o = t.loader.loadArchive(archive);
+        EXPECT_EQ(o.status, LoadOutcome::ExtractionFailed);
+        ASSERT_EQ(t.messages.size(), 1);
+        EXPECT_TRUE(t.messages.first().contains(QString::fromUtf8("大きすぎる"))) << t.messages.first().toStdString();
+        EXPECT_EQ(snapshot(t.data), before);
+        EXPECT_TRUE(QDir(t.data + "Temp").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    }
+    // and the extractor keeps to the limits on its own
+    QTemporaryDir out;
+    const QList<lha::Error> errors = lha::extractAll(archive, out.path(), {}, {2 << 20, 0});
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.last().code, lha::kTooLarge);
+    EXPECT_FALSE(QFile::exists(out.path() + "/big.bin"));
+}
+
+TEST(ArchiveLoading, CompanionFollowsOnlyALoadedDay)
+{
+    Loader t;
+    const auto first = t.make(37);
+    ASSERT_TRUE(t.loader.openArchive(t.archive(first, QStringLiteral("hb"))).ok());
+    const QList<QByteArray> comments = t.store.commentLines;
+    const auto before = snapshot(t.data);
+
+    // a refused race-day archive beside a good comment archive of another day
+    const QString otherDir = t.root.path() + "/other/";
+    const auto other = t.make(38, {}, 1, 4, otherDir);
+    const QString hb = otherDir + other.archives.filter(QStringLiteral("hb")).first();
+    QString error;
+    ASSERT_TRUE(QFile::remove(hb));
+    ASSERT_TRUE(wuxgen::packWithJlha(otherDir, hb, {"wux_den1.xd2", "wux_den2.xd2"}, &error));  // no horse file
+    t.messages.clear();
+    LoadOutcome o = t.loader.openArchive(hb);
+    EXPECT_EQ(o.status, LoadOutcome::MissingDayFile);
+    EXPECT_EQ(t.store.commentLines, comments);
+    EXPECT_EQ(snapshot(t.data), before);
+    EXPECT_EQ(t.messages.size(), 1);
+
+    // a good race-day archive with a damaged companion: loaded, the refusal flagged
+    const auto third = t.make(39, {}, 1, 4, otherDir + "3/");
+    const QString hb3 = otherDir + "3/" + third.archives.filter(QStringLiteral("hb")).first();
+    QFile mb(companionArchivePath(hb3));
+    ASSERT_TRUE(mb.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    mb.write("not an archive");
+    mb.close();
+    t.messages.clear();
+    o = t.loader.openArchive(hb3);
+    EXPECT_TRUE(o.ok());
+    EXPECT_TRUE(o.companionFailed);
+    EXPECT_EQ(t.messages.size(), 1);
+}
+
+TEST(ArchiveLoading, StaleStagingFoldersGoUnlessALoadIsUnderWay)
+{
+    Loader t;
+    const auto make = [&](const char* path) {
+        QDir().mkpath(t.data + "Temp/" + path);
+        QFile f(t.data + "Temp/" + path + "/wux_uma.xd2");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    make("extract-abc123");
+    make("replaced-def456");  // old files a load could not put back: the only copy
+
+    {
+        FolderLock other(t.data + "Temp/open.lock");  // another program's load
+        ASSERT_TRUE(other.tryLock());
+        removeStaleStaging(t.data);
+        EXPECT_TRUE(QFileInfo::exists(t.data + "Temp/extract-abc123"));
+    }
+    removeStaleStaging(t.data);
+    EXPECT_FALSE(QFileInfo::exists(t.data + "Temp/extract-abc123"));
+    EXPECT_TRUE(QFileInfo::exists(t.data + "Temp/replaced-def456/wux_uma.xd2"));
 }

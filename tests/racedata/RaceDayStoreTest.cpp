@@ -122,6 +122,42 @@ TEST(ReadDay, MissingRaceDayFileKeepsThePreviousDay)
     EXPECT_TRUE(store.race(0).menuCaption.contains(QString::fromUtf8("ファースト")));
 }
 
+TEST(ReadDay, CutOrEmptyDayFilesAreRefusedNamingTheFile)
+{
+    RaceDayStore store;
+    DayFolder good;
+    good.write({"10", "12"}, QStringLiteral("ファースト"));
+    ASSERT_TRUE(readDay(store, good.path()).dayRead);
+    const QList<QByteArray> headers = store.headerLines;
+
+    struct Case {
+        const char* name;
+        const char* file;          // rewritten with the first `keep` lines only
+        int keep;
+        const char* namedInError;
+    };
+    const Case cases[] = {
+        {"empty header file", "wux_den1.xd2", 0, "wux_den1.xd2"},
+        {"entries cut", "wux_den2.xd2", 21, "wux_den2.xd2"},
+        {"no entries", "wux_den2.xd2", 0, "wux_den2.xd2"},
+        {"horses cut", "wux_uma.xd2", 15, "wux_uma.xd2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DayFolder day;
+        day.write({"10", "12"});
+        QFile f(day.path() + c.file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = dayfiles::splitLines(f.readAll());
+        f.close();
+        writeFile(day.path() + c.file, lines.mid(0, c.keep));
+        const ReadDayResult r = readDay(store, day.path());
+        EXPECT_FALSE(r.dayRead);
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.namedInError))) << r.error.toStdString();
+        EXPECT_EQ(store.headerLines, headers);  // the earlier day stays, nothing to rate
+    }
+}
+
 TEST(ReadDay, CommentFileOnlyReplacesCommentsWhenPresent)
 {
     DayFolder day;
