@@ -1,0 +1,200 @@
+// The command line on a data folder that other programs, a damaged file or the user
+// have changed: control characters in data texts, a refused companion, two loads at
+// once, a read-only and a removed data folder.
+
+#include "DayOutput.h"
+
+#include "fixtures/CliRun.h"
+#include "fixtures/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace corvane;
+using test::CliRun;
+using test::runCli;
+
+namespace {
+
+QString sampleArchive(const char* prefix)
+{
+    const QDir samples(QString::fromUtf8(test::kSourceDir) + "/samples");
+    const QStringList found = samples.entryList({QString::fromLatin1(prefix) + "*.lzh"}, QDir::Files, QDir::Name);
+    return found.isEmpty() ? QString() : samples.filePath(found.first());
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Overwrites bytes of the first line of a file at a 1-based position.
+void patchFirstLine(const QString& path, int position, const QByteArray& bytes)
+{
+    QByteArray content = readAll(path);
+    ASSERT_GT(content.indexOf('\n'), position + bytes.size());
+    content.replace(position - 1, bytes.size(), bytes);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QString controlCharactersIn(const QString& text)
+{
+    QString found;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7F && u <= 0x9F))
+            found += QStringLiteral("U+%1 ").arg(int(u), 4, 16, QLatin1Char('0'));
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(CliDataFolder, ControlCharactersOfDataTextsNeverReachTheTerminal)
+{
+    const QString hb = sampleArchive("hb");
+    ASSERT_FALSE(hb.isEmpty()) << "no sample archive";
+    QTemporaryDir home;
+    const QString data = home.path() + "/data";
+    ASSERT_EQ(runCli({"--data-dir", data, "open", hb}, home.path()).exitCode, 0);
+    // a race name and a horse name carrying a CR, a NUL, escape sequences and a C1 control
+    patchFirstLine(data + "/wux_den1.xd2", 29, QByteArray("A\r\0\x1b[2J\x7f", 8));
+    patchFirstLine(data + "/wux_den2.xd2", 33, QByteArray("\x1b]0;x\x07\rB", 8));
+
+    for (const QStringList& command : {QStringList{"races"}, QStringList{"card"}, QStringList{"card", "--tsv"}}) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        const CliRun run = runCli(QStringList{"--data-dir", data} + command, home.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(controlCharactersIn(run.out), QString()) << run.out.toStdString();
+        EXPECT_EQ(controlCharactersIn(run.err), QString());
+        EXPECT_TRUE(run.out.contains('?'));
+    }
+}
+
+TEST(CliDataFolder, RefusedCompanionGivesANonZeroExit)
+{
+    const QString hb = sampleArchive("hb");
+    ASSERT_FALSE(hb.isEmpty()) << "no sample archive";
+    QTemporaryDir home;
+    const QString data = home.path() + "/data";
+    const QString copy = home.path() + "/" + QFileInfo(hb).fileName();
+    ASSERT_TRUE(QFile::copy(hb, copy));
+    QFile mb(home.path() + "/mb" + QFileInfo(hb).fileName().mid(2));
+    ASSERT_TRUE(mb.open(QIODevice::WriteOnly));
+    mb.write("damaged in the download");
+    mb.close();
+
+    const CliRun open = runCli({"--data-dir", data, "open", copy}, home.path());
+    EXPECT_NE(open.exitCode, 0);
+    EXPECT_NE(open.exitCode, -1);
+    EXPECT_TRUE(open.err.contains(QString::fromUtf8("データの展開でエラーが発生しました。"))) << open.err.toStdString();
+    EXPECT_EQ(runCli({"--data-dir", data, "races"}, home.path()).exitCode, 0);  // the day itself is there
+}
+
+TEST(CliDataFolder, TwoLoadsAtOnceNeverMixTheirFiles)
+{
+    QTemporaryDir home;
+    const QString data = home.path() + "/data";
+    QStringList archives;
+    QList<QPair<QByteArray, QByteArray>> days;  // header and comment file of each day
+    for (std::uint64_t seed : {51u, 52u}) {
+        const QString dir = home.path() + QStringLiteral("/day%1/").arg(seed);
+        wuxgen::GeneratorOptions g;
+        g.seed = seed;
+        g.venues = 1;
+        g.racesPerVenue = 2;
+        const auto r = wuxgen::generateAndWrite(g, {.pack = true}, dir);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        archives << dir + r.archives.filter(QStringLiteral("hb")).first();
+        days.append({readAll(dir + "wux_den1.xd2"), readAll(dir + "wux_com1.xd2")});
+    }
+
+    const QProcessEnvironment env = test::cliEnvironment(home.path());
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        QProcess a, b;
+        for (QProcess* p : {&a, &b})
+            p->setProcessEnvironment(env);
+        a.start(QString::fromUtf8(test::kCliPath), {"--data-dir", data, "open", archives.at(round % 2)});
+        b.start(QString::fromUtf8(test::kCliPath), {"--data-dir", data, "open", archives.at(1 - round % 2)});
+        ASSERT_TRUE(a.waitForFinished(120000));
+        ASSERT_TRUE(b.waitForFinished(120000));
+        EXPECT_EQ(a.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(b.exitStatus(), QProcess::NormalExit);
+        const QByteArray header = readAll(data + "/wux_den1.xd2");
+        const QByteArray comments = readAll(data + "/wux_com1.xd2");
+        const bool first = header == days[0].first && comments == days[0].second;
+        const bool second = header == days[1].first && comments == days[1].second;
+        EXPECT_TRUE(first || second) << "the header file of one day with the comment file of the other";
+    }
+}
+
+TEST(CliDataFolder, ReadOnlyDataFolderAtStartGivesAClearMessage)
+{
+    const QString hb = sampleArchive("hb");
+    ASSERT_FALSE(hb.isEmpty()) << "no sample archive";
+    QTemporaryDir home;
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+    const QString data = home.path() + "/data";
+    ASSERT_EQ(runCli({"--data-dir", data, "open", hb}, home.path()).exitCode, 0);
+
+    // Make the folder read-only for the program: its mode, and for root (whom modes do
+    // not stop) a run as the unprivileged user "nobody".
+    QStringList prefix;
+    if (::geteuid() == 0) {
+        if (!QFile::exists("/usr/bin/setpriv"))
+            GTEST_SKIP() << "running as root without setpriv: a read-only folder cannot be made";
+        prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    }
+    QProcess chmodAll;
+    chmodAll.start("chmod", {"-R", "a+rX,a-w", data});
+    ASSERT_TRUE(chmodAll.waitForFinished());
+    const auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(test::cliEnvironment(home.path()));
+        const QStringList command = prefix + QStringList{QString::fromUtf8(test::kCliPath), "--data-dir", data} + args;
+        p.start(command.first(), command.mid(1));
+        p.waitForFinished(120000);
+        return CliRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                      QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    };
+
+    const CliRun races = run({"races"});
+    EXPECT_NE(races.exitCode, -1) << races.err.toStdString();  // no crash
+    const CliRun open = run({"open", hb});
+    EXPECT_NE(open.exitCode, -1);
+    EXPECT_NE(open.exitCode, 0);
+    EXPECT_TRUE(open.err.contains(data)) << open.err.toStdString();  // says where
+    QProcess restore;
+    restore.start("chmod", {"-R", "u+w", data});
+    restore.waitForFinished();
+}
+
+TEST(CliDataFolder, RemovedDataFolderIsMadeAfreshAtTheNextStart)
+{
+    const QString hb = sampleArchive("hb");
+    ASSERT_FALSE(hb.isEmpty()) << "no sample archive";
+    QTemporaryDir home;
+    const QString data = home.path() + "/data";
+    ASSERT_EQ(runCli({"--data-dir", data, "open", hb}, home.path()).exitCode, 0);
+    ASSERT_TRUE(QDir(data).removeRecursively());
+
+    const CliRun card = runCli({"--data-dir", data, "card"}, home.path());
+    EXPECT_EQ(card.exitCode, 1);
+    EXPECT_TRUE(card.err.contains("no race day")) << card.err.toStdString();
+    for (const char* folder : {"Data", "Temp", "Customize"})
+        EXPECT_TRUE(QFileInfo(data + "/" + folder).isDir()) << folder;
+    const CliRun open = runCli({"--data-dir", data, "open", hb}, home.path());
+    EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
+    EXPECT_TRUE(QFile::exists(data + "/Data/QV.FDB"));
+}
