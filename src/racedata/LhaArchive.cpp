@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 
 namespace corvane::lha {
@@ -204,21 +208,38 @@ Error archiveTooLarge(qint64 total, qint64 limit)
                            + QString::fromUtf8("、上限 ") + megabytes(limit) + u')'};
 }
 
-// Writes a staged file: created, written and closed, not flushed to the disk.
+// Writes a staged file: created, written and closed, not flushed to the disk. The
+// reason is the system's (a full disk says so).
 bool writeStagedFile(const QString& path, const QByteArray& data, QString* reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *reason = file.errorString();
+    const QByteArray local = QFile::encodeName(path);
+    const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const auto failed = [&] {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(local.constData());
+        }
+        return false;
+    };
+    if (fd < 0)
+        return failed();
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return failed();
+        }
+        done += n;
+    }
+    if (::close(fd) != 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(local.constData());
         return false;
     }
-    if (file.write(data) != data.size() || !file.flush()) {
-        *reason = file.errorString();
-        file.close();
-        file.remove();
-        return false;
-    }
-    file.close();
     return true;
 }
 

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,4 +201,45 @@ TEST(CliDataFolder, RemovedDataFolderIsMadeAfreshAtTheNextStart)
     const CliRun open = runCli({"--data-dir", data, "open", hb}, home.path());
     EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
     EXPECT_TRUE(QFile::exists(data + "/Data/QV.FDB"));
+}
+
+TEST(CliDataFolder, FullDiskDuringAnOpenKeepsTheEarlierDayAndNamesTheFile)
+{
+    const QString hb = sampleArchive("hb");
+    ASSERT_FALSE(hb.isEmpty()) << "no sample archive";
+    QTemporaryDir home;
+    const QString data = home.path() + "/data";
+    ASSERT_EQ(runCli({"--data-dir", data, "open", hb}, home.path()).exitCode, 0);
+    QMap<QString, QByteArray> before;
+    for (const QString& name : QDir(data).entryList(QDir::Files))
+        before.insert(name, readAll(data + "/" + name));
+
+    const QString dir = home.path() + "/other/";
+    wuxgen::GeneratorOptions g;
+    g.seed = 61;
+    g.venues = 3;
+    g.racesPerVenue = 12;
+    const auto day = wuxgen::generateAndWrite(g, {.pack = true}, dir);
+    ASSERT_TRUE(day.ok) << day.error.toStdString();
+    ASSERT_GT(QFileInfo(dir + "wux_uma.xd2").size(), 2 << 20);
+
+    // No file may grow beyond 1.5 MB in the child, as on a disk that is full. (The
+    // database engine's own 1 MB lock files must still fit.)
+    QProcess p;
+    p.setProcessEnvironment(test::cliEnvironment(home.path()));
+    p.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {3 << 19, 3 << 19};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(QString::fromUtf8(test::kCliPath), {"--data-dir", data, "open", dir + day.archives.filter("hb").first()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(err.contains("wux_")) << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << err.toStdString();
+    EXPECT_FALSE(err.contains("Unknown error")) << err.toStdString();
+    for (auto i = before.cbegin(); i != before.cend(); ++i)
+        EXPECT_EQ(readAll(data + "/" + i.key()), i.value()) << i.key().toStdString();
 }
