@@ -198,19 +198,20 @@ LoadOutcome ArchiveLoader::loadArchive(const QString& archivePath)
     if (!read.error.isEmpty())
         return fail(LoadOutcome::ReadFailed, kind, read.error);
 
+    bool stored = true;
     if (kind == ArchiveKind::RaceDay && read.dayRead && store_.raceCount > 0) {
         const QString date = store_.race(0).raceDateText.left(10);
         if (!lineExists(date, dataFolder_ + QStringLiteral("Data/DATE.QVDB")) && hooks_.storeDayIndices)
-            hooks_.storeDayIndices(date);
+            stored = hooks_.storeDayIndices(date);
     }
     if (kind == ArchiveKind::Comments) {
         const QString name = fileNameOf(archivePath);
         if (!lineExists(name, dataFolder_ + QStringLiteral("Data/COMMENT.QVDB")) && hooks_.storeComments)
-            hooks_.storeComments(name);
+            stored = hooks_.storeComments(name);
     }
     if (read.dayRead && hooks_.showFirstRace)
         hooks_.showFirstRace();
-    return {LoadOutcome::Loaded, kind, QString()};
+    return {stored ? LoadOutcome::Loaded : LoadOutcome::StoreFailed, kind, QString()};
 }
 
 bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* problems)

@@ -32,14 +32,18 @@ bool lineExists(const QString& text, const QString& path);
 struct ArchiveHooks {
     std::function<void(const QString& message)> showMessage;        // a message box
     std::function<void()> recentFilesChanged;                        // rebuild the menu
-    std::function<void(const QString& raceDate)> storeDayIndices;    // a day not yet in the day log
-    std::function<void(const QString& archiveName)> storeComments;   // comments not yet in the log
+    // A day (comment archive) not yet in its log goes into the index database; false
+    // when the store failed (and the failure was shown).
+    std::function<bool(const QString& raceDate)> storeDayIndices;
+    std::function<bool(const QString& archiveName)> storeComments;
     std::function<void()> showFirstRace;                             // after a day was read
     std::function<void(const QString& title)> setTitle;              // bulk load: "i/n..."
 };
 
 struct LoadOutcome {
-    enum Status { Loaded, NotDataArchive, ExtractionFailed, MissingDayFile, ReadFailed };
+    // StoreFailed: the day (comments) was loaded and is shown, but could not be stored
+    // in the index database.
+    enum Status { Loaded, NotDataArchive, ExtractionFailed, MissingDayFile, ReadFailed, StoreFailed };
     Status status = NotDataArchive;
     ArchiveKind kind = ArchiveKind::None;
     QString message;  // what was shown, if anything
