@@ -113,8 +113,10 @@ bool RaceSession::start(const QStringList& arguments)
     applyProfile(profileMenu_.marked());
 
     bool loadedFromArgument = false;
-    if (!arguments.isEmpty())
-        loadedFromArgument = openArchive(arguments.first()).ok() && dayLoaded_;
+    if (!arguments.isEmpty()) {
+        const LoadOutcome opened = openArchive(arguments.first());
+        loadedFromArgument = opened.dayInPlace() && dayLoaded_;
+    }
 
     if (!loadedFromArgument && QFileInfo::exists(dataFolder_ + QLatin1String(dayfiles::kHeaderFile))
         && QFileInfo::exists(dataFolder_ + QLatin1String(dayfiles::kHorseFile))) {
@@ -150,8 +152,8 @@ ArchiveLoader& RaceSession::loader()
         hooks.recentFilesChanged = [this] { view_.recentFilesChanged(); };
         hooks.showFirstRace = [this] { dayRead(); };
         hooks.setTitle = [this](const QString& t) { view_.setTitle(t); };
-        hooks.storeDayIndices = [this](const QString&) { storeDayIndices(); };
-        hooks.storeComments = [this](const QString& archiveName) { storeComments(archiveName); };
+        hooks.storeDayIndices = [this](const QString&) { return storeDayIndices(); };
+        hooks.storeComments = [this](const QString& archiveName) { return storeComments(archiveName); };
         loader_ = std::make_unique<ArchiveLoader>(store_, dataFolder_, recent_, *cancelAwareProgress_,
                                                   std::move(hooks));
         loader_->setLimits({qint64(deploy_.archiveMemberLimitMb) << 20, qint64(deploy_.archiveTotalLimitMb) << 20});
@@ -211,20 +213,34 @@ StoreCallbacks RaceSession::storeCallbacks()
     return c;
 }
 
-void RaceSession::storeDayIndices()
+bool RaceSession::storeWithoutDatabase()
 {
-    if (!indexDb_->isConnected())
-        return;
-    clearCancel();
-    indexDb_->storeDayIndices(store_, storeCallbacks(), *cancelAwareProgress_);
+    if (!indexDatabaseRequired_)
+        return true;  // the day is stored at a load after the database connects again
+    ++storeFailures_;
+    return false;
 }
 
-void RaceSession::storeComments(const QString& archiveName)
+bool RaceSession::storeDayIndices()
 {
     if (!indexDb_->isConnected())
-        return;
+        return storeWithoutDatabase();
     clearCancel();
-    indexDb_->storeComments(store_, archiveName, storeCallbacks(), *cancelAwareProgress_);
+    if (!indexDb_->storeDayIndices(store_, storeCallbacks(), *cancelAwareProgress_).failedToStore())
+        return true;
+    ++storeFailures_;
+    return false;
+}
+
+bool RaceSession::storeComments(const QString& archiveName)
+{
+    if (!indexDb_->isConnected())
+        return storeWithoutDatabase();
+    clearCancel();
+    if (!indexDb_->storeComments(store_, archiveName, storeCallbacks(), *cancelAwareProgress_).failedToStore())
+        return true;
+    ++storeFailures_;
+    return false;
 }
 
 void RaceSession::dayRead()

@@ -77,11 +77,22 @@ public:
     // else the day's comment file given as comments.
     PastPerformanceSources pastPerformanceSources(const CommentIndex* comments = nullptr);
 
-    // Loading archives (with the companion comment archive for openArchive).
+    // Loading archives (with the companion comment archive for openArchive). A day or
+    // comment archive that could not be stored in the index database is loaded and
+    // shown; its loadArchive outcome is StoreFailed (its failure was shown) and it
+    // counts in storeFailures().
     LoadOutcome openArchive(const QString& path);
     LoadOutcome loadArchive(const QString& path);
     // Loads every archive of a folder; the title shows the progress and is restored.
     int bulkLoad(const QString& folder);
+    // Stores into the index database that failed so far (loadArchive's StoreFailed,
+    // also for a companion comment archive).
+    int storeFailures() const { return storeFailures_; }
+    // Whether a day (comment archive) to store while the index database is not
+    // connected fails its load. The desktop goes on without the database (false, the
+    // default); the command line, whose job the store is, sets true. The connect
+    // failure was shown by start().
+    void setIndexDatabaseRequired(bool required) { indexDatabaseRequired_ = required; }
 
     // Shows race r: evaluates it under the active profile (the recommendation text
     // composed for the open panels) and tells the view. False when the evaluation
@@ -111,9 +122,12 @@ public:
 
 private:
     ArchiveLoader& loader();
-    // The index database's steps for a day (comment archive) not yet in its day log.
-    void storeDayIndices();
-    void storeComments(const QString& archiveName);
+    // The index database's steps for a day (comment archive) not yet in its day log;
+    // false when the store failed (its failure shown) or could not run because the
+    // database is required and not connected.
+    bool storeDayIndices();
+    bool storeComments(const QString& archiveName);
+    bool storeWithoutDatabase();
     StoreCallbacks storeCallbacks();
     // After a day (or its comments) was read: the comment index, then race 0 shown.
     void dayRead();
@@ -126,6 +140,8 @@ private:
     bool developerMode_ = false;
     bool dayLoaded_ = false;
     bool cancelRequested_ = false;
+    bool indexDatabaseRequired_ = false;
+    int storeFailures_ = 0;
     RaceDayStore store_;
     Settings settings_;
     DeploySettings deploy_;

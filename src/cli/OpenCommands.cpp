@@ -12,6 +12,9 @@ int runOpen(CliContext& ctx)
         return kUsage;
     }
     CliSession s(ctx);
+    // Storing a new day is part of opening it here: a day (or its comments) that could
+    // not be stored, also for want of the database, fails the command.
+    s.session.setIndexDatabaseRequired(true);
     if (!s.start())
         return kFailure;
     int status = kOk;
@@ -21,8 +24,9 @@ int runOpen(CliContext& ctx)
             status = kFailure;
             continue;
         }
+        const int storeFailuresBefore = s.session.storeFailures();  // the companion's count too
         const LoadOutcome o = s.session.openArchive(QFileInfo(archive).absoluteFilePath());
-        if (!o.ok() || o.companionFailed)
+        if (!o.ok() || o.companionFailed || s.session.storeFailures() > storeFailuresBefore)
             status = kFailure;
     }
     return status;
@@ -40,12 +44,13 @@ int runLoadFolder(CliContext& ctx)
         return kFailure;
     }
     CliSession s(ctx);
+    s.session.setIndexDatabaseRequired(true);  // loading a folder is for its store
     if (!s.start())
         return kFailure;
     const int messagesBefore = s.view.messageCount();
     const int loaded = s.session.bulkLoad(folder.absoluteFilePath());
     ctx.err << "corvane load-folder: " << loaded << " archive(s) loaded" << Qt::endl;
-    return s.view.messageCount() > messagesBefore ? kFailure : kOk;
+    return s.view.messageCount() > messagesBefore || s.session.storeFailures() > 0 ? kFailure : kOk;
 }
 
 }  // namespace corvane::cli

@@ -57,6 +57,24 @@ QString textOf(const QVariant& v)
     return v.isValid() ? v.toString() : QString();
 }
 
+// A row the table's key refused: stored before, by an earlier day or an earlier,
+// unfinished store of the same day. Expected, never a failure.
+bool isDuplicate(const Status& s)
+{
+    return s.has(firebird::kUniqueKeyViolation) || s.has(firebird::kNoDuplicates);
+}
+
+// Failures of one kind share their error codes (the client's own failures, without
+// codes, their text); a full disk fails every row the same way and is shown once.
+void noteFailure(QList<Status>* failures, const Status& s)
+{
+    for (const Status& known : *failures) {
+        if (s.codes.isEmpty() ? known.codes.isEmpty() && known.message == s.message : known.codes == s.codes)
+            return;
+    }
+    failures->append(s);
+}
+
 }  // namespace
 
 // The attachment and what lives on it: prepared statements and the read transaction.
@@ -208,41 +226,58 @@ Transaction* IndexDatabase::readTransaction()
 
 // --- inserts ------------------------------------------------------------------------------
 
+IndexDatabase::InsertCounts IndexDatabase::insertRunBatch(const QList<IndexRow>& rows, QList<Status>* failures)
+{
+    InsertCounts counts;
+    if (rows.isEmpty())
+        return counts;
+    Status s = session_->prepared(session_->insertRun, kInsertRunSql);
+    Transaction writes(session_->connection);
+    if (s.ok)
+        s = writes.start(Transaction::Mode::Write);
+    if (!s.ok) {
+        noteFailure(failures, s);
+        counts.failed = static_cast<int>(rows.size());
+        return counts;
+    }
+    int pending = 0;
+    for (const IndexRow& r : rows) {
+        const Status row = session_->insertRun.execute(
+            writes, {r.horseCode, r.ymd, r.surface, r.indexText, r.summary});
+        if (row.ok) {
+            ++pending;
+        } else if (isDuplicate(row)) {
+            ++counts.refused;
+        } else {
+            ++counts.failed;
+            noteFailure(failures, row);
+        }
+    }
+    s = writes.commit();  // a failed commit is rolled back: none of the rows stays
+    if (s.ok) {
+        counts.inserted = pending;
+    } else {
+        counts.failed += pending;
+        noteFailure(failures, s);
+    }
+    return counts;
+}
+
 int IndexDatabase::insertRuns(const QList<IndexRow>& rows, int* refused)
 {
     if (refused)
         *refused = 0;
     if (!connected_ || !session_)
         return -1;
-    if (rows.isEmpty())
-        return 0;
-    Status s = session_->prepared(session_->insertRun, kInsertRunSql);
-    Transaction writes(session_->connection);
-    if (s.ok)
-        s = writes.start(Transaction::Mode::Write);
-    if (!s.ok) {
-        lastError_ = s.message;
+    QList<Status> failures;
+    const InsertCounts counts = insertRunBatch(rows, &failures);
+    if (refused)
+        *refused = counts.refused + counts.failed;
+    if (!failures.isEmpty()) {
+        lastError_ = failures.last().message;
         return -1;
     }
-    int inserted = 0;
-    int failures = 0;
-    for (const IndexRow& r : rows) {
-        const Status row = session_->insertRun.execute(
-            writes, {r.horseCode, r.ymd, r.surface, r.indexText, r.summary});
-        if (row.ok)
-            ++inserted;
-        else
-            ++failures;  // a run stored before, mostly; ignored
-    }
-    s = writes.commit();
-    if (!s.ok) {
-        lastError_ = s.message;
-        failures += inserted;
-        inserted = 0;
-    }
-    if (refused)
-        *refused = failures;
-    return inserted;
+    return counts.inserted;
 }
 
 bool IndexDatabase::insertComment(int horseCode, int ymd, const QString& comment)
@@ -264,18 +299,42 @@ bool IndexDatabase::insertComment(int horseCode, int ymd, const QString& comment
 
 // --- the store loops ------------------------------------------------------------------
 
+bool IndexDatabase::logStored(const QString& text, const char* logFile)
+{
+    QString error;
+    const bool appended = appendLogLine(text, dataFolder_ + QLatin1String(logFile), &error) == LogAppend::Appended;
+    if (!error.isEmpty())
+        lastError_ = error;
+    return appended;
+}
+
+QStringList IndexDatabase::reportStoreFailures(const QList<Status>& failures, const QString& subject)
+{
+    QStringList shown;
+    for (const Status& s : failures) {
+        lastError_ = s.message;
+        shown << QString::fromUtf8(kStoreFailedMessage) + QStringLiteral("\r\n") + subject + QStringLiteral("\r\n\r\n")
+                     + s.message;
+        if (showMessage_)
+            showMessage_(shown.last());
+    }
+    return shown;
+}
+
 StoreResult IndexDatabase::storeDayIndices(const RaceDayStore& store, const StoreCallbacks& callbacks,
                                            Progress& progress)
 {
     StoreResult result;
-    if (!connected_ || store.raceCount <= 0 || store.races.isEmpty())
+    if (!connected_ || !session_ || store.raceCount <= 0 || store.races.isEmpty())
         return result;
     result.ran = true;
     const int remembered = store.currentRace;
+    const QString date = store.race(0).raceDateText.left(10);
     const QString progressText = QString::fromUtf8(kBulkProgressText);
     const BulkScope bulk(progress, progressText);
     progress.setProgress(0, progressText);
 
+    QList<Status> failures;
     for (int r = 0; r < store.raceCount && r < store.races.size(); ++r) {
         progress.processEvents();
         if (progress.cancelRequested()) {
@@ -283,20 +342,11 @@ StoreResult IndexDatabase::storeDayIndices(const RaceDayStore& store, const Stor
             break;
         }
         const std::optional<QList<PastPerformanceRow>> rows = callbacks.showRace ? callbacks.showRace(r) : std::nullopt;
-        if (r == 0) {
-            // The day counts as stored from here on, before its first row goes in.
-            QString error;
-            result.logged = appendLogLine(store.race(0).raceDateText.left(10),
-                                          dataFolder_ + QLatin1String(kDayLogFile), &error)
-                            == LogAppend::Appended;
-            if (!error.isEmpty())
-                lastError_ = error;
-        }
         if (rows) {
-            int refused = 0;
-            const int inserted = insertRuns(indexRowsOf(*rows, store, r), &refused);
-            result.inserted += std::max(inserted, 0);
-            result.refused += refused;
+            const InsertCounts counts = insertRunBatch(indexRowsOf(*rows, store, r), &failures);
+            result.inserted += counts.inserted;
+            result.refused += counts.refused;
+            result.failed += counts.failed;
         }
         ++result.itemsDone;
         progress.setProgress(percentOf(r + 1, store.raceCount), progressText);
@@ -304,9 +354,14 @@ StoreResult IndexDatabase::storeDayIndices(const RaceDayStore& store, const Stor
 
     if (!result.cancelled)
         progress.setProgress(100, progressText);
+    // Logged only when all of the day is in: a race that could not be evaluated has
+    // shown its message and is left out for good, a failure or a cancel is not.
+    if (!result.cancelled && failures.isEmpty())
+        result.logged = logStored(date, kDayLogFile);
     if (callbacks.showRememberedRace)
         callbacks.showRememberedRace(remembered);
     progress.setProgress(-1, QString());
+    result.failures = reportStoreFailures(failures, date);
     return result;
 }
 
@@ -325,9 +380,10 @@ StoreResult IndexDatabase::storeComments(const RaceDayStore& store, const QStrin
     // The inserts go in transactions of kCommentBatch lines, each insert standing or
     // failing on its own; the open one is committed when the loop ends, cancelled or not.
     constexpr int kCommentBatch = 100;
-    Status s = session_->prepared(session_->insertComment, kInsertCommentSql);
-    if (!s.ok)
-        lastError_ = s.message;
+    QList<Status> failures;
+    const Status prepared = session_->prepared(session_->insertComment, kInsertCommentSql);
+    if (!prepared.ok)
+        noteFailure(&failures, prepared);
     Transaction writes(session_->connection);
     int pending = 0;  // inserted in the open transaction
     const auto commitPending = [&] {
@@ -337,8 +393,8 @@ StoreResult IndexDatabase::storeComments(const RaceDayStore& store, const QStrin
         if (c.ok) {
             result.inserted += pending;
         } else {
-            lastError_ = c.message;
-            result.refused += pending;
+            noteFailure(&failures, c);
+            result.failed += pending;
         }
         pending = 0;
     };
@@ -352,24 +408,28 @@ StoreResult IndexDatabase::storeComments(const RaceDayStore& store, const QStrin
         }
         const CommentRecord line(store.commentLines.at(i));
         const QString text = storedCommentText(line);
-        if (i == 0) {
-            QString error;
-            result.logged = appendLogLine(archiveName, dataFolder_ + QLatin1String(kCommentLogFile), &error)
-                            == LogAppend::Appended;
-            if (!error.isEmpty())
-                lastError_ = error;
-        }
-        if (s.ok && !writes.isActive()) {
+        if (prepared.ok && !writes.isActive()) {
             const Status started = writes.start(Transaction::Mode::Write);
             if (!started.ok)
-                lastError_ = started.message;
+                noteFailure(&failures, started);
         }
         const std::optional<int> code = wholeNumber(line.horseCode());
         const std::optional<int> ymd = wholeNumber(line.date());
-        if (code && ymd && writes.isActive() && session_->insertComment.execute(writes, {*code, *ymd, text}).ok)
-            ++pending;
-        else
-            ++result.refused;
+        if (!code || !ymd) {
+            ++result.refused;  // a line without a run to file it under
+        } else if (!writes.isActive()) {
+            ++result.failed;
+        } else {
+            const Status inserted = session_->insertComment.execute(writes, {*code, *ymd, text});
+            if (inserted.ok) {
+                ++pending;
+            } else if (isDuplicate(inserted)) {
+                ++result.refused;
+            } else {
+                ++result.failed;
+                noteFailure(&failures, inserted);
+            }
+        }
         if ((i + 1) % kCommentBatch == 0)
             commitPending();
         ++result.itemsDone;
@@ -377,9 +437,12 @@ StoreResult IndexDatabase::storeComments(const RaceDayStore& store, const QStrin
     }
     commitPending();
 
+    if (!result.cancelled && failures.isEmpty())
+        result.logged = logStored(archiveName, kCommentLogFile);
     if (callbacks.showRememberedRace)
         callbacks.showRememberedRace(remembered);
     progress.setProgress(-1, QString());
+    result.failures = reportStoreFailures(failures, archiveName);
     return result;
 }
 

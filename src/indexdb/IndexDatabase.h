@@ -10,13 +10,21 @@
 // connected from the start of the session to its stop.
 //
 // Rows: a run is its horse code (UMACODE) and date (YMD). Every day that lists a horse
-// offers its last five runs again; the table's key refuses a run stored before, and a
-// refused or failed insert is ignored, so each run is kept once, as first stored.
+// offers its last five runs again; the table's key refuses a run stored before, and
+// such a refusal is expected and silent, so each run is kept once, as first stored.
+// Any other failed insert or commit is a failure of the store: it is shown with the
+// database's words (once per kind of failure, not once per row) and the day is not
+// logged.
 // Inserts are grouped in one transaction per race (per 100 comment lines) instead of
 // one per row; each insert still succeeds or fails on its own, because the engine
 // undoes a failed statement by itself and the transaction goes on. The open
 // transaction is committed before the loop looks at the cancel flag again (and when
 // the loop ends), so a cancel loses nothing stored so far.
+// A day (comment archive) is written to its log only after all its rows are
+// committed. A store stopped half-way (cancelled, failed, or the process killed) leaves
+// it unlogged, so the next load of the same archive stores the rest; the rows already
+// there are refused by the key as duplicates. The engine's transactions keep a killed
+// store to whole committed rows.
 
 #include "analysis/PastPerformance.h"
 #include "base/DeploySettings.h"
@@ -40,6 +48,9 @@ inline constexpr const char* kFamousDatabaseFile = "Data/MEIBA.FDB";  // below D
 
 inline constexpr const char* kConnectFailedMessage = "データベースの接続に失敗しました。";
 inline constexpr const char* kDisconnectFailedMessage = "データベースの終了に失敗しました。";
+// A store that failed: this, the day's date or the comment archive's name, and the
+// database's words.
+inline constexpr const char* kStoreFailedMessage = "データベースへの登録に失敗しました。";
 // The text of the progress window of bulk work.
 inline constexpr const char* kBulkProgressText = "一括処理中です。しばらくお待ちください...";
 
@@ -94,8 +105,12 @@ struct StoreResult {
     bool logged = false;     // the log line was written (the day or archive counts as stored)
     bool cancelled = false;
     int itemsDone = 0;       // races (comment lines) handled before the end or the cancel
-    int inserted = 0;        // rows stored
-    int refused = 0;         // inserts that failed (mostly runs stored before)
+    int inserted = 0;        // rows stored (committed)
+    int refused = 0;         // rows stored before (refused by the key), and comment lines
+                             // without a horse code and date: never a failure
+    int failed = 0;          // rows not stored for any other reason (a failed insert or commit)
+    QStringList failures;    // the messages shown for them, one per kind of failure
+    bool failedToStore() const { return !failures.isEmpty(); }
 };
 
 class IndexDatabase {
@@ -129,17 +144,19 @@ public:
     QString location() const { return location_.name; }
 
     // Stores the indices of every runner of the loaded day: for r = 0 … raceCount − 1,
-    // polling the cancel flag and letting events run first, shows race r, appends race
-    // 0's date (the first ten characters of its raceDateText) to "DATE.QVDB" before the
-    // first insert, inserts the race's runs and moves the gauge to (r + 1) / raceCount.
-    // Then shows the remembered race (currentRace at the start) again. The caller clears
-    // its cancel flag first. When the database is not connected nothing is stored and
-    // nothing logged, so the day is stored at a later load.
+    // polling the cancel flag and letting events run first, shows race r, inserts the
+    // race's runs and moves the gauge to (r + 1) / raceCount. When every race went in
+    // without a failure and no cancel came, appends race 0's date (the first ten
+    // characters of its raceDateText) to "DATE.QVDB". Then shows the remembered race
+    // (currentRace at the start) again, and then each kind of failure once. The caller
+    // clears its cancel flag first. When the database is not connected nothing is
+    // stored and nothing logged, so the day is stored at a later load.
     StoreResult storeDayIndices(const RaceDayStore& store, const StoreCallbacks& callbacks, Progress& progress);
 
-    // Stores the day's commentLines as comments (storedCommentText), in file order,
-    // appending archiveName to "COMMENT.QVDB" before the first insert; the gauge counts
-    // the lines. Then shows the remembered race again. Not connected: nothing happens.
+    // Stores the day's commentLines as comments (storedCommentText), in file order; the
+    // gauge counts the lines. When all went in without a failure and no cancel came,
+    // appends archiveName to "COMMENT.QVDB". Then shows the remembered race again and
+    // each kind of failure once. Not connected: nothing happens.
     StoreResult storeComments(const RaceDayStore& store, const QString& archiveName,
                               const StoreCallbacks& callbacks, Progress& progress);
 
@@ -155,13 +172,27 @@ public:
     std::optional<QList<StoredRun>> runsBefore(int horseCode, int yyyymmddLimit);
 
     // Inserts runs in one transaction, each on its own; returns the number stored
-    // (refused ones are counted in *refused). -1 when no transaction could be had.
+    // (the ones not stored are counted in *refused). -1 when an insert failed other
+    // than as a run stored before, the commit failed or no transaction could be had
+    // (lastError() says why).
     int insertRuns(const QList<IndexRow>& rows, int* refused = nullptr);
     // Inserts one comment (as given; the caller cuts it). False when refused.
     bool insertComment(int horseCode, int yyyymmdd, const QString& comment);
 
 private:
     struct Session;
+    struct InsertCounts {
+        int inserted = 0;  // committed
+        int refused = 0;   // stored before
+        int failed = 0;    // failed otherwise, or lost with a failed commit
+    };
+    // Inserts rows in one transaction, each on its own; every failure other than a
+    // refused duplicate goes to *failures (one entry per kind).
+    InsertCounts insertRunBatch(const QList<IndexRow>& rows, QList<firebird::Status>* failures);
+    // Appends text to the log file below the data folder; true when it was appended.
+    bool logStored(const QString& text, const char* logFile);
+    // Shows each failure with the database's words; returns the messages shown.
+    QStringList reportStoreFailures(const QList<firebird::Status>& failures, const QString& subject);
     void fail(const QString& message, const firebird::Status& status);
     firebird::Transaction* readTransaction();
 

@@ -321,19 +321,20 @@ LoadOutcome ArchiveLoader::loadLocked(const QString& archivePath)
     if (!read.error.isEmpty())
         return fail(LoadOutcome::ReadFailed, kind, read.error);
 
+    bool stored = true;
     if (kind == ArchiveKind::RaceDay && read.dayRead && store_.raceCount > 0) {
         const QString date = store_.race(0).raceDateText.left(10);
         if (!lineExists(date, dataFolder_ + QStringLiteral("Data/DATE.QVDB")) && hooks_.storeDayIndices)
-            hooks_.storeDayIndices(date);
+            stored = hooks_.storeDayIndices(date);
     }
     if (kind == ArchiveKind::Comments) {
         const QString name = fileNameOf(archivePath);
         if (!lineExists(name, dataFolder_ + QStringLiteral("Data/COMMENT.QVDB")) && hooks_.storeComments)
-            hooks_.storeComments(name);
+            stored = hooks_.storeComments(name);
     }
     if (read.dayRead && hooks_.showFirstRace)
         hooks_.showFirstRace();
-    return {LoadOutcome::Loaded, kind, QString()};
+    return {stored ? LoadOutcome::Loaded : LoadOutcome::StoreFailed, kind, QString()};
 }
 
 bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* problems)
@@ -427,8 +428,8 @@ LoadOutcome ArchiveLoader::openArchive(const QString& archivePath)
     // A refused archive loads no companion: its comments belong to another day than
     // the one that stays loaded.
     const QString companion = companionArchivePath(archivePath);
-    if (first.ok() && !companion.isEmpty() && QFileInfo::exists(companion))
-        first.companionFailed = !loadLocked(companion).ok();
+    if (first.dayInPlace() && !companion.isEmpty() && QFileInfo::exists(companion))
+        first.companionFailed = !loadLocked(companion).dayInPlace();
     releaseOpenLock();
     return first;
 }

@@ -46,21 +46,28 @@ bool lineExists(const QString& text, const QString& path);
 struct ArchiveHooks {
     std::function<void(const QString& message)> showMessage;        // a message box
     std::function<void()> recentFilesChanged;                        // rebuild the menu
-    std::function<void(const QString& raceDate)> storeDayIndices;    // a day not yet in the day log
-    std::function<void(const QString& archiveName)> storeComments;   // comments not yet in the log
+    // A day (comment archive) not yet in its log goes into the index database; false
+    // when the store failed (and the failure was shown).
+    std::function<bool(const QString& raceDate)> storeDayIndices;
+    std::function<bool(const QString& archiveName)> storeComments;
     std::function<void()> showFirstRace;                             // after a day was read
     std::function<void(const QString& title)> setTitle;              // bulk load: "i/n..."
 };
 
 struct LoadOutcome {
-    enum Status { Loaded, NotDataArchive, ExtractionFailed, MissingDayFile, ReadFailed };
+    // StoreFailed: the day (comments) was loaded and is shown, but could not be stored
+    // in the index database.
+    enum Status { Loaded, NotDataArchive, ExtractionFailed, MissingDayFile, ReadFailed, StoreFailed };
     Status status = NotDataArchive;
     ArchiveKind kind = ArchiveKind::None;
     QString message;  // what was shown, if anything
     // openArchive: the companion comment archive was there and was refused (its
-    // message was shown); the outcome is still the first archive's.
+    // message was shown; a failed store of its comments is not a refusal); the
+    // outcome is still the first archive's.
     bool companionFailed = false;
     bool ok() const { return status == Loaded; }
+    // The archive's files are in the data folder and were read (stored or not).
+    bool dayInPlace() const { return status == Loaded || status == StoreFailed; }
 };
 
 // The question before the (hidden) download entry of the data menu; Yes goes on to

@@ -59,8 +59,14 @@ struct Loader {
     {
         ArchiveHooks h;
         h.showMessage = [this](const QString& m) { messages << m; };
-        h.storeDayIndices = [this](const QString& d) { storedDays << d; };
-        h.storeComments = [this](const QString& n) { storedComments << n; };
+        h.storeDayIndices = [this](const QString& d) {
+            storedDays << d;
+            return true;
+        };
+        h.storeComments = [this](const QString& n) {
+            storedComments << n;
+            return true;
+        };
         h.showFirstRace = [this] { ++racesShown; };
         h.setTitle = [this](const QString& t) { titles << t; };
         return h;

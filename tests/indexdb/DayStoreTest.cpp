@@ -29,7 +29,9 @@ QByteArray readAll(const QString& path)
 
 struct RecordingView : SessionView {
     QStringList messages;
+    QList<int> shown;
     void showMessage(const QString& m) override { messages << m; }
+    void raceShown(int r) override { shown << r; }
 };
 
 struct Folders {
@@ -222,6 +224,50 @@ TEST(DayStore, ADatabaseThatCannotBeOpenedIsReportedAndTheDayLoadsWithTheComment
     EXPECT_TRUE(commented.comment.startsWith(QString("【コメント】\r\n")));
     EXPECT_TRUE(s.stop());
     EXPECT_EQ(view.messages.size(), 1);
+}
+
+TEST(DayStore, AStoreThatFailsIsShownAndTheDayStaysLoadedAndUnlogged)
+{
+    // A database whose columns are too narrow for the day's texts: its inserts fail.
+    Folders f;
+    const QString archive = f.archive(74, 2);
+    const QString schema = f.root.path() + "/narrow.sql";
+    QFile file(schema);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CREATE TABLE QV_MAIN (UMACODE INTEGER NOT NULL, YMD INTEGER NOT NULL, DASHIBA VARCHAR(4),\n"
+               "  SHISU VARCHAR(12), HASHIRA VARCHAR(5), PRIMARY KEY (UMACODE, YMD));\n"
+               "CREATE TABLE QV_COMMENT (UMACODE INTEGER NOT NULL, YMD INTEGER NOT NULL, COMMENT VARCHAR(5),\n"
+               "  PRIMARY KEY (UMACODE, YMD));\n");
+    file.close();
+    {
+        IndexDatabase db;
+        IndexDatabase::ConnectOptions options;
+        options.schemaFile = schema;
+        ASSERT_TRUE(db.connect(f.data, DeploySettings(), options)) << db.lastError().toStdString();
+    }
+
+    RecordingView view;
+    NullProgress progress;
+    RaceSession s(view, progress, f.options());
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.indexDatabase().isConnected());
+    EXPECT_EQ(s.openArchive(archive).status, LoadOutcome::StoreFailed);
+    EXPECT_EQ(s.storeFailures(), 2);  // the day and its companion comments
+    ASSERT_EQ(view.messages.size(), 2) << view.messages.join('\n').toStdString();
+    for (const QString& m : view.messages) {
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8(kStoreFailedMessage))) << m.toStdString();
+        EXPECT_FALSE(m.section("\r\n\r\n", 1).isEmpty()) << m.toStdString();  // the engine's words
+    }
+    EXPECT_TRUE(view.messages[0].contains(s.store().race(0).raceDateText.left(10)));
+    EXPECT_TRUE(view.messages[1].contains(QFileInfo(archive).fileName().replace("hb", "mb")));
+    EXPECT_FALSE(QFile::exists(f.data + kDayLogFile));
+    EXPECT_FALSE(QFile::exists(f.data + kCommentLogFile));
+    // The day is there all the same, race 0 shown.
+    EXPECT_TRUE(s.dayLoaded());
+    EXPECT_EQ(s.store().raceCount, 2);
+    ASSERT_FALSE(view.shown.isEmpty());
+    EXPECT_EQ(view.shown.last(), 0);
+    EXPECT_TRUE(s.stop());
 }
 
 TEST(DayStore, HistoryCommandListsAHorsesStoredRunsNewestFirst)

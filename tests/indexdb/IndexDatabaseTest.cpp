@@ -47,6 +47,38 @@ struct ScriptedProgress : Progress {
     bool cancelRequested() override { return cancelAfter >= 0 && rounds > cancelAfter; }
 };
 
+// Three races of three runners on 2026/11/29.
+RaceDayStore threeRaceDay()
+{
+    RaceDayStore store;
+    store.raceCount = 3;
+    store.currentRace = 1;
+    for (int r = 0; r < 3; ++r) {
+        RaceTexts t;
+        t.raceDateText = "2026/11/29(日)";
+        store.races << t;
+    }
+    return store;
+}
+
+// Race r's rows: each row one present dated run of horse 100 * (r + 1) + k.
+QList<PastPerformanceRow> runRows(int race)
+{
+    QList<PastPerformanceRow> rows;
+    for (int k = 0; k < 3; ++k) {
+        PastPerformanceRow row;
+        row.horseCode = 100 * (race + 1) + k;
+        row.venue.fill("不明");
+        row.venue[0] = "東京";
+        row.surface[0] = "芝";
+        row.indexText[0] = "*";
+        row.runSummary[0] = "summary";
+        row.runDate[0] = QDate(2026, 11, 1);
+        rows << row;
+    }
+    return rows;
+}
+
 }  // namespace
 
 TEST(IndexDatabase, IsCreatedWhenMissingAndKeepsEachRunOnceWithItsTextsUnchanged)
@@ -196,51 +228,102 @@ TEST(IndexDatabase, CommentsAreComposedCutAt999BytesWithoutSplittingACharacterAn
     EXPECT_TRUE(aCharacterWasKeptWhole);  // some case had a character across the 999th byte
 }
 
-TEST(IndexDatabase, CancelLeavesTheDayLoggedAndTheRacesStoredSoFar)
+TEST(IndexDatabase, CancelKeepsTheRacesStoredSoFarAndLeavesTheDayUnloggedForTheNextStore)
 {
     DataFolder f;
     ASSERT_TRUE(f.connect());
-    // Three races of three runners: each row one present dated run.
-    RaceDayStore store;
-    store.raceCount = 3;
-    store.currentRace = 1;
-    for (int r = 0; r < 3; ++r) {
-        RaceTexts t;
-        t.raceDateText = "2026/11/29(日)";
-        store.races << t;
-    }
-    const auto rowsOf = [](int race) {
-        QList<PastPerformanceRow> rows;
-        for (int k = 0; k < 3; ++k) {
-            PastPerformanceRow row;
-            row.horseCode = 100 * (race + 1) + k;
-            row.venue.fill("不明");
-            row.venue[0] = "東京";
-            row.surface[0] = "芝";
-            row.indexText[0] = "80";
-            row.runSummary[0] = "summary";
-            row.runDate[0] = QDate(2026, 11, 1);
-            rows << row;
-        }
-        return rows;
-    };
+    const RaceDayStore store = threeRaceDay();
     ScriptedProgress progress;
     progress.cancelAfter = 2;  // the cancel comes before race 2
     QList<int> shown;
     StoreCallbacks callbacks;
-    callbacks.showRace = [&](int r) -> std::optional<QList<PastPerformanceRow>> { shown << r; return rowsOf(r); };
+    callbacks.showRace = [&](int r) -> std::optional<QList<PastPerformanceRow>> {
+        shown << r;
+        return runRows(r);
+    };
     callbacks.showRememberedRace = [&](int r) { shown << -r; };
 
     const StoreResult result = f.db.storeDayIndices(store, callbacks, progress);
     EXPECT_TRUE(result.cancelled);
-    EXPECT_TRUE(result.logged);
+    EXPECT_FALSE(result.logged);
     EXPECT_EQ(result.itemsDone, 2);
     EXPECT_EQ(result.inserted, 6);
     EXPECT_EQ(shown, (QList<int>{0, 1, -1}));
     EXPECT_EQ(progress.percents, (QList<int>{0, 33, 67, -1}));  // no 100 after a cancel
-    EXPECT_EQ(readAll(f.path + "Data/DATE.QVDB"), QByteArray("2026/11/29\r\n"));
+    EXPECT_FALSE(QFile::exists(f.path + "Data/DATE.QVDB"));
     for (int race = 0; race < 3; ++race)
         EXPECT_EQ(f.db.runsBefore(100 * (race + 1), 20261129)->size(), race < 2 ? 1 : 0) << race;
+
+    // The next store of the day adds the rest; what is there already is refused quietly.
+    ScriptedProgress again;
+    const StoreResult rest = f.db.storeDayIndices(store, callbacks, again);
+    EXPECT_TRUE(rest.logged);
+    EXPECT_EQ(rest.inserted, 3);
+    EXPECT_EQ(rest.refused, 6);
+    EXPECT_EQ(rest.failed, 0);
+    EXPECT_EQ(readAll(f.path + "Data/DATE.QVDB"), QByteArray("2026/11/29\r\n"));
+    for (int race = 0; race < 3; ++race)
+        EXPECT_EQ(f.db.runsBefore(100 * (race + 1), 20261129)->size(), 1) << race;
+    EXPECT_TRUE(f.messages.isEmpty()) << f.messages.join('\n').toStdString();
+}
+
+TEST(IndexDatabase, FailedInsertsAreShownOncePerKindWithTheDatabasesWordsAndLeaveNothingLogged)
+{
+    // Columns too narrow for some of the texts: the engine refuses those rows with a
+    // truncation error, the way it refuses rows on a full disk, while the others go in.
+    DataFolder f;
+    const QString schema = f.root.path() + "/narrow.sql";
+    QFile file(schema);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CREATE TABLE QV_MAIN (UMACODE INTEGER NOT NULL, YMD INTEGER NOT NULL, DASHIBA VARCHAR(4),\n"
+               "  SHISU VARCHAR(1), HASHIRA VARCHAR(1000), PRIMARY KEY (UMACODE, YMD));\n"
+               "CREATE TABLE QV_COMMENT (UMACODE INTEGER NOT NULL, YMD INTEGER NOT NULL, COMMENT VARCHAR(30),\n"
+               "  PRIMARY KEY (UMACODE, YMD));\n");
+    file.close();
+    IndexDatabase::ConnectOptions options;
+    options.schemaFile = schema;
+    ASSERT_TRUE(f.db.connect(f.path, DeploySettings(), options)) << f.db.lastError().toStdString();
+
+    // Race 0's first run stored before (a duplicate, not a failure); runs whose index
+    // text "85" is wider than the column fail.
+    ASSERT_EQ(f.db.insertRuns({{100, 20261101, "芝", "*", "stored before"}}), 1);
+    const RaceDayStore store = threeRaceDay();
+    StoreCallbacks callbacks;
+    callbacks.showRace = [&](int r) -> std::optional<QList<PastPerformanceRow>> {
+        QList<PastPerformanceRow> rows = runRows(r);
+        rows[1].indexText[0] = "85";
+        return rows;
+    };
+    ScriptedProgress progress;
+    const StoreResult day = f.db.storeDayIndices(store, callbacks, progress);
+    EXPECT_FALSE(day.logged);
+    EXPECT_EQ(day.inserted, 5);
+    EXPECT_EQ(day.refused, 1);
+    EXPECT_EQ(day.failed, 3);
+    ASSERT_EQ(day.failures.size(), 1);
+    EXPECT_EQ(progress.percents.last(), -1);  // the gauge ran to its end as always
+    EXPECT_FALSE(QFile::exists(f.path + "Data/DATE.QVDB"));
+
+    // Comments: the short one fits, the long ones fail.
+    RaceDayStore comments;
+    comments.commentLines = {test::CommentLine().date("20261101").horseCode("100").bytes(),
+                             test::CommentLine().date("20261101").horseCode("101").comment(QString(40, u'x')).bytes(),
+                             test::CommentLine().date("20261101").horseCode("102").comment(QString(40, u'y')).bytes()};
+    const StoreResult stored = f.db.storeComments(comments, "mb261101.lzh", {}, progress);
+    EXPECT_FALSE(stored.logged);
+    EXPECT_EQ(stored.inserted, 1);
+    EXPECT_EQ(stored.failed, 2);
+    ASSERT_EQ(stored.failures.size(), 1);
+    EXPECT_FALSE(QFile::exists(f.path + "Data/COMMENT.QVDB"));
+
+    // One message per store, with the subject and the engine's words.
+    EXPECT_EQ(f.messages, day.failures + stored.failures);
+    for (const QString& m : f.messages) {
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8(kStoreFailedMessage))) << m.toStdString();
+        EXPECT_TRUE(m.contains("string right truncation")) << m.toStdString();
+    }
+    EXPECT_TRUE(f.messages[0].contains("2026/11/29"));
+    EXPECT_TRUE(f.messages[1].contains("mb261101.lzh"));
 }
 
 TEST(IndexDatabase, AFailingCommentQueryIsReportedAndTheRowIsBuiltOn)

@@ -567,6 +567,7 @@ void MainWindow::afterLoad(const LoadOutcome& outcome)
     syncRaceMenu();
     switch (outcome.status) {
     case LoadOutcome::Loaded:
+    case LoadOutcome::StoreFailed:
     case LoadOutcome::MissingDayFile:
     case LoadOutcome::ReadFailed: enableDayButtons(); break;
     default: break;
