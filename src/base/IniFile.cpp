@@ -2,19 +2,35 @@
 
 #include "base/SjisCodec.h"
 #include "base/TextHelpers.h"
+#include "base/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "base/WholeFile.h"
 
 namespace corvane {
 
 namespace {
 
-bool sameName(const QString& a, const QString& b)
+// The name as the indexes hold it: case-folded code point by code point, the folding
+// QString::compare(Qt::CaseInsensitive) applies, so two names match exactly when their
+// folded forms are equal.
+QString foldedName(const QString& name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() < 0x80) {
+            out += QChar(c.unicode() >= 'A' && c.unicode() <= 'Z' ? c.unicode() + 0x20 : c.unicode());
+        } else if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            out += QChar::fromUcs4(QChar::toCaseFolded(QChar::surrogateToUcs4(c, name.at(i + 1))));
+            ++i;
+        } else {
+            out += QChar(char16_t(QChar::toCaseFolded(c.unicode())));
+        }
+    }
+    return out;
 }
 
 QString readFailure(const QString& path, const QString& reason)
@@ -46,7 +62,7 @@ IniFile IniFile::open(const QString& path, IniEncoding encoding, QString* error)
 
 bool IniFile::load(QString* error)
 {
-    sections_.clear();
+    clear();
     QFile file(path_);
     if (!file.exists())
         return true;
@@ -69,9 +85,15 @@ bool IniFile::load(QString* error)
     return true;
 }
 
-void IniFile::parse(const QString& text)
+void IniFile::clear()
 {
     sections_.clear();
+    sectionIndex_.clear();
+}
+
+void IniFile::parse(const QString& text)
+{
+    clear();
     Section* current = nullptr;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
@@ -82,24 +104,18 @@ void IniFile::parse(const QString& text)
             continue;
         if (t.startsWith(QLatin1Char('['))) {
             const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
-            const QString name = close > 0 ? t.mid(1, close - 1) : t.mid(1);
-            current = findSection(name);
-            if (!current) {
-                sections_.append(Section{name, {}});
-                current = &sections_.last();
-            }
+            // a section that comes again continues the first one of its name
+            current = &sectionForWriting(close > 0 ? t.mid(1, close - 1) : t.mid(1));
             continue;
         }
-        if (!current) {
-            sections_.append(Section{QString(), {}});
-            current = &sections_.last();
-        }
+        if (!current)
+            current = &sectionForWriting(QString());
         const qsizetype eq = t.indexOf(QLatin1Char('='));
         if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')) || eq <= 0) {
             current->lines.append(Line{QString(), line, false});
             continue;
         }
-        current->lines.append(Line{t.left(eq).trimmed(), t.mid(eq + 1).trimmed(), true});
+        current->appendKey(t.left(eq).trimmed(), t.mid(eq + 1).trimmed());
     }
 }
 
@@ -145,30 +161,60 @@ bool IniFile::save(QString* error) const
         return false;
     }
     QString reason;
-    const auto permissions = ownerOnly_ ? std::optional<QFileDevice::Permissions>(QFileDevice::ReadOwner
-                                                                                   | QFileDevice::WriteOwner)
-                                        : std::nullopt;
-    if (!writeWholeFile(path_, bytes, &reason, permissions)) {
+    if (!writeWholeFile(path_, bytes, &reason, ownerOnly_ ? FileAccess::OwnerOnly : FileAccess::Kept)) {
         setError(error, writeFailure(path_, reason));
         return false;
     }
     return true;
 }
 
+void IniFile::Section::appendKey(const QString& key, const QString& value)
+{
+    const QString folded = foldedName(key);
+    if (!keyIndex.contains(folded))  // a repeated key stays second
+        keyIndex.insert(folded, lines.size());
+    lines.append(Line{key, value, true});
+}
+
+void IniFile::Section::reindex()
+{
+    keyIndex.clear();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines.at(i).isKey) {
+            const QString folded = foldedName(lines.at(i).key);
+            if (!keyIndex.contains(folded))
+                keyIndex.insert(folded, i);
+        }
+}
+
 const IniFile::Section* IniFile::findSection(const QString& name) const
 {
-    for (const Section& s : sections_)
-        if (sameName(s.name, name))
-            return &s;
-    return nullptr;
+    const auto found = sectionIndex_.constFind(foldedName(name));
+    return found == sectionIndex_.cend() ? nullptr : &sections_.at(*found);
 }
 
 IniFile::Section* IniFile::findSection(const QString& name)
 {
-    for (Section& s : sections_)
-        if (sameName(s.name, name))
-            return &s;
-    return nullptr;
+    const auto found = sectionIndex_.constFind(foldedName(name));
+    return found == sectionIndex_.cend() ? nullptr : &sections_[*found];
+}
+
+IniFile::Section& IniFile::sectionForWriting(const QString& name)
+{
+    const QString folded = foldedName(name);
+    const auto found = sectionIndex_.constFind(folded);
+    if (found != sectionIndex_.cend())
+        return sections_[*found];
+    sectionIndex_.insert(folded, sections_.size());
+    sections_.append(Section{name, {}, {}});
+    return sections_.last();
+}
+
+void IniFile::reindexSections()
+{
+    sectionIndex_.clear();
+    for (qsizetype i = 0; i < sections_.size(); ++i)
+        sectionIndex_.insert(foldedName(sections_.at(i).name), i);  // names are unique
 }
 
 const IniFile::Line* IniFile::findKey(const QString& section, const QString& key) const
@@ -176,10 +222,8 @@ const IniFile::Line* IniFile::findKey(const QString& section, const QString& key
     const Section* s = findSection(section);
     if (!s)
         return nullptr;
-    for (const Line& l : s->lines)
-        if (l.isKey && sameName(l.key, key))
-            return &l;
-    return nullptr;
+    const auto found = s->keyIndex.constFind(foldedName(key));
+    return found == s->keyIndex.cend() ? nullptr : &s->lines.at(*found);
 }
 
 bool IniFile::hasSection(const QString& section) const
@@ -204,9 +248,9 @@ QStringList IniFile::keys(const QString& section) const
 {
     QStringList names;
     if (const Section* s = findSection(section))
-        for (const Line& l : s->lines)
-            if (l.isKey && !names.contains(l.key, Qt::CaseInsensitive))
-                names.append(l.key);
+        for (qsizetype i = 0; i < s->lines.size(); ++i)
+            if (s->lines.at(i).isKey && s->keyIndex.value(foldedName(s->lines.at(i).key), -1) == i)
+                names.append(s->lines.at(i).key);
     return names;
 }
 
@@ -232,18 +276,12 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    Section* s = findSection(section);
-    if (!s) {
-        sections_.append(Section{section, {}});
-        s = &sections_.last();
-    }
-    for (Line& l : s->lines) {
-        if (l.isKey && sameName(l.key, key)) {
-            l.value = value;
-            return;
-        }
-    }
-    s->lines.append(Line{key, value, true});
+    Section& s = sectionForWriting(section);
+    const auto found = s.keyIndex.constFind(foldedName(key));
+    if (found != s.keyIndex.cend())
+        s.lines[*found].value = value;
+    else
+        s.appendKey(key, value);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -258,13 +296,23 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
-    if (Section* s = findSection(section))
-        s->lines.removeIf([&](const Line& l) { return l.isKey && sameName(l.key, key); });
+    Section* s = findSection(section);
+    if (!s)
+        return;
+    const QString folded = foldedName(key);
+    if (!s->keyIndex.contains(folded))
+        return;
+    s->lines.removeIf([&](const Line& l) { return l.isKey && foldedName(l.key) == folded; });
+    s->reindex();
 }
 
 void IniFile::eraseSection(const QString& section)
 {
-    sections_.removeIf([&](const Section& s) { return sameName(s.name, section); });
+    const auto found = sectionIndex_.constFind(foldedName(section));
+    if (found == sectionIndex_.cend())
+        return;
+    sections_.removeAt(*found);  // names are unique: parse and writes merge a repeated one
+    reindexSections();
 }
 
 }  // namespace corvane
