@@ -89,39 +89,45 @@ void IniFile::clear()
 {
     sections_.clear();
     sectionIndex_.clear();
+    keyIndex_.clear();
 }
 
 void IniFile::parse(const QString& text)
 {
     clear();
-    Section* current = nullptr;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+    qsizetype current = -1;
+    const QStringView all(text);
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf(u'\n', start);
+        if (end < 0)
+            end = all.size();
+        QStringView line = all.sliced(start, end - start);
+        start = end + 1;
+        if (line.endsWith(u'\r'))
             line.chop(1);
-        const QString t = line.trimmed();
+        const QStringView t = line.trimmed();
         if (t.isEmpty())
             continue;
-        if (t.startsWith(QLatin1Char('['))) {
-            const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
+        if (t.startsWith(u'[')) {
+            const qsizetype close = t.lastIndexOf(u']');
             // a section that comes again continues the first one of its name
-            current = &sectionForWriting(close > 0 ? t.mid(1, close - 1) : t.mid(1));
+            current = sectionForWriting((close > 0 ? t.sliced(1, close - 1) : t.sliced(1)).toString());
             continue;
         }
-        if (!current)
-            current = &sectionForWriting(QString());
-        const qsizetype eq = t.indexOf(QLatin1Char('='));
-        if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')) || eq <= 0) {
-            current->lines.append(Line{QString(), line, false});
+        if (current < 0)
+            current = sectionForWriting(QString());
+        const qsizetype eq = t.indexOf(u'=');
+        if (t.startsWith(u';') || t.startsWith(u'#') || eq <= 0) {
+            sections_[current].lines.append(Line{QString(), line.toString(), false});
             continue;
         }
-        current->appendKey(t.left(eq).trimmed(), t.mid(eq + 1).trimmed());
+        appendKey(current, t.first(eq).trimmed().toString(), t.sliced(eq + 1).trimmed().toString());
     }
 }
 
 QString IniFile::toText() const
 {
-    const QString eol = encoding_ == IniEncoding::ShiftJis ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QLatin1String eol(encoding_ == IniEncoding::ShiftJis ? "\r\n" : "\n");
     QString out;
     bool first = true;
     for (const Section& s : sections_) {
@@ -130,10 +136,20 @@ QString IniFile::toText() const
         if (!first)
             out += eol;
         first = false;
-        if (!s.name.isEmpty() || &s != &sections_.first())
-            out += QLatin1Char('[') + s.name + QLatin1Char(']') + eol;
-        for (const Line& l : s.lines)
-            out += (l.isKey ? l.key + QLatin1Char('=') + l.value : l.value) + eol;
+        if (!s.name.isEmpty() || &s != &sections_.first()) {
+            out += u'[';
+            out += s.name;
+            out += u']';
+            out += eol;
+        }
+        for (const Line& l : s.lines) {
+            if (l.isKey) {
+                out += l.key;
+                out += u'=';
+            }
+            out += l.value;
+            out += eol;
+        }
     }
     return out;
 }
@@ -168,62 +184,66 @@ bool IniFile::save(QString* error) const
     return true;
 }
 
-void IniFile::Section::appendKey(const QString& key, const QString& value)
+qsizetype IniFile::sectionPosition(const QString& name) const
 {
-    const QString folded = foldedName(key);
-    if (!keyIndex.contains(folded))  // a repeated key stays second
-        keyIndex.insert(folded, lines.size());
-    lines.append(Line{key, value, true});
-}
-
-void IniFile::Section::reindex()
-{
-    keyIndex.clear();
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines.at(i).isKey) {
-            const QString folded = foldedName(lines.at(i).key);
-            if (!keyIndex.contains(folded))
-                keyIndex.insert(folded, i);
-        }
+    return sectionIndex_.value(foldedName(name), -1);
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const
 {
-    const auto found = sectionIndex_.constFind(foldedName(name));
-    return found == sectionIndex_.cend() ? nullptr : &sections_.at(*found);
+    const qsizetype position = sectionPosition(name);
+    return position < 0 ? nullptr : &sections_.at(position);
 }
 
-IniFile::Section* IniFile::findSection(const QString& name)
-{
-    const auto found = sectionIndex_.constFind(foldedName(name));
-    return found == sectionIndex_.cend() ? nullptr : &sections_[*found];
-}
-
-IniFile::Section& IniFile::sectionForWriting(const QString& name)
+qsizetype IniFile::sectionForWriting(const QString& name)
 {
     const QString folded = foldedName(name);
     const auto found = sectionIndex_.constFind(folded);
     if (found != sectionIndex_.cend())
-        return sections_[*found];
+        return *found;
     sectionIndex_.insert(folded, sections_.size());
-    sections_.append(Section{name, {}, {}});
-    return sections_.last();
+    sections_.append(Section{name, {}});
+    return sections_.size() - 1;
 }
 
-void IniFile::reindexSections()
+void IniFile::appendKey(qsizetype section, const QString& key, const QString& value)
+{
+    QList<Line>& lines = sections_[section].lines;
+    KeyRef ref{section, foldedName(key)};
+    if (!keyIndex_.contains(ref))  // a repeated key stays second
+        keyIndex_.insert(std::move(ref), lines.size());
+    lines.append(Line{key, value, true});
+}
+
+void IniFile::indexKeysOf(qsizetype section)
+{
+    const QList<Line>& lines = sections_.at(section).lines;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).isKey)
+            continue;
+        KeyRef ref{section, foldedName(lines.at(i).key)};
+        if (!keyIndex_.contains(ref))
+            keyIndex_.insert(std::move(ref), i);
+    }
+}
+
+void IniFile::reindex()
 {
     sectionIndex_.clear();
-    for (qsizetype i = 0; i < sections_.size(); ++i)
+    keyIndex_.clear();
+    for (qsizetype i = 0; i < sections_.size(); ++i) {
         sectionIndex_.insert(foldedName(sections_.at(i).name), i);  // names are unique
+        indexKeysOf(i);
+    }
 }
 
 const IniFile::Line* IniFile::findKey(const QString& section, const QString& key) const
 {
-    const Section* s = findSection(section);
-    if (!s)
+    const qsizetype position = sectionPosition(section);
+    if (position < 0)
         return nullptr;
-    const auto found = s->keyIndex.constFind(foldedName(key));
-    return found == s->keyIndex.cend() ? nullptr : &s->lines.at(*found);
+    const auto found = keyIndex_.constFind(KeyRef{position, foldedName(key)});
+    return found == keyIndex_.cend() ? nullptr : &sections_.at(position).lines.at(*found);
 }
 
 bool IniFile::hasSection(const QString& section) const
@@ -247,10 +267,13 @@ QStringList IniFile::sections() const
 QStringList IniFile::keys(const QString& section) const
 {
     QStringList names;
-    if (const Section* s = findSection(section))
-        for (qsizetype i = 0; i < s->lines.size(); ++i)
-            if (s->lines.at(i).isKey && s->keyIndex.value(foldedName(s->lines.at(i).key), -1) == i)
-                names.append(s->lines.at(i).key);
+    const qsizetype position = sectionPosition(section);
+    if (position < 0)
+        return names;
+    const QList<Line>& lines = sections_.at(position).lines;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines.at(i).isKey && keyIndex_.value(KeyRef{position, foldedName(lines.at(i).key)}, -1) == i)
+            names.append(lines.at(i).key);
     return names;
 }
 
@@ -276,12 +299,12 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    Section& s = sectionForWriting(section);
-    const auto found = s.keyIndex.constFind(foldedName(key));
-    if (found != s.keyIndex.cend())
-        s.lines[*found].value = value;
+    const qsizetype position = sectionForWriting(section);
+    const auto found = keyIndex_.constFind(KeyRef{position, foldedName(key)});
+    if (found != keyIndex_.cend())
+        sections_[position].lines[*found].value = value;
     else
-        s.appendKey(key, value);
+        appendKey(position, key, value);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -296,23 +319,25 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
-    Section* s = findSection(section);
-    if (!s)
-        return;
+    const qsizetype position = sectionPosition(section);
     const QString folded = foldedName(key);
-    if (!s->keyIndex.contains(folded))
+    if (position < 0 || !keyIndex_.contains(KeyRef{position, folded}))
         return;
-    s->lines.removeIf([&](const Line& l) { return l.isKey && foldedName(l.key) == folded; });
-    s->reindex();
+    QList<Line>& lines = sections_[position].lines;
+    for (const Line& l : lines)
+        if (l.isKey)
+            keyIndex_.remove(KeyRef{position, foldedName(l.key)});
+    lines.removeIf([&](const Line& l) { return l.isKey && foldedName(l.key) == folded; });
+    indexKeysOf(position);
 }
 
 void IniFile::eraseSection(const QString& section)
 {
-    const auto found = sectionIndex_.constFind(foldedName(section));
-    if (found == sectionIndex_.cend())
+    const qsizetype position = sectionPosition(section);
+    if (position < 0)
         return;
-    sections_.removeAt(*found);  // names are unique: parse and writes merge a repeated one
-    reindexSections();
+    sections_.removeAt(position);  // names are unique: parse and writes merge a repeated one
+    reindex();                     // the later sections moved up
 }
 
 }  // namespace corvane

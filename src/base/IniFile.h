@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace corvane {
 
 enum class IniEncoding { Utf8, ShiftJis };
@@ -84,23 +86,23 @@ private:
     struct Section {
         QString name;
         QList<Line> lines;
-        QHash<QString, qsizetype> keyIndex;  // folded key name -> its first line
-
-        void appendKey(const QString& key, const QString& value);
-        void reindex();
     };
+    using KeyRef = std::pair<qsizetype, QString>;  // section position, folded key name
 
+    qsizetype sectionPosition(const QString& name) const;  // -1 when missing
     const Section* findSection(const QString& name) const;
-    Section* findSection(const QString& name);
-    Section& sectionForWriting(const QString& name);
+    qsizetype sectionForWriting(const QString& name);  // appended when missing
+    void appendKey(qsizetype section, const QString& key, const QString& value);
     const Line* findKey(const QString& section, const QString& key) const;
-    void reindexSections();
+    void indexKeysOf(qsizetype section);
+    void reindex();
 
     QString path_;
     IniEncoding encoding_;
     bool ownerOnly_ = false;
     QList<Section> sections_;
     QHash<QString, qsizetype> sectionIndex_;  // folded section name -> its position
+    QHash<KeyRef, qsizetype> keyIndex_;       // section and folded key name -> the key's first line
 };
 
 }  // namespace corvane

@@ -113,7 +113,7 @@ bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* reason, 
     if (!writeAll(fd, bytes))
         return discard(errno);
     // A full disk may show only when the data reaches it.
-    if (::fsync(fd) != 0)
+    if (::fdatasync(fd) != 0)
         return discard(errno);
     if (::close(fd) != 0) {
         const int error = errno;
