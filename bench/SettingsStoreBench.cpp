@@ -1,7 +1,7 @@
-// The settings store and the recent-files list as every command meets them: a QVP.ini
-// of many sections (window positions and options of many installations' worth of
-// sections) read, changed and written again, and a recent-files list of the longest
-// length (100 entries) read and written back with a new archive in front.
+// The settings store and the recent-files list as every session meets them: a QVP.ini
+// of many sections (the positions of many windows) read, changed and written again, and
+// a recent-files list of the longest length (100 entries) read and written back with a
+// new archive in front.
 //
 // Target: the 20,000-section store (1.4 MB) read and written in under 1 s, and the
 // 100-entry list read and written in under 25 ms (most of it the sync to disk). The
