@@ -2,6 +2,7 @@
 
 #include "app/CredentialCipher.h"
 #include "base/TextHelpers.h"
+#include "racedata/RecentFiles.h"
 
 namespace corvane {
 
@@ -109,7 +110,7 @@ Settings loadSettings(const IniFile& store, CredentialCipher& cipher, const QStr
     s.checkedProfile = store.readString(kCustom, S("Checked"), s.checkedProfile);
 
     s.dataDir = store.readString(kOption, S("gDataDir"), s.dataDir);
-    s.historyCount = store.readInteger(kOption, S("HistoryNum"), s.historyCount);
+    s.historyCount = RecentFiles::boundedLength(store.readInteger(kOption, S("HistoryNum"), s.historyCount));
     s.restDays = store.readInteger(kOption, S("gKyuyoDays"), s.restDays);
     s.allIndexRuns = store.readInteger(kOption, S("gDBMax"), s.allIndexRuns);
     s.autoResize = store.readBool(kOption, S("gDBResize"), s.autoResize);
@@ -169,7 +170,7 @@ void saveSettings(IniFile& store, const Settings& s, CredentialCipher& cipher, Q
     store.writeInteger(kFamousSection, S("Width"), s.famousWidth);
 
     store.writeString(kOption, S("gDataDir"), s.dataDir);
-    store.writeInteger(kOption, S("HistoryNum"), s.historyCount);
+    store.writeInteger(kOption, S("HistoryNum"), RecentFiles::boundedLength(s.historyCount));
     store.writeInteger(kOption, S("gKyuyoDays"), s.restDays);
     store.writeInteger(kOption, S("gDBMax"), s.allIndexRuns);
     store.writeBool(kOption, S("gDBResize"), s.autoResize);

@@ -47,6 +47,7 @@ struct Settings {
 
     // [frmOption]
     QString dataDir;  // default DataFolder + "WUX"
+    // "HistoryNum": brought into RecentFiles::kMinLength..kMaxLength when read and saved
     int historyCount = 10;
     int restDays = kDefaultRestDays;
     int allIndexRuns = kDefaultAllIndexRuns;
@@ -106,8 +107,10 @@ Settings loadSettings(const QString& storePath, CredentialCipher& cipher, const 
 // its key. Keys the record does not own are kept.
 void saveSettings(IniFile& store, const Settings& settings, CredentialCipher& cipher,
                   QList<SettingsWarning>* warnings = nullptr);
-// Read-modify-write of the store file, written atomically (owner-only for a new
-// file). False with the message naming the file and the reason when it fails.
+// Read-modify-write of the store file, written atomically and owner-only (0600, also
+// when the file was readable by others before: it holds the protected values). False
+// with the message naming the file and the system's reason when it fails; the file is
+// then as it was.
 bool saveSettings(const QString& storePath, const Settings& settings, CredentialCipher& cipher,
                   QString* error = nullptr, QList<SettingsWarning>* warnings = nullptr);
 

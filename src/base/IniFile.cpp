@@ -2,19 +2,35 @@
 
 #include "base/SjisCodec.h"
 #include "base/TextHelpers.h"
+#include "base/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "base/WholeFile.h"
 
 namespace corvane {
 
 namespace {
 
-bool sameName(const QString& a, const QString& b)
+// The name as the indexes hold it: case-folded code point by code point, the folding
+// QString::compare(Qt::CaseInsensitive) applies, so two names match exactly when their
+// folded forms are equal.
+QString foldedName(const QString& name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() < 0x80) {
+            out += QChar(c.unicode() >= 'A' && c.unicode() <= 'Z' ? c.unicode() + 0x20 : c.unicode());
+        } else if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            out += QChar::fromUcs4(QChar::toCaseFolded(QChar::surrogateToUcs4(c, name.at(i + 1))));
+            ++i;
+        } else {
+            out += QChar(char16_t(QChar::toCaseFolded(c.unicode())));
+        }
+    }
+    return out;
 }
 
 QString readFailure(const QString& path, const QString& reason)
@@ -46,7 +62,7 @@ IniFile IniFile::open(const QString& path, IniEncoding encoding, QString* error)
 
 bool IniFile::load(QString* error)
 {
-    sections_.clear();
+    clear();
     QFile file(path_);
     if (!file.exists())
         return true;
@@ -69,43 +85,49 @@ bool IniFile::load(QString* error)
     return true;
 }
 
-void IniFile::parse(const QString& text)
+void IniFile::clear()
 {
     sections_.clear();
-    Section* current = nullptr;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+    sectionIndex_.clear();
+    keyIndex_.clear();
+}
+
+void IniFile::parse(const QString& text)
+{
+    clear();
+    qsizetype current = -1;
+    const QStringView all(text);
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf(u'\n', start);
+        if (end < 0)
+            end = all.size();
+        QStringView line = all.sliced(start, end - start);
+        start = end + 1;
+        if (line.endsWith(u'\r'))
             line.chop(1);
-        const QString t = line.trimmed();
+        const QStringView t = line.trimmed();
         if (t.isEmpty())
             continue;
-        if (t.startsWith(QLatin1Char('['))) {
-            const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
-            const QString name = close > 0 ? t.mid(1, close - 1) : t.mid(1);
-            current = findSection(name);
-            if (!current) {
-                sections_.append(Section{name, {}});
-                current = &sections_.last();
-            }
+        if (t.startsWith(u'[')) {
+            const qsizetype close = t.lastIndexOf(u']');
+            // a section that comes again continues the first one of its name
+            current = sectionForWriting((close > 0 ? t.sliced(1, close - 1) : t.sliced(1)).toString());
             continue;
         }
-        if (!current) {
-            sections_.append(Section{QString(), {}});
-            current = &sections_.last();
-        }
-        const qsizetype eq = t.indexOf(QLatin1Char('='));
-        if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')) || eq <= 0) {
-            current->lines.append(Line{QString(), line, false});
+        if (current < 0)
+            current = sectionForWriting(QString());
+        const qsizetype eq = t.indexOf(u'=');
+        if (t.startsWith(u';') || t.startsWith(u'#') || eq <= 0) {
+            sections_[current].lines.append(Line{QString(), line.toString(), false});
             continue;
         }
-        current->lines.append(Line{t.left(eq).trimmed(), t.mid(eq + 1).trimmed(), true});
+        appendKey(current, t.first(eq).trimmed().toString(), t.sliced(eq + 1).trimmed().toString());
     }
 }
 
 QString IniFile::toText() const
 {
-    const QString eol = encoding_ == IniEncoding::ShiftJis ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QLatin1String eol(encoding_ == IniEncoding::ShiftJis ? "\r\n" : "\n");
     QString out;
     bool first = true;
     for (const Section& s : sections_) {
@@ -114,10 +136,20 @@ QString IniFile::toText() const
         if (!first)
             out += eol;
         first = false;
-        if (!s.name.isEmpty() || &s != &sections_.first())
-            out += QLatin1Char('[') + s.name + QLatin1Char(']') + eol;
-        for (const Line& l : s.lines)
-            out += (l.isKey ? l.key + QLatin1Char('=') + l.value : l.value) + eol;
+        if (!s.name.isEmpty() || &s != &sections_.first()) {
+            out += u'[';
+            out += s.name;
+            out += u']';
+            out += eol;
+        }
+        for (const Line& l : s.lines) {
+            if (l.isKey) {
+                out += l.key;
+                out += u'=';
+            }
+            out += l.value;
+            out += eol;
+        }
     }
     return out;
 }
@@ -145,41 +177,73 @@ bool IniFile::save(QString* error) const
         return false;
     }
     QString reason;
-    const auto permissions = ownerOnly_ ? std::optional<QFileDevice::Permissions>(QFileDevice::ReadOwner
-                                                                                   | QFileDevice::WriteOwner)
-                                        : std::nullopt;
-    if (!writeWholeFile(path_, bytes, &reason, permissions)) {
+    if (!writeWholeFile(path_, bytes, &reason, ownerOnly_ ? FileAccess::OwnerOnly : FileAccess::Kept)) {
         setError(error, writeFailure(path_, reason));
         return false;
     }
     return true;
 }
 
-const IniFile::Section* IniFile::findSection(const QString& name) const
+qsizetype IniFile::sectionPosition(const QString& name) const
 {
-    for (const Section& s : sections_)
-        if (sameName(s.name, name))
-            return &s;
-    return nullptr;
+    return sectionIndex_.value(foldedName(name), -1);
 }
 
-IniFile::Section* IniFile::findSection(const QString& name)
+const IniFile::Section* IniFile::findSection(const QString& name) const
 {
-    for (Section& s : sections_)
-        if (sameName(s.name, name))
-            return &s;
-    return nullptr;
+    const qsizetype position = sectionPosition(name);
+    return position < 0 ? nullptr : &sections_.at(position);
+}
+
+qsizetype IniFile::sectionForWriting(const QString& name)
+{
+    const QString folded = foldedName(name);
+    const auto found = sectionIndex_.constFind(folded);
+    if (found != sectionIndex_.cend())
+        return *found;
+    sectionIndex_.insert(folded, sections_.size());
+    sections_.append(Section{name, {}});
+    return sections_.size() - 1;
+}
+
+void IniFile::appendKey(qsizetype section, const QString& key, const QString& value)
+{
+    QList<Line>& lines = sections_[section].lines;
+    KeyRef ref{section, foldedName(key)};
+    if (!keyIndex_.contains(ref))  // a repeated key stays second
+        keyIndex_.insert(std::move(ref), lines.size());
+    lines.append(Line{key, value, true});
+}
+
+void IniFile::indexKeysOf(qsizetype section)
+{
+    const QList<Line>& lines = sections_.at(section).lines;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).isKey)
+            continue;
+        KeyRef ref{section, foldedName(lines.at(i).key)};
+        if (!keyIndex_.contains(ref))
+            keyIndex_.insert(std::move(ref), i);
+    }
+}
+
+void IniFile::reindex()
+{
+    sectionIndex_.clear();
+    keyIndex_.clear();
+    for (qsizetype i = 0; i < sections_.size(); ++i) {
+        sectionIndex_.insert(foldedName(sections_.at(i).name), i);  // names are unique
+        indexKeysOf(i);
+    }
 }
 
 const IniFile::Line* IniFile::findKey(const QString& section, const QString& key) const
 {
-    const Section* s = findSection(section);
-    if (!s)
+    const qsizetype position = sectionPosition(section);
+    if (position < 0)
         return nullptr;
-    for (const Line& l : s->lines)
-        if (l.isKey && sameName(l.key, key))
-            return &l;
-    return nullptr;
+    const auto found = keyIndex_.constFind(KeyRef{position, foldedName(key)});
+    return found == keyIndex_.cend() ? nullptr : &sections_.at(position).lines.at(*found);
 }
 
 bool IniFile::hasSection(const QString& section) const
@@ -203,10 +267,13 @@ QStringList IniFile::sections() const
 QStringList IniFile::keys(const QString& section) const
 {
     QStringList names;
-    if (const Section* s = findSection(section))
-        for (const Line& l : s->lines)
-            if (l.isKey && !names.contains(l.key, Qt::CaseInsensitive))
-                names.append(l.key);
+    const qsizetype position = sectionPosition(section);
+    if (position < 0)
+        return names;
+    const QList<Line>& lines = sections_.at(position).lines;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines.at(i).isKey && keyIndex_.value(KeyRef{position, foldedName(lines.at(i).key)}, -1) == i)
+            names.append(lines.at(i).key);
     return names;
 }
 
@@ -232,18 +299,12 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    Section* s = findSection(section);
-    if (!s) {
-        sections_.append(Section{section, {}});
-        s = &sections_.last();
-    }
-    for (Line& l : s->lines) {
-        if (l.isKey && sameName(l.key, key)) {
-            l.value = value;
-            return;
-        }
-    }
-    s->lines.append(Line{key, value, true});
+    const qsizetype position = sectionForWriting(section);
+    const auto found = keyIndex_.constFind(KeyRef{position, foldedName(key)});
+    if (found != keyIndex_.cend())
+        sections_[position].lines[*found].value = value;
+    else
+        appendKey(position, key, value);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -258,13 +319,25 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
-    if (Section* s = findSection(section))
-        s->lines.removeIf([&](const Line& l) { return l.isKey && sameName(l.key, key); });
+    const qsizetype position = sectionPosition(section);
+    const QString folded = foldedName(key);
+    if (position < 0 || !keyIndex_.contains(KeyRef{position, folded}))
+        return;
+    QList<Line>& lines = sections_[position].lines;
+    for (const Line& l : lines)
+        if (l.isKey)
+            keyIndex_.remove(KeyRef{position, foldedName(l.key)});
+    lines.removeIf([&](const Line& l) { return l.isKey && foldedName(l.key) == folded; });
+    indexKeysOf(position);
 }
 
 void IniFile::eraseSection(const QString& section)
 {
-    sections_.removeIf([&](const Section& s) { return sameName(s.name, section); });
+    const qsizetype position = sectionPosition(section);
+    if (position < 0)
+        return;
+    sections_.removeAt(position);  // names are unique: parse and writes merge a repeated one
+    reindex();                     // the later sections moved up
 }
 
 }  // namespace corvane

@@ -12,11 +12,17 @@
 //
 // Encodings: Utf8 (our own configuration files, LF line ends) or ShiftJis (files the
 // system keeps in Shift_JIS, CR LF line ends). Either line end is accepted on reading.
-// Writing is atomic (QSaveFile): the file is replaced whole or left as it was.
+// Writing is atomic (base/WholeFile): the file is replaced whole or left as it was.
+//
+// Reading, looking up and writing cost time in proportion to the file's size: sections
+// and keys are found through hash indexes (case-folded names) beside the ordered lines.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace corvane {
 
@@ -41,8 +47,10 @@ public:
     // (also a character that Shift_JIS cannot hold).
     bool save(QString* error = nullptr) const;
 
-    // New files are created readable by their owner only (for stores holding secrets).
+    // The file is written readable and writable by its owner only (0600), also when it
+    // existed with wider permissions: for stores that hold secrets.
     void setOwnerOnly(bool ownerOnly) { ownerOnly_ = ownerOnly; }
+    bool ownerOnly() const { return ownerOnly_; }
 
     // Parses text as file contents (the encoding is not involved).
     void parse(const QString& text);
@@ -67,7 +75,7 @@ public:
 
     void deleteKey(const QString& section, const QString& key);
     void eraseSection(const QString& section);
-    void clear() { sections_.clear(); }
+    void clear();
 
 private:
     struct Line {
@@ -79,15 +87,22 @@ private:
         QString name;
         QList<Line> lines;
     };
+    using KeyRef = std::pair<qsizetype, QString>;  // section position, folded key name
 
+    qsizetype sectionPosition(const QString& name) const;  // -1 when missing
     const Section* findSection(const QString& name) const;
-    Section* findSection(const QString& name);
+    qsizetype sectionForWriting(const QString& name);  // appended when missing
+    void appendKey(qsizetype section, const QString& key, const QString& value);
     const Line* findKey(const QString& section, const QString& key) const;
+    void indexKeysOf(qsizetype section);
+    void reindex();
 
     QString path_;
     IniEncoding encoding_;
     bool ownerOnly_ = false;
     QList<Section> sections_;
+    QHash<QString, qsizetype> sectionIndex_;  // folded section name -> its position
+    QHash<KeyRef, qsizetype> keyIndex_;       // section and folded key name -> the key's first line
 };
 
 }  // namespace corvane

@@ -4,13 +4,20 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace corvane {
 
-RecentFiles::RecentFiles(QString iniPath, int length) : path_(std::move(iniPath)), length_(qMax(0, length)) {}
+int RecentFiles::boundedLength(int length)
+{
+    return std::clamp(length, kMinLength, kMaxLength);
+}
+
+RecentFiles::RecentFiles(QString iniPath, int length) : path_(std::move(iniPath)), length_(boundedLength(length)) {}
 
 void RecentFiles::setLength(int length)
 {
-    length_ = qMax(0, length);
+    length_ = boundedLength(length);
     if (entries_.size() > length_)
         entries_.resize(length_);
 }
@@ -47,6 +54,7 @@ bool RecentFiles::save(QString* error) const
     ini.eraseSection(QLatin1String(kSection));
     for (int i = 0; i < length_; ++i)
         ini.writeString(QLatin1String(kSection), QString::number(i + 1), i < entries_.size() ? entries_.at(i) : QString());
+    ini.setOwnerOnly(true);
     return ini.save(error);
 }
 

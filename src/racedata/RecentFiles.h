@@ -1,6 +1,10 @@
 #pragma once
 // The recent-files list "History_QV.ini" (Shift_JIS INI, section "History_WUX",
 // keys "1", "2", ... holding full archive paths, most recent first).
+//
+// The list length (the setting HistoryNum) is kept within kMinLength..kMaxLength
+// whatever a settings file says, so loading and saving the list cost at most a hundred
+// keys. The file is written owner-only like the settings store.
 
 #include <QString>
 #include <QStringList>
@@ -12,11 +16,16 @@ public:
     static constexpr const char* kFileName = "History_QV.ini";
     static constexpr const char* kSection = "History_WUX";
 
+    static constexpr int kMinLength = 1;
+    static constexpr int kMaxLength = 100;
+    // length brought into kMinLength..kMaxLength.
+    static int boundedLength(int length);
+
     explicit RecentFiles(QString iniPath = {}, int length = 10);
 
     void setPath(const QString& iniPath) { path_ = iniPath; }
     const QString& path() const { return path_; }
-    // The list length (historyCount); entries past it are dropped.
+    // The list length (historyCount, bounded); entries past it are dropped.
     void setLength(int length);
     int length() const { return length_; }
 

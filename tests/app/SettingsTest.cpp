@@ -1,9 +1,15 @@
 #include "app/Settings.h"
 
 #include "app/CredentialCipher.h"
+#include "fixtures/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +32,11 @@ protected:
     {
         QFile f(storePath());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    mode_t storeMode() const
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(storePath()).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
     }
     QString stored(const char* section, const char* key) const
     {
@@ -197,4 +208,53 @@ TEST_F(SettingsStore, FailedSaveIsReported)
     QString error;
     EXPECT_FALSE(saveSettings(storePath() + QStringLiteral("/QVP.ini"), defaultSettings(kDataFolder), cipher_, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("QVP.ini/QVP.ini"))) << error.toStdString();
+}
+
+TEST_F(SettingsStore, HistoryNumStaysWithinOneToAHundred)
+{
+    struct Case { const char* stored; int read; };
+    const Case cases[] = {{"7", 7}, {"1", 1}, {"100", 100}, {"0", 1}, {"-3", 1}, {"101", 100}, {"2000000000", 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        writeStore(QByteArray("[frmOption]\nHistoryNum=") + c.stored + "\n");
+        EXPECT_EQ(load().historyCount, c.read);
+    }
+    Settings s = defaultSettings(kDataFolder);
+    s.historyCount = 100000;
+    save(s);
+    EXPECT_EQ(stored("frmOption", "HistoryNum"), QStringLiteral("100"));
+}
+
+TEST_F(SettingsStore, SavingTightensAWorldReadableStoreToItsOwner)
+{
+    writeStore("[frmOption]\ngIpatId=12345678\n[Data]\nPassword=kept\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(storePath()).constData(), 0644), 0);
+    Settings s = load();
+    s.ipatPassword = QStringLiteral("4321");
+    save(s);
+    EXPECT_EQ(storeMode(), mode_t(0600));
+    EXPECT_FALSE(storeText().contains(QStringLiteral("4321")));
+}
+
+TEST_F(SettingsStore, FullDiskKeepsTheStoreAndSaysWhy)
+{
+    writeStore("[Main]\nLeft=1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(storePath()).constData(), 0600), 0);
+    QFile before(storePath());
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+
+    Settings s = defaultSettings(kDataFolder);
+    s.profileNames = QStringList(200, QStringLiteral("逃げ重視"));  // far more than the limit
+    const std::optional<QString> error = test::inChildWithFileSizeLimit(512, [&] {
+        QString e;
+        return saveSettings(storePath(), s, cipher_, &e) ? QStringLiteral("saved") : e;
+    });
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains(storePath())) << error->toStdString();
+    EXPECT_TRUE(error->contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error->toStdString();
+    EXPECT_FALSE(error->contains(QStringLiteral("Unknown error"))) << error->toStdString();
+    EXPECT_EQ(storeText().toUtf8(), old);
+    EXPECT_EQ(QDir(dir_.filePath(QStringLiteral("Tallowmere"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("QVP.ini")});
 }

@@ -105,3 +105,48 @@ TEST(IniFile, MissingFileReadsEmptyAndFailedWritesLeaveTheFile)
     EXPECT_FALSE(blocked.save(&error));
     EXPECT_TRUE(error.contains(QStringLiteral("QVP.ini"))) << error.toStdString();
 }
+
+TEST(IniFile, LookupsStayRightAfterRepeatsDeletionsAndErasedSections)
+{
+    IniFile ini;
+    // a repeated section continues the first one; a repeated key: the first one counts
+    ini.parse(QStringLiteral("[A]\nk=1\n[B]\nk=2\nK=shadowed\n[C]\nk=3\n[a]\nlater=4\n[D]\nk=5\n"));
+    EXPECT_EQ(ini.sections(), QStringList({"A", "B", "C", "D"}));
+    EXPECT_EQ(ini.readString("A", "later"), QStringLiteral("4"));
+    EXPECT_EQ(ini.keys("b"), QStringList{"k"});
+    EXPECT_EQ(ini.readString("B", "K"), QStringLiteral("2"));
+
+    ini.eraseSection("b");
+    ini.deleteKey("C", "K");
+    ini.writeString("d", "new", "6");
+    ini.writeString("C", "k", "7");
+    ini.writeString("E", "k", "8");
+    struct Case { const char* section; const char* key; const char* value; };
+    const Case cases[] = {
+        {"A", "k", "1"}, {"A", "LATER", "4"}, {"B", "k", ""}, {"C", "k", "7"},
+        {"D", "k", "5"}, {"D", "new", "6"}, {"e", "K", "8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(ini.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString()),
+                  QString::fromLatin1(c.value));
+    }
+    EXPECT_EQ(ini.toText(), QStringLiteral("[A]\nk=1\nlater=4\n\n[C]\nk=7\n\n[D]\nk=5\nnew=6\n\n[E]\nk=8\n"));
+}
+
+TEST(IniFile, WrittenFileReadsBackToTheSameBytes)
+{
+    // a large store as the program writes it: kept lines, an unnamed first section,
+    // Shift_JIS values; reading and writing it again changes no byte
+    QString text = QStringLiteral("; 設定\r\nloose=1\r\n");
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("\r\n[Section%1]\r\nFile[1]=/競馬/hb%1.lzh\r\n# note\r\nEmpty=\r\n").arg(i);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.ini"));
+    writeBytes(path, sjis::encodeKnown(text));
+    const IniFile ini = IniFile::open(path, IniEncoding::ShiftJis);
+    EXPECT_EQ(ini.sections().size(), 2001);
+    EXPECT_EQ(ini.readString(QStringLiteral("section1999"), QStringLiteral("file[1]")), QStringLiteral("/競馬/hb1999.lzh"));
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(readBytes(path), sjis::encodeKnown(text));
+}

@@ -222,6 +222,17 @@ TEST(OptionDialog, OkCopiesEveryFieldBackCancelChangesNothing)
     }
 }
 
+TEST(OptionDialog, HistoryLengthOffersOneToAHundred)
+{
+    app();
+    OptionsDialog dialog(filledSettings());
+    auto* history = dialog.findChild<QSpinBox*>(QStringLiteral("speHistoryNum"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(std::make_pair(history->minimum(), history->maximum()), std::make_pair(1, 100));
+    history->setValue(100);
+    EXPECT_EQ(dialog.editedSettings().historyCount, 100);
+}
+
 TEST(OptionDialog, WidthFieldEnabledOnlyWhileResizeIsTicked)
 {
     app();

@@ -1,5 +1,6 @@
 #include "app/ui/OptionsDialog.h"
 #include "base/TextHelpers.h"
+#include "racedata/RecentFiles.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -84,7 +85,7 @@ OptionsDialog::OptionsDialog(const Settings& settings, QWidget* parent) : QDialo
         folderRow->addWidget(dataFolderField_, 1);
         folderRow->addWidget(dataFolderButton_);
         layout->addLayout(folderRow);
-        historyCountSpin_ = makeSpin(data, "speHistoryNum", 0, 99);
+        historyCountSpin_ = makeSpin(data, "speHistoryNum", RecentFiles::kMinLength, RecentFiles::kMaxLength);
         layout->addLayout(row(new QLabel(u8("読み込んだファイルの最大履歴表示数："), data), historyCountSpin_));
         layout->addStretch(1);
     }

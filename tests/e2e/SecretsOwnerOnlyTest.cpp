@@ -1,0 +1,172 @@
+// The protected values (PIN, P-ARS number, provider password, proxy password) over a
+// whole session: an archive opened, the settings saved. Afterwards no file below the
+// session's folders holds one of them in the clear (UTF-8 or Shift_JIS), none was on
+// the command line of a child process, and the stores are readable by their owner only,
+// also a settings file that was world-readable before.
+
+#include "app/CredentialCipher.h"
+#include "app/RaceSession.h"
+#include "base/SjisCodec.h"
+
+#include "DayOutput.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+struct QuietView : SessionView {
+    QStringList messages;
+    void showMessage(const QString& m) override { messages << m; }
+};
+
+const QString kPin = QStringLiteral("8274619305");
+const QString kParsNumber = QStringLiteral("5038172946");
+const QString kProxyPassword = QStringLiteral("秘密Proxy#77");
+const QString kProviderPassword = QStringLiteral("提供者Pass!42");
+
+// Each secret as the bytes a file or an argument could hold it in.
+QList<QByteArray> secretForms()
+{
+    QList<QByteArray> forms;
+    for (const QString& s : {kPin, kParsNumber, kProxyPassword, kProviderPassword})
+        forms << s.toUtf8() << sjis::encodeKnown(s);
+    return forms;
+}
+
+// strace -xx writes every string byte as \xNN.
+QByteArray straceForm(const QByteArray& bytes)
+{
+    QByteArray out;
+    for (const char c : bytes)
+        out += "\\x" + QByteArray(1, c).toHex();
+    return out;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+int tracerOfThisProcess()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed().toInt();
+    return 0;
+}
+
+// Records the command line of every program this process and its children start, from
+// the moment it is made until finish().
+class ExecTrace {
+public:
+    explicit ExecTrace(const QString& logPath) : logPath_(logPath)
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            return;
+        strace_.start(strace, {"-f", "-qq", "-xx", "-s", "65536", "-e", "trace=execve,execveat", "-o", logPath, "-p",
+                               QString::number(::getpid())});
+        for (int i = 0; i < 1000 && tracerOfThisProcess() == 0; ++i)
+            QThread::msleep(10);
+        attached_ = tracerOfThisProcess() != 0;
+    }
+    bool attached() const { return attached_; }
+    QByteArray finish()
+    {
+        strace_.terminate();  // detaches and ends
+        strace_.waitForFinished(30000);
+        QFile log(logPath_);
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+private:
+    QString logPath_;
+    QProcess strace_;
+    bool attached_ = false;
+};
+
+}  // namespace
+
+TEST(SecretStore, SecretsReachNoFileNorCommandLineAndTheStoresAreOwnerOnly)
+{
+    QTemporaryDir root;
+    QTemporaryDir traceDir;
+    SessionOptions o;
+    o.dataFolderOverride = root.path() + "/data/";
+    o.programFolder = root.path() + "/bin/";
+    o.configFolder = root.path() + "/config/";
+    o.settingsStorePath = root.path() + "/config/QVP.ini";
+    o.deploySettingsFiles = {root.path() + "/config/deploy.ini"};  // missing: the shipped key
+
+    wuxgen::GeneratorOptions g;
+    g.seed = 57;
+    g.venues = 1;
+    g.racesPerVenue = 3;
+    const auto day = wuxgen::generateAndWrite(g, {.comments = false, .pack = true}, root.path() + "/src/");
+    ASSERT_TRUE(day.ok) << day.error.toStdString();
+
+    // A settings file of an earlier installation, readable by everyone: the P-ARS number
+    // and the proxy password in the clear, the provider password protected.
+    CredentialCipher cipher(DeploySettings{}.credentialKeyText);
+    {
+        ASSERT_TRUE(QDir().mkpath(o.configFolder));
+        QFile store(o.settingsStorePath);
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+        store.write("[frmOption]\ngIpatId=12345678\ngIpatPars=" + kParsNumber.toUtf8()
+                    + "\ngProxyPassword=" + kProxyPassword.toUtf8()
+                    + "\n[Data]\nProvider=1\nPassword=" + cipher.encryptCredential(kProviderPassword).toUtf8() + "\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(o.settingsStorePath).constData(), 0644), 0);
+
+    ExecTrace trace(traceDir.filePath("exec.log"));
+    ASSERT_TRUE(trace.attached()) << "strace (scripts/setup) could not attach to the test";
+    // the trace sees the command line of a child: this one is in the log
+    ASSERT_EQ(QProcess::execute(QStringLiteral("true"), {QStringLiteral("trace-canary")}), 0);
+    {
+        QuietView view;
+        NullProgress progress;
+        RaceSession session(view, progress, o);
+        ASSERT_TRUE(session.start({root.path() + "/src/" + day.archives.first()}));
+        ASSERT_TRUE(session.dayLoaded()) << view.messages.join('\n').toStdString();
+        EXPECT_EQ(session.settings().ipatParsNumber, kParsNumber);
+        EXPECT_EQ(session.settings().proxyPassword, kProxyPassword);
+        session.settings().ipatPassword = kPin;  // typed into the options
+        EXPECT_TRUE(session.stop()) << view.messages.join('\n').toStdString();
+    }
+    const QByteArray execs = trace.finish();
+    ASSERT_TRUE(execs.contains(straceForm("trace-canary"))) << "the trace recorded no command line";
+
+    EXPECT_EQ(modeOf(o.settingsStorePath), mode_t(0600));
+    EXPECT_EQ(modeOf(o.dataFolderOverride + "History_QV.ini"), mode_t(0600));
+    EXPECT_EQ(cipher.decryptCredential(IniFile::open(o.settingsStorePath).readString("frmOption", "gIpatPass")), kPin);
+
+    int files = 0;
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray bytes = f.readAll();
+        ++files;
+        for (const QByteArray& secret : secretForms())
+            EXPECT_FALSE(bytes.contains(secret)) << path.toStdString() << " holds " << secret.toStdString();
+    }
+    EXPECT_GT(files, 5);  // the store, the recent list, the day's files, the database
+    for (const QByteArray& secret : secretForms())
+        EXPECT_FALSE(execs.contains(straceForm(secret))) << "on a command line: " << secret.toStdString();
+}
