@@ -312,7 +312,7 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
     EXPECT_TRUE(logged(commentArchive, commentLog));
 }
 
-TEST(DayStoreRecovery, OpenFailsWhenTheDayHadToBeStoredButTheDatabaseIsNotThere)
+TEST(DayStoreRecovery, OpenAndLoadFolderFailWhenTheDayHadToBeStoredButTheDatabaseIsNotThere)
 {
     Folders f(83, false);
     const QString data = f.data(QStringLiteral("nodb"));
@@ -322,14 +322,20 @@ TEST(DayStoreRecovery, OpenFailsWhenTheDayHadToBeStoredButTheDatabaseIsNotThere)
     bad.write("not a database\n");
     bad.close();
 
-    const CliRun unstored = runCli(f.open(data), f.environment());
-    EXPECT_EQ(unstored.exitCode, 1);
-    EXPECT_TRUE(unstored.err.contains(QString::fromUtf8(kConnectFailedMessage))) << unstored.err.toStdString();
-    EXPECT_FALSE(QFile::exists(data + kDayLogFile));
-    EXPECT_TRUE(QFile::exists(data + dayfiles::kHorseFile));  // the day itself was loaded
+    const QStringList loadFolder = {"--data-dir", data, "load-folder", QFileInfo(f.archive).path()};
+    for (const QStringList& args : {f.open(data), loadFolder}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const CliRun unstored = runCli(args, f.environment());
+        EXPECT_EQ(unstored.exitCode, 1);
+        EXPECT_TRUE(unstored.err.contains(QString::fromUtf8(kConnectFailedMessage))) << unstored.err.toStdString();
+        EXPECT_FALSE(QFile::exists(data + kDayLogFile));
+        EXPECT_TRUE(QFile::exists(data + dayfiles::kHorseFile));  // the day itself was loaded
+    }
 
-    // A day stored before needs no database: the open succeeds.
+    // A day stored before needs no database.
     ASSERT_EQ(appendLogLine(dayOf(data), data + kDayLogFile), LogAppend::Appended);
-    const CliRun stored = runCli(f.open(data), f.environment());
-    EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    for (const QStringList& args : {f.open(data), loadFolder}) {
+        const CliRun stored = runCli(args, f.environment());
+        EXPECT_EQ(stored.exitCode, 0) << args.join(u' ').toStdString() << "\n" << stored.err.toStdString();
+    }
 }
