@@ -225,15 +225,24 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
     ASSERT_EQ(reopened.exitCode, 0) << reopened.err.toStdString();
 
     // Kills at random moments from about where the store starts to where a clean load
-    // ends, 50 of them or as many as 30 seconds allow; a round that ends before its kill
-    // has stored the day whole and starts over.
+    // ends, 50 of them or as many as 30 seconds allow. Each kill leaves the rows stored so
+    // far for the next round to complete.
     const unsigned seed = 20261129;
     SCOPED_TRACE("random seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<qint64> delayMs(loggedMs * 3 / 4, std::max(cleanMs, loggedMs + 20));
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    qint64 earliest = loggedMs * 3 / 4;
+    qint64 latest = std::max(cleanMs, earliest + 20);  // narrowed to the quickest whole round seen
     const QString day = dayOf(f.data("clean"));
     const QString commentArchive = QFileInfo(f.archive).fileName().replace(QLatin1String("hb"), QLatin1String("mb"));
     const QString data = f.data(QStringLiteral("killed"));
+    // The killed programs keep a lock folder of their own: a program killed while it
+    // holds a mutex in the engine's shared memory there would stall every other
+    // program of that folder.
+    QProcessEnvironment killed = f.environment();
+    const QString lockFolder = f.root.path() + QStringLiteral("/firebird-lock");
+    QDir().mkpath(lockFolder);
+    killed.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder);
     const QString mainLog = data + kDayLogFile;
     const QString commentLog = data + kCommentLogFile;
     const auto startOver = [&] {
@@ -242,16 +251,19 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
         QFile::remove(commentLog);
     };
     int kills = 0;
+    int whole = 0;    // rounds that ended before their kill
     int partial = 0;  // kills that left some but not all of the day's runs
     QElapsedTimer budget;
     budget.start();
     for (int round = 0; kills < 50 && budget.elapsed() < 30000; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         QProcess child;
-        child.setProcessEnvironment(f.environment());
+        child.setProcessEnvironment(killed);
         child.start(QString::fromUtf8(kCliPath), f.open(data));
         ASSERT_TRUE(child.waitForStarted());
-        const qint64 delay = delayMs(random);
+        QElapsedTimer running;
+        running.start();
+        const qint64 delay = earliest + static_cast<qint64>(share(random) * static_cast<double>(latest - earliest));
         const bool finished = child.waitForFinished(static_cast<int>(delay));
         if (!finished) {
             child.kill();  // SIGKILL
@@ -259,6 +271,8 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
             ++kills;
         } else {
             EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+            ++whole;
+            latest = std::max(earliest + 20, std::min(latest, running.elapsed()));
         }
         if (!QFileInfo::exists(data + kIndexDatabaseFile))
             continue;  // killed before the database was made
@@ -282,21 +296,23 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
             ASSERT_EQ(countOf(rows, "QV_COMMENT"), countOf(clean, "QV_COMMENT"));
         }
         partial += !finished && runs > 0 && runs < countOf(clean, "QV_MAIN");
-        if (finished || logged(day, mainLog))
+        // Once all runs are in, later kills would only meet duplicates: start over.
+        if (finished || runs == countOf(clean, "QV_MAIN"))
             startOver();
     }
-    std::cout << kills << " kills, " << partial << " of them in the middle of the day's runs\n";
+    std::cout << kills << " kills (" << partial << " in the middle of the day's runs), " << whole
+              << " whole rounds, delays " << earliest << "-" << latest << " ms\n";
     EXPECT_GT(partial, 0) << "no kill came while the runs were stored";
 
     // Once more without a kill: the day and its comments are completed exactly.
-    const CliRun last = runCli(f.open(data), f.environment());
+    const CliRun last = runCli(f.open(data), killed);
     EXPECT_EQ(last.exitCode, 0) << last.err.toStdString();
     EXPECT_EQ(differenceFrom(tablesOf(data), clean), "");
     EXPECT_TRUE(logged(day, mainLog));
     EXPECT_TRUE(logged(commentArchive, commentLog));
 }
 
-TEST(DayStoreRecovery, OpenFailsWhenTheDayHadToBeStoredButTheDatabaseIsNotThere)
+TEST(DayStoreRecovery, OpenAndLoadFolderFailWhenTheDayHadToBeStoredButTheDatabaseIsNotThere)
 {
     Folders f(83, false);
     const QString data = f.data(QStringLiteral("nodb"));
@@ -306,14 +322,20 @@ TEST(DayStoreRecovery, OpenFailsWhenTheDayHadToBeStoredButTheDatabaseIsNotThere)
     bad.write("not a database\n");
     bad.close();
 
-    const CliRun unstored = runCli(f.open(data), f.environment());
-    EXPECT_EQ(unstored.exitCode, 1);
-    EXPECT_TRUE(unstored.err.contains(QString::fromUtf8(kConnectFailedMessage))) << unstored.err.toStdString();
-    EXPECT_FALSE(QFile::exists(data + kDayLogFile));
-    EXPECT_TRUE(QFile::exists(data + dayfiles::kHorseFile));  // the day itself was loaded
+    const QStringList loadFolder = {"--data-dir", data, "load-folder", QFileInfo(f.archive).path()};
+    for (const QStringList& args : {f.open(data), loadFolder}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const CliRun unstored = runCli(args, f.environment());
+        EXPECT_EQ(unstored.exitCode, 1);
+        EXPECT_TRUE(unstored.err.contains(QString::fromUtf8(kConnectFailedMessage))) << unstored.err.toStdString();
+        EXPECT_FALSE(QFile::exists(data + kDayLogFile));
+        EXPECT_TRUE(QFile::exists(data + dayfiles::kHorseFile));  // the day itself was loaded
+    }
 
-    // A day stored before needs no database: the open succeeds.
+    // A day stored before needs no database.
     ASSERT_EQ(appendLogLine(dayOf(data), data + kDayLogFile), LogAppend::Appended);
-    const CliRun stored = runCli(f.open(data), f.environment());
-    EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    for (const QStringList& args : {f.open(data), loadFolder}) {
+        const CliRun stored = runCli(args, f.environment());
+        EXPECT_EQ(stored.exitCode, 0) << args.join(u' ').toStdString() << "\n" << stored.err.toStdString();
+    }
 }
