@@ -5,6 +5,7 @@
 #include "DayOutput.h"
 
 #include "fixtures/CliRun.h"
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/TestPaths.h"
 
 #include <QDir>
@@ -14,10 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,11 +226,7 @@ TEST(CliDataFolder, FullDiskDuringAnOpenKeepsTheEarlierDayAndNamesTheFile)
     // database engine's own 1 MB lock files must still fit.)
     QProcess p;
     p.setProcessEnvironment(test::cliEnvironment(home.path()));
-    p.setChildProcessModifier([] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {3 << 19, 3 << 19};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    });
+    test::setFileSizeLimit(p, 3 << 19);
     p.start(QString::fromUtf8(test::kCliPath), {"--data-dir", data, "open", dir + day.archives.filter("hb").first()});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
