@@ -65,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const fuzz::ScratchFolder folder;
     static const CustomProfile profiles[] = {CustomProfile(), everyRuleProfile()};
 
-    const QList<QByteArray> parts
-        = fuzz::splitDayInput(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    const char* names[fuzz::kDayParts]
-        = {dayfiles::kHeaderFile, dayfiles::kEntryFile, dayfiles::kHorseFile, dayfiles::kCommentFile};
+    const QList<QByteArray> parts = fuzz::splitDayInput(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const char* names[fuzz::kDayParts] = {dayfiles::kHeaderFile, dayfiles::kEntryFile, dayfiles::kHorseFile,
+                                          dayfiles::kCommentFile};
     for (int i = 0; i < fuzz::kDayParts; ++i) {
         const QString name = QLatin1String(names[i]);
         if (i < parts.size())

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const fuzz::ScratchFolder folder;
 
-    const QString archive
-        = folder.write(QStringLiteral("archive.lzh"), QByteArrayView(data, static_cast<qsizetype>(size)));
+    const QString archive = folder.write(QStringLiteral("archive.lzh"),
+                                         QByteArrayView(data, static_cast<qsizetype>(size)));
     const lha::Listing listing = lha::listMembers(archive);
     for (const lha::Member& member : listing.members)
         (void)lha::safeRelativePath(member.name);

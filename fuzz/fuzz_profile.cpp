@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const fuzz::ScratchFolder folder;
     static const QString name = QStringLiteral("fuzz");
 
-    const QString path
-        = folder.write(QStringLiteral("fuzz.ctm"), QByteArrayView(data, static_cast<qsizetype>(size)));
+    const QString path = folder.write(QStringLiteral("fuzz.ctm"), QByteArrayView(data, static_cast<qsizetype>(size)));
     QString error;
     (void)readEvaluationProfileFile(path, name, &error);
     const ProfileEditorValues values = readProfileEditorValuesFile(path, name, &error);

@@ -69,8 +69,8 @@ bool writeRecentFiles(const QString& folder)
 {
     RecentFiles recent(folder + QStringLiteral("History_QV.ini"), 10);
     bool ok = true;
-    for (const char* path : {"/home/user/data/hb261122.lzh", "/home/user/データ/hb261128.lzh",
-                             "/media/usb/HB261129.LZH"})
+    for (const char* path :
+         {"/home/user/data/hb261122.lzh", "/home/user/データ/hb261128.lzh", "/media/usb/HB261129.LZH"})
         ok = recent.add(QString::fromUtf8(path)) && ok;
     return ok;
 }
@@ -79,9 +79,9 @@ bool writeProfiles(const QString& folder)
 {
     ProfileEditorValues every = newProfileEditorValues();
     every.name = QStringLiteral("every");
-    for (ProfileOption o : {ProfileOption::Distribution, ProfileOption::Distance, ProfileOption::Course,
-                            ProfileOption::MaxValue, ProfileOption::Interval, ProfileOption::Training,
-                            ProfileOption::Track, ProfileOption::Exception})
+    for (ProfileOption o :
+         {ProfileOption::Distribution, ProfileOption::Distance, ProfileOption::Course, ProfileOption::MaxValue,
+          ProfileOption::Interval, ProfileOption::Training, ProfileOption::Track, ProfileOption::Exception})
         every.flag(o) = true;
     every.trainingValue = {-7.5, -2.5, 0.0, 2.5, 7.5};
     return writeProfileFile(folder + QStringLiteral("new.ctm"), newProfileEditorValues())
@@ -102,7 +102,8 @@ int main(int argc, char** argv)
     CredentialCipher cipher(DeploySettings().credentialKeyText);
     const bool ok = writeSettings(out + QStringLiteral("settings/"), cipher)
                     && writeCredentials(out + QStringLiteral("cipher/"), cipher)
-                    && writeRecentFiles(out + QStringLiteral("recent/")) && writeProfiles(out + QStringLiteral("profile/"));
+                    && writeRecentFiles(out + QStringLiteral("recent/"))
+                    && writeProfiles(out + QStringLiteral("profile/"));
     if (!ok)
         std::fprintf(stderr, "fuzz_seedwriter: cannot write the seeds into %s\n", argv[1]);
     return ok ? 0 : 1;
