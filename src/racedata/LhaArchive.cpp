@@ -271,7 +271,8 @@ QString safeRelativePath(const QString& memberName)
 {
     QString name = memberName;
     name.replace(u'\\', u'/');
-    if (name.isEmpty() || name.startsWith(u'/') || (name.size() >= 2 && name.at(1) == u':'))
+    // A NUL would cut the name short where the file system sees it.
+    if (name.isEmpty() || name.startsWith(u'/') || (name.size() >= 2 && name.at(1) == u':') || name.contains(QChar(0)))
         return {};
     QStringList parts;
     for (const QString& part : name.split(u'/', Qt::SkipEmptyParts)) {

@@ -306,6 +306,7 @@ TEST(LhaArchive, SafeRelativePaths)
     EXPECT_EQ(lha::safeRelativePath("sub\\a.xd2"), "sub/a.xd2");
     for (const char* bad : {"", "/tmp/evil", "../evil", "sub/../../x", "a/..", "C:/x", "\\\\server\\x"})
         EXPECT_EQ(lha::safeRelativePath(bad), "") << bad;
+    EXPECT_EQ(lha::safeRelativePath(QString::fromLatin1("wux_uma.xd2\0.sh", 15)), "");
 }
 
 namespace {
