@@ -152,16 +152,14 @@ bool usableFolder(const QByteArray& path)
            && ::access(path.constData(), R_OK | W_OK | X_OK) == 0;
 }
 
-// A folder of this user's own for the program's engine files: name below
-// $XDG_RUNTIME_DIR, else "/tmp/<name>-<uid>"; made with mode 0700 and used only when it
-// is a real folder owned by this user (nobody else can have planted it). Empty when
-// there is none.
+// A folder of this user's own for the program's engine files, "/tmp/<name>-<uid>": the
+// same for every process of the user, whatever its session (a job started by cron has
+// no XDG_RUNTIME_DIR, the desktop has one), since processes that share a database file
+// must share its lock folder. Made with mode 0700 and used only when it is a real
+// folder owned by this user (nobody else can have planted it). Empty when there is none.
 QByteArray ownFolder(const QByteArray& name)
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray own = !runtime.isEmpty() && usableFolder(runtime)
-                               ? runtime + '/' + name
-                               : QByteArrayLiteral("/tmp/") + name + '-' + QByteArray::number(::getuid());
+    const QByteArray own = QByteArrayLiteral("/tmp/") + name + '-' + QByteArray::number(::getuid());
     ::mkdir(own.constData(), 0700);
     struct stat mine {};
     if (::lstat(own.constData(), &mine) != 0 || !S_ISDIR(mine.st_mode) || mine.st_uid != ::getuid()

@@ -61,7 +61,7 @@ struct Credentials {
 // engine keeps its lock files in /tmp/firebird unless FIREBIRD_LOCK names another
 // folder; a folder made there by another user (root, for one) is closed to everyone
 // else, so when it cannot be used FIREBIRD_LOCK is set to a folder of this user's
-// own ($XDG_RUNTIME_DIR/firebird, else /tmp/firebird-<uid>, mode 0700). A
+// own, /tmp/firebird-<uid> (mode 0700), the same for all the user's processes. A
 // FIREBIRD_LOCK set by the user is kept. Returns the lock folder in use.
 //
 // Several processes share one database file: the engine runs with ServerMode Classic,
@@ -70,7 +70,7 @@ struct Credentials {
 // folder, as the choice above does for one user). ServerMode is read only from the
 // firebird.conf of the engine's root folder, not from an attachment's parameters, so
 // the environment variable FIREBIRD is pointed at a root folder of this program's own
-// ($XDG_RUNTIME_DIR/corvane-firebird, else /tmp/corvane-firebird-<uid>, mode 0700):
+// (/tmp/corvane-firebird-<uid>, mode 0700):
 // its firebird.conf sets ServerMode and includes the installed firebird.conf for every
 // other setting; plugins/, intl/, firebird.msg and plugins.conf link to the installed
 // ones. The client library reads its configuration once, at its first call, so this
