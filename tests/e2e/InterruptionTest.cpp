@@ -12,6 +12,7 @@
 #include "fixtures/CliRun.h"
 #include "fixtures/TestPaths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -142,7 +143,8 @@ TEST_P(InterruptedFolderLoad, SignalStopsTheLoadAndTheFolderLoadsAgainInFull)
     startWithDefaultSignals(child, QString::fromUtf8(test::kCliPath), {"--data-dir", data, "load-folder", f.days}, env);
     ASSERT_TRUE(child.waitForStarted());
     // Signalled once the first day is being stored.
-    while (lines(data + "Data/DATE.QVDB").isEmpty() && child.state() == QProcess::Running)
+    const QDeadlineTimer bound(120000);  // a bound for a broken start, not a speed check
+    while (lines(data + "Data/DATE.QVDB").isEmpty() && child.state() == QProcess::Running && !bound.hasExpired())
         QThread::msleep(5);
     ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
     ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), sig), 0);
@@ -157,6 +159,8 @@ TEST_P(InterruptedFolderLoad, SignalStopsTheLoadAndTheFolderLoadsAgainInFull)
     const test::CliRun again = test::runCli({"--data-dir", data, "load-folder", f.days}, env);
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(lines(data + "Data/DATE.QVDB").size(), kDays);
+    // Every run of every day, the interrupted day's included: a day counts as stored
+    // only once all its rows are in.
     EXPECT_EQ(storedRunCount(data), allRuns);
 }
 
