@@ -4,6 +4,7 @@
 #include "export/StoreRaceSource.h"
 #include "base/AppPaths.h"
 #include "base/Clock.h"
+#include "base/Interruption.h"
 #include "racedata/DayFiles.h"
 #include "base/TextHelpers.h"
 
@@ -13,12 +14,13 @@
 namespace corvane {
 namespace {
 
-// The loader's progress: the caller's gauge, with the session's cancel flag.
+// The loader's progress: the caller's gauge, with the session's cancel flag. A SIGINT
+// or SIGTERM to the program cancels too (and stays set: the program is ending).
 class SessionProgress : public Progress {
 public:
     SessionProgress(Progress& inner, const bool& cancel) : inner_(inner), cancel_(cancel) {}
     void setProgress(int percent, const QString& text) override { inner_.setProgress(percent, text); }
-    bool cancelRequested() override { return cancel_ || inner_.cancelRequested(); }
+    bool cancelRequested() override { return cancel_ || interruptionRequested() || inner_.cancelRequested(); }
     void processEvents() override { inner_.processEvents(); }
     void beginBulk(const QString& text) override { inner_.beginBulk(text); }
     void endBulk() override { inner_.endBulk(); }

@@ -1,10 +1,12 @@
 // corvane: the command-line program over the core. Prints UTF-8; files keep Shift_JIS.
 
 #include "base/AppPaths.h"
+#include "base/Interruption.h"
 #include "cli/Commands.h"
 #include "cli/HistoryCommand.h"
 #include "cli/TerminalText.h"
 #include "cli/AllIndexCommand.h"
+#include "indexdb/FirebirdClient.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,10 +46,25 @@ const char* const kUsageText =
     "  --help                this text\n"
     "  --version             the program's version\n";
 
+// After a SIGINT or SIGTERM: the command has stopped its loops and closed its session
+// (the open transaction committed, the database detached); what was printed goes out,
+// the client library stops, and the program ends by the signal.
+[[noreturn]] void endInterrupted(QTextStream& out, QTextStream& err)
+{
+    out.flush();
+    err << "corvane: stopped by signal " << corvane::interruptionSignal() << Qt::endl;
+    std::fflush(nullptr);
+    corvane::firebird::shutdownClientLibrary();
+    corvane::endByInterruption();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts (the client library's, Qt's): the signals are taken by
+    // a thread of their own and end the work as a cancel.
+    corvane::installInterruptionHandling();
     QCoreApplication app(argc, argv);
     // Data texts reach stdout: their control characters are shown as '?'.
     ControlFilterDevice stdoutFilter(stdout);
@@ -96,5 +113,8 @@ int main(int argc, char** argv)
         return kUsage;
     }
     CliContext ctx{dataDir, args, out, err};
-    return command->second(ctx);
+    const int status = command->second(ctx);
+    if (corvane::interruptionRequested())
+        endInterrupted(out, err);
+    return status;
 }

@@ -1,8 +1,11 @@
 #include "indexdb/FirebirdClient.h"
 
+#include "base/Interruption.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <ibase.h>
 
@@ -149,6 +152,93 @@ bool usableFolder(const QByteArray& path)
            && ::access(path.constData(), R_OK | W_OK | X_OK) == 0;
 }
 
+// A folder of this user's own for the program's engine files, "/tmp/<name>-<uid>": the
+// same for every process of the user, whatever its session (a job started by cron has
+// no XDG_RUNTIME_DIR, the desktop has one), since processes that share a database file
+// must share its lock folder. Made with mode 0700 and used only when it is a real
+// folder owned by this user (nobody else can have planted it). Empty when there is none.
+QByteArray ownFolder(const QByteArray& name)
+{
+    const QByteArray own = QByteArrayLiteral("/tmp/") + name + '-' + QByteArray::number(::getuid());
+    ::mkdir(own.constData(), 0700);
+    struct stat mine {};
+    if (::lstat(own.constData(), &mine) != 0 || !S_ISDIR(mine.st_mode) || mine.st_uid != ::getuid()
+        || (::chmod(own.constData(), 0700) != 0))
+        return {};
+    return own;
+}
+
+// Makes link point to target, replacing whatever was there at once (a process doing the
+// same meanwhile makes the same link).
+bool placeLink(const QByteArray& target, const QByteArray& link)
+{
+    char current[4096];
+    const ssize_t n = ::readlink(link.constData(), current, sizeof current - 1);
+    if (n >= 0 && QByteArray(current, static_cast<int>(n)) == target)
+        return true;
+    const QByteArray building = link + ".new-" + QByteArray::number(::getpid());
+    ::unlink(building.constData());
+    return ::symlink(target.constData(), building.constData()) == 0
+           && ::rename(building.constData(), link.constData()) == 0;
+}
+
+// The configuration of the program's engine root: the first value of a key wins, so
+// ServerMode comes before the installed file's settings.
+QByteArray rootConfiguration(const QByteArray& installFolder)
+{
+    QByteArray text = QByteArrayLiteral(
+        "# Made by Corvane Prime for its embedded Firebird engine: every process opens a\n"
+        "# database file shared and coordinates through the lock folder.\n"
+        "ServerMode = Classic\n");
+    const QByteArray installed = installFolder + "/firebird.conf";
+    if (::access(installed.constData(), R_OK) == 0)
+        text += "include " + installed + '\n';
+    return text;
+}
+
+// The root folder FIREBIRD for the engine (see prepareEmbeddedEngine); empty when the
+// library's default stays in use.
+QString setUpEngineRoot()
+{
+    const QByteArray set = qgetenv("FIREBIRD");
+    if (!set.isEmpty())
+        return QFile::decodeName(set);
+    const QByteArray install = QByteArrayLiteral(CORVANE_FIREBIRD_INSTALL_DIR);
+    if (install.isEmpty() || ::access((install + "/plugins/libEngine12.so").constData(), R_OK) != 0)
+        return {};
+    const QByteArray root = ownFolder(QByteArrayLiteral("corvane-firebird"));
+    if (root.isEmpty())
+        return {};
+    for (const char* entry : {"plugins", "intl", "firebird.msg", "plugins.conf"}) {
+        const QByteArray target = install + '/' + entry;
+        if (::access(target.constData(), F_OK) == 0 && !placeLink(target, root + '/' + entry))
+            return {};
+    }
+    const QString conf = QFile::decodeName(root + "/firebird.conf");
+    const QByteArray wanted = rootConfiguration(install);
+    QFile existing(conf);
+    if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != wanted) {
+        existing.close();
+        QSaveFile file(conf);
+        if (!file.open(QIODevice::WriteOnly) || file.write(wanted) != wanted.size() || !file.commit())
+            return {};
+    }
+    qputenv("FIREBIRD", root);
+    return QFile::decodeName(root);
+}
+
+QString& engineRoot()
+{
+    static QString root;
+    return root;
+}
+
+void prepareClientLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { engineRoot() = setUpEngineRoot(); });
+}
+
 }  // namespace
 
 Status Status::failure(const QString& message)
@@ -171,6 +261,7 @@ Location Location::fromSetting(const QString& setting, const QString& defaultFil
 
 QString prepareEmbeddedEngine()
 {
+    prepareClientLibrary();
     static std::once_flag once;
     static QString folder;
     std::call_once(once, [] {
@@ -186,17 +277,8 @@ QString prepareEmbeddedEngine()
             folder = QFile::decodeName(standard);
             return;
         }
-        // A folder of this user's own: $XDG_RUNTIME_DIR/firebird, else
-        // /tmp/firebird-<uid>, made with mode 0700 and used only when it is a real folder
-        // owned by this user (nobody else can have planted it).
-        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-        const QByteArray own = !runtime.isEmpty() && usableFolder(runtime)
-                                   ? runtime + QByteArrayLiteral("/firebird")
-                                   : QByteArrayLiteral("/tmp/firebird-") + QByteArray::number(::getuid());
-        ::mkdir(own.constData(), 0700);
-        struct stat mine {};
-        if (::lstat(own.constData(), &mine) != 0 || !S_ISDIR(mine.st_mode) || mine.st_uid != ::getuid()
-            || (::chmod(own.constData(), 0700) != 0)) {
+        const QByteArray own = ownFolder(QByteArrayLiteral("firebird"));
+        if (own.isEmpty()) {
             folder = QFile::decodeName(standard);  // the engine reports what it cannot do
             return;
         }
@@ -204,6 +286,17 @@ QString prepareEmbeddedEngine()
         folder = QFile::decodeName(own);
     });
     return folder;
+}
+
+QString engineRootFolder()
+{
+    prepareClientLibrary();
+    return engineRoot();
+}
+
+void shutdownClientLibrary()
+{
+    fb_shutdown(0, fb_shutrsn_app_stopped);
 }
 
 // --- Connection ---------------------------------------------------------------------
@@ -236,7 +329,9 @@ Status Connection::attach(const Location& location, const Credentials& credentia
     Status problem;
     if (unusableLocalPath(location, &problem))
         return problem;
-    if (!location.server)
+    if (location.server)
+        prepareClientLibrary();
+    else
         prepareEmbeddedEngine();
     ensureUtf8CharacterType();
     ParameterBlock dpb;
@@ -245,6 +340,9 @@ Status Connection::attach(const Location& location, const Credentials& credentia
     const QByteArray name = locationBytes(location);
     ISC_STATUS_ARRAY status;
     isc_attach_database(status, 0, name.constData(), &handle_, dpb.size(), dpb.data());
+    // The client library has put its own SIGINT/SIGTERM handlers in (they would shut
+    // the engine down under the running work): ours go back.
+    reassertInterruptionHandlers();
     if (failed(status)) {
         handle_ = 0;
         return statusOf(status);
@@ -259,7 +357,9 @@ Status Connection::create(const Location& location, const Credentials& credentia
     Status problem;
     if (unusableLocalPath(location, &problem))
         return problem;
-    if (!location.server)
+    if (location.server)
+        prepareClientLibrary();
+    else
         prepareEmbeddedEngine();
     ensureUtf8CharacterType();
     ParameterBlock dpb;
@@ -271,6 +371,7 @@ Status Connection::create(const Location& location, const Credentials& credentia
     const QByteArray name = locationBytes(location);
     ISC_STATUS_ARRAY status;
     isc_create_database(status, 0, name.constData(), &handle_, dpb.size(), dpb.data(), 0);
+    reassertInterruptionHandlers();  // as after an attachment
     if (failed(status)) {
         handle_ = 0;
         return statusOf(status);

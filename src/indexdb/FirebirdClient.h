@@ -61,11 +61,32 @@ struct Credentials {
 // engine keeps its lock files in /tmp/firebird unless FIREBIRD_LOCK names another
 // folder; a folder made there by another user (root, for one) is closed to everyone
 // else, so when it cannot be used FIREBIRD_LOCK is set to a folder of this user's
-// own ($XDG_RUNTIME_DIR/firebird, else /tmp/firebird-<uid>, mode 0700). A
-// FIREBIRD_LOCK set by the user is kept.
-// The engine opens a database file exclusively, so two processes never share one
-// file, whatever their lock folders. Returns the lock folder in use.
+// own, /tmp/firebird-<uid> (mode 0700), the same for all the user's processes. A
+// FIREBIRD_LOCK set by the user is kept. Returns the lock folder in use.
+//
+// Several processes share one database file: the engine runs with ServerMode Classic,
+// where each process opens the file shared and the processes coordinate through the
+// lock tables of the lock folder (so every process on a file must use the same lock
+// folder, as the choice above does for one user). ServerMode is read only from the
+// firebird.conf of the engine's root folder, not from an attachment's parameters, so
+// the environment variable FIREBIRD is pointed at a root folder of this program's own
+// (/tmp/corvane-firebird-<uid>, mode 0700):
+// its firebird.conf sets ServerMode and includes the installed firebird.conf for every
+// other setting; plugins/, intl/, firebird.msg and plugins.conf link to the installed
+// ones. The client library reads its configuration once, at its first call, so this
+// runs before any attachment (local or server) of the process. A FIREBIRD set by the
+// user is kept (its firebird.conf decides), and without an installed engine folder the
+// engine keeps its default (Super: a database file is opened by one process at a time).
 QString prepareEmbeddedEngine();
+
+// The root folder FIREBIRD in use after prepareEmbeddedEngine(); empty when the
+// client library's own default is in use.
+QString engineRootFolder();
+
+// Ends the client library's work: detaches what is still attached and stops the
+// embedded engine's threads. For the end of a process that was asked to stop by a
+// signal; no client call may follow.
+void shutdownClientLibrary();
 
 class Transaction;
 

@@ -59,6 +59,10 @@ public:
     // card is hidden and all six panels are closed. False when the session could not
     // start (its message has been shown).
     bool start(const QStringList& arguments = {});
+    // The stop sequence of closing the window (position, panels and skin into the
+    // settings, the session's stop: settings saved, index database disconnected),
+    // without closing it; for the end after a signal. Runs once, and not before start.
+    void stop() { stopSession(); }
 
     RaceSession& session() { return session_; }
     bool developerMode() const { return session_.developerMode(); }

@@ -3,12 +3,18 @@
 #include "app/SingleInstance.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/MainWindow.h"
+#include "base/Interruption.h"
+#include "indexdb/FirebirdClient.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QSocketNotifier>
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: SIGINT and SIGTERM are taken by a thread of their own
+    // and wake the event loop through the wake descriptor.
+    corvane::installInterruptionHandling();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane Prime"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
@@ -25,6 +31,11 @@ int main(int argc, char** argv)
     // closes (and frees itself) when the main window comes up.
     QPointer<corvane::ui::AboutDialog> splash = corvane::ui::AboutDialog::showSplash();
 
+    // A signal ends the event loop (and every dialog's); bulk work running inside it
+    // sees the signal as a cancel and returns first.
+    QSocketNotifier interruption(corvane::interruptionWakeDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&interruption, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(1); });
+
     int rc = 1;
     {
         corvane::ui::MainWindow window;
@@ -34,13 +45,19 @@ int main(int argc, char** argv)
                          &corvane::ui::MainWindow::bringToFront);
         // The window is made (folders, settings, database, the archive given as the
         // first argument, the last day) before it is shown.
-        if (window.start(app.arguments().mid(1))) {
+        if (window.start(app.arguments().mid(1)) && !corvane::interruptionRequested()) {
             window.show();
             rc = app.exec();
         }
+        if (corvane::interruptionRequested())
+            window.stop();  // the close sequence: settings saved, database disconnected
     }
     if (splash)
         splash->close();
     guard.release();
+    if (corvane::interruptionRequested()) {
+        corvane::firebird::shutdownClientLibrary();
+        corvane::endByInterruption();
+    }
     return rc;
 }
