@@ -49,13 +49,26 @@ bool renamePath(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// Flushes a file (or a folder's entries) to the disk; false with errno set.
-bool syncPath(const QString& path, bool folder)
+// Flushes a folder's entries to the disk; false with errno set.
+bool syncFolder(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = (folder ? ::fsync(fd) : ::fdatasync(fd)) == 0;
+    const bool ok = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+// Flushes everything written to the file system that holds path; false with errno set.
+bool syncFileSystem(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
     const int saved = errno;
     ::close(fd);
     errno = saved;
@@ -339,8 +352,8 @@ LoadOutcome ArchiveLoader::loadLocked(const QString& archivePath)
 
 bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* problems)
 {
-    // All or nothing: every file of the staging folder is flushed once, the files it
-    // replaces are moved aside first, and on any failure the moved files go back to
+    // All or nothing: the staged files are flushed to the disk together, the files they
+    // replace are moved aside first, and on any failure the moved files go back to
     // where they were, so the data folder holds either the old day or the new one.
     const QDir stageDir(staging);
     const QDir dataDir(dataFolder_);
@@ -350,11 +363,11 @@ bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* prob
         files << stageDir.relativeFilePath(it.next());
     std::sort(files.begin(), files.end());
 
-    for (const QString& relative : files) {
-        if (!syncPath(stageDir.filePath(relative), false)) {
-            problems->append(u8("ファイルを書き込めません: ") + relative + QStringLiteral(" (") + systemError() + u')');
-            return false;
-        }
+    // One flush for all of them: syncfs(2) writes out the staging folder's file system
+    // (the data folder's own) in one step, however many members the archive had.
+    if (!files.isEmpty() && !syncFileSystem(staging)) {
+        problems->append(u8("ファイルを書き込めません: ") + staging + QStringLiteral(" (") + systemError() + u')');
+        return false;
     }
 
     QTemporaryDir replaced(dataFolder_ + QStringLiteral("Temp/") + QLatin1String(kReplacedPrefix) + QStringLiteral("XXXXXX"));
@@ -414,7 +427,7 @@ bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* prob
         movedIn << relative;
     }
     for (const QString& folder : folders)
-        syncPath(dataDir.filePath(folder), true);
+        syncFolder(dataDir.filePath(folder));
     return true;
 }
 

@@ -238,3 +238,45 @@ TEST(CliDataFolder, FullDiskDuringAnOpenKeepsTheEarlierDayAndNamesTheFile)
     for (auto i = before.cbegin(); i != before.cend(); ++i)
         EXPECT_EQ(readAll(data + "/" + i.key()), i.value()) << i.key().toStdString();
 }
+
+TEST(CliDataFolder, AnArchiveOfManyMembersIsFlushedToTheDiskOnceNotPerMember)
+{
+    if (!QFile::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed (scripts/setup installs it)";
+    QTemporaryDir home;
+    const QString data = home.path() + "/data";
+    const QString dir = home.path() + "/day/";
+    wuxgen::GeneratorOptions g;
+    g.seed = 71;
+    g.venues = 1;
+    g.racesPerVenue = 2;
+    const auto day = wuxgen::generateAndWrite(g, {.comments = false, .pack = true}, dir);
+    ASSERT_TRUE(day.ok) << day.error.toStdString();
+    const QString hb = dir + day.archives.filter("hb").first();
+    ASSERT_EQ(runCli({"--data-dir", data, "open", hb}, home.path()).exitCode, 0);  // the day is stored
+
+    // The same day with 300 more members: nothing to store, only files to move in.
+    QStringList members{"wux_den1.xd2", "wux_den2.xd2", "wux_uma.xd2"};
+    QDir().mkpath(dir + "extra");
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("extra/note%1.txt").arg(i);
+        QFile f(dir + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(i));
+        members << name;
+    }
+    const QString big = home.path() + "/" + QFileInfo(hb).fileName();
+    QString error;
+    ASSERT_TRUE(wuxgen::packWithJlha(dir, big, members, &error)) << error.toStdString();
+
+    const QString trace = home.path() + "/syncs.txt";
+    QProcess p;
+    p.setProcessEnvironment(test::cliEnvironment(home.path()));
+    p.start("/usr/bin/strace", {"-f", "-qq", "-e", "trace=fsync,fdatasync,syncfs,sync_file_range", "-o", trace,
+                                QString::fromUtf8(test::kCliPath), "--data-dir", data, "open", big});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(data + "/extra/note299.txt"));
+    const int syncs = int(readAll(trace).count('\n'));
+    EXPECT_LT(syncs, 50) << "flushes of a 303-member archive: " << syncs;
+}
