@@ -60,26 +60,6 @@ int baseOfRaceName(const QString& raceName)
     return 450;  // オープン
 }
 
-// The lines of a file as the text list of the program reads them: broken at CR LF, LF
-// or CR; a line end at the end of the file makes no extra line.
-QList<QByteArray> splitFileLines(const QByteArray& bytes)
-{
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(bytes.mid(start, i - start));
-        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        lines.append(bytes.mid(start));
-    return lines;
-}
-
 bool isBlankLine(const QByteArray& line)
 {
     return trimmed(sjis::decode(line)).isEmpty();
@@ -170,6 +150,24 @@ QString famousRunSummary(const QByteArray& line)
                           + unlessNone(normalizedInt(text(line, 32, 2)) + QStringLiteral("人"), QStringLiteral("0人"));
 
     return QStringList{trimmed(line1), trimmed(line2), trimmed(line3), trimmed(line4)}.join(QStringLiteral("\r\n"));
+}
+
+QList<QByteArray> famousFileLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.append(bytes.mid(start));
+    return lines;
 }
 
 QString famousLineProblem(const QByteArray& line)
@@ -438,7 +436,7 @@ FamousImportResult importFamousFile(const QString& path, const QString& dataFold
         db.disconnect();
         return result;
     }
-    const QList<QByteArray> lines = splitFileLines(file.readAll());
+    const QList<QByteArray> lines = famousFileLines(file.readAll());
     file.close();
     result.fileRead = true;
     result.lines = static_cast<int>(lines.size());

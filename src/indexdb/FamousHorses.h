@@ -78,6 +78,9 @@ QString famousIndexText(int index);
 // runners and position; surface and distance, time, jockey, weight; last 600 m and
 // the passing positions; time difference, body weight, horse number, popularity.
 QString famousRunSummary(const QByteArray& line);
+// The lines of a famous-horse file as the import reads them: broken at CR LF, LF or
+// CR; a line end at the end of the file makes no extra line.
+QList<QByteArray> famousFileLines(const QByteArray& bytes);
 // Why a non-blank line cannot be imported (our own texts), or empty when it can: a
 // line shorter than the layout, bytes that are no Shift_JIS text, a date that is none,
 // a surface other than 芝, ダ, 障.

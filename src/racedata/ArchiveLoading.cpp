@@ -49,26 +49,16 @@ bool renamePath(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// Flushes a folder's entries to the disk; false with errno set.
-bool syncFolder(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return ok;
-}
+enum class Flush { Folder, FileSystem };
 
-// Flushes everything written to the file system that holds path; false with errno set.
-bool syncFileSystem(const QString& path)
+// Flushes a folder's entries, or everything written to the file system that holds it,
+// to the disk; false with errno set.
+bool flushToDisk(const QString& folder, Flush what)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = ::syncfs(fd) == 0;
+    const bool ok = (what == Flush::Folder ? ::fsync(fd) : ::syncfs(fd)) == 0;
     const int saved = errno;
     ::close(fd);
     errno = saved;
@@ -365,7 +355,7 @@ bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* prob
 
     // One flush for all of them: syncfs(2) writes out the staging folder's file system
     // (the data folder's own) in one step, however many members the archive had.
-    if (!files.isEmpty() && !syncFileSystem(staging)) {
+    if (!files.isEmpty() && !flushToDisk(staging, Flush::FileSystem)) {
         problems->append(u8("ファイルを書き込めません: ") + staging + QStringLiteral(" (") + systemError() + u')');
         return false;
     }
@@ -427,7 +417,7 @@ bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* prob
         movedIn << relative;
     }
     for (const QString& folder : folders)
-        syncFolder(dataDir.filePath(folder));
+        flushToDisk(dataDir.filePath(folder), Flush::Folder);
     return true;
 }
 

@@ -23,15 +23,10 @@
 using namespace corvane;
 using test::CliRun;
 using test::runCli;
+using test::sampleArchive;
 
 namespace {
 
-QString sampleArchive(const char* prefix)
-{
-    const QDir samples(QString::fromUtf8(test::kSourceDir) + "/samples");
-    const QStringList found = samples.entryList({QString::fromLatin1(prefix) + "*.lzh"}, QDir::Files, QDir::Name);
-    return found.isEmpty() ? QString() : samples.filePath(found.first());
-}
 
 QByteArray readAll(const QString& path)
 {
