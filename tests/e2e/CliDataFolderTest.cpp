@@ -266,7 +266,10 @@ TEST(CliDataFolder, AnArchiveOfManyMembersIsFlushedToTheDiskOnceNotPerMember)
 
     const QString trace = home.path() + "/syncs.txt";
     QProcess p;
-    p.setProcessEnvironment(test::cliEnvironment(home.path()));
+    QProcessEnvironment env = test::cliEnvironment(home.path());
+    // The leak checker cannot run under a tracer (in the sanitized build).
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    p.setProcessEnvironment(env);
     p.start("/usr/bin/strace", {"-f", "-qq", "-e", "trace=fsync,fdatasync,syncfs,sync_file_range", "-o", trace,
                                 QString::fromUtf8(test::kCliPath), "--data-dir", data, "open", big});
     ASSERT_TRUE(p.waitForFinished(120000));
