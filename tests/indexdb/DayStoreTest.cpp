@@ -304,7 +304,7 @@ TEST(DayStore, HistoryCommandListsAHorsesStoredRunsNewestFirst)
                 runs = r;
             }
         }
-    }  // closed: the engine opens a database file for one process at a time
+    }  // closed before the command line reads the same file
     ASSERT_GE(runs.size(), 2);
 
     const auto [exitCode, out, err] = corvane({"history", QString::number(code)});
