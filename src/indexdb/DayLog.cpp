@@ -1,9 +1,12 @@
 #include "indexdb/DayLog.h"
 
 #include "base/SjisCodec.h"
+#include "base/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace corvane {
 
@@ -30,9 +33,12 @@ LogAppend appendLogLine(const QString& text, const QString& path, QString* error
     }
     const QByteArray line = encoded.bytes + QByteArrayLiteral("\r\n");
     const qint64 before = file.size();
+    errno = 0;
     if (file.write(line) != line.size() || !file.flush()) {
+        // The system's words: Qt says "Unknown error" for a full disk.
+        const int reason = errno;
         if (error)
-            *error = path + QStringLiteral(": ") + file.errorString();
+            *error = path + QStringLiteral(": ") + (reason ? systemErrorText(reason) : file.errorString());
         file.resize(before);  // no half line
         return LogAppend::Failed;
     }
