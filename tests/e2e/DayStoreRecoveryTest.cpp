@@ -225,7 +225,7 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
     ASSERT_EQ(reopened.exitCode, 0) << reopened.err.toStdString();
 
     // Kills at random moments from about where the store starts to where a clean load
-    // ends, 50 of them or as many as 30 seconds allow. Each kill leaves the rows stored so
+    // ends, 50 of them or as many as 30 seconds allow (see the loop for a busy machine). Each kill leaves the rows stored so
     // far for the next round to complete.
     const unsigned seed = 20261129;
     SCOPED_TRACE("random seed " + std::to_string(seed));
@@ -255,7 +255,9 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
     int partial = 0;  // kills that left some but not all of the day's runs
     QElapsedTimer budget;
     budget.start();
-    for (int round = 0; kills < 50 && budget.elapsed() < 30000; ++round) {
+    // Until at least one kill has met the day's runs half stored, the rounds go on for up
+    // to 90 seconds: on a busy machine the moments drift.
+    for (int round = 0; (kills < 50 || partial == 0) && budget.elapsed() < (partial == 0 ? 90000 : 30000); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         QProcess child;
         child.setProcessEnvironment(killed);
