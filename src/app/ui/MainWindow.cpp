@@ -824,6 +824,14 @@ void MainWindow::bringToFront()
     activateWindow();
 }
 
+void MainWindow::openHandedOverArchive(const QString& path)
+{
+    // Loading now would run inside the bulk work or the dialog.
+    if (ProgressWindow::current() || QApplication::activeModalWidget())
+        return;
+    openArchive(path);
+}
+
 // --- help menu -------------------------------------------------------------------------------
 
 void MainWindow::openPage(const QString& address)
