@@ -1,6 +1,7 @@
 // A second start of the desktop program with an archive on its command line, as a
 // file manager does it: the running copy opens the archive, the second copy ends.
 
+#include "indexdb/IndexDatabase.h"
 #include "racedata/DayFiles.h"
 #include "racedata/RecentFiles.h"
 
@@ -40,6 +41,18 @@ bool waitFor(Done done, int boundMs)
         QThread::msleep(20);
     }
     return true;
+}
+
+// Whether process pid has the file open (its descriptors in /proc).
+bool holdsFile(qint64 pid, const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!target.isEmpty() && QFileInfo(fds.filePath(fd)).canonicalFilePath() == target)
+            return true;
+    }
+    return false;
 }
 
 // The archive of the generated day: its hb file.
@@ -108,9 +121,12 @@ TEST(SecondStart, RunningCopyOpensOnlyAHandedOverArchive)
     });
     desktop.start(QString::fromUtf8(CORVANE_DESKTOP_PATH), {});
     ASSERT_TRUE(desktop.waitForStarted());
-    const QString socket = runtime + QStringLiteral("/CorvaneRegalMutex-%1.socket").arg(getuid());
+    // Started: the window holds the index database (a handed-over archive is not opened
+    // while the window is still starting).
+    const QString database = data + QLatin1String(kIndexDatabaseFile);
     ASSERT_TRUE(
-        waitFor([&] { return QFileInfo::exists(socket) || desktop.state() != QProcess::Running; }, startBoundMs));
+        waitFor([&] { return holdsFile(desktop.processId(), database) || desktop.state() != QProcess::Running; },
+                startBoundMs));
     ASSERT_EQ(desktop.state(), QProcess::Running) << desktop.readAllStandardError().toStdString();
 
     // A later copy started with an archive path (relative to its working folder) ends

@@ -826,10 +826,14 @@ void MainWindow::bringToFront()
 
 void MainWindow::openHandedOverArchive(const QString& path)
 {
-    // Loading now would run inside the bulk work or the dialog.
-    if (ProgressWindow::current() || QApplication::activeModalWidget())
+    // Loading lets events through: not while the window is still starting, bulk work or
+    // a dialog runs, or an earlier handed-over archive is still loading.
+    static bool opening = false;
+    if (opening || !started_ || ProgressWindow::current() || QApplication::activeModalWidget())
         return;
+    opening = true;
     openArchive(path);
+    opening = false;
 }
 
 // --- help menu -------------------------------------------------------------------------------

@@ -146,7 +146,8 @@ public slots:
     // Another copy was started: the window comes to the front, restored.
     void bringToFront();
     // Another copy handed over an archive (a checked, existing "*.lzh" file): opened as
-    // one chosen in the open dialog, unless bulk work or a dialog is running.
+    // one chosen in the open dialog, unless the window is busy (still starting, bulk
+    // work, a dialog, another handed-over archive loading); then it is dropped.
     void openHandedOverArchive(const QString& path);
 
 public:
