@@ -32,8 +32,8 @@ namespace corvane {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // What a later copy sends, and what the running copy answers. Exactly these
-    // bytes; anything else on the socket is dropped.
+    // What a later copy sends (activateRequest, or openPrefix + path + "\n"), and
+    // what the running copy answers. Anything else on the socket is dropped.
     static constexpr char activateRequest[] = "activate\n";
     static constexpr char activateReply[] = "activated\n";
     static constexpr char openPrefix[] = "open ";
