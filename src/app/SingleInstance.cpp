@@ -10,8 +10,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStringDecoder>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -29,6 +32,28 @@ constexpr int retryPauseMs = 50;
 
 QByteArray requestBytes() { return QByteArray(SingleInstance::activateRequest); }
 QByteArray replyBytes() { return QByteArray(SingleInstance::activateReply); }
+QByteArray openBytes() { return QByteArray(SingleInstance::openPrefix); }
+
+// Whether the received start of a request can still become a valid request line.
+bool isRequestStart(const QByteArray& received)
+{
+    const QByteArray open = openBytes();
+    return requestBytes().startsWith(received) || open.startsWith(received) || received.startsWith(open);
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+// Whether the peer of a connected local socket runs as this user.
+bool isSameUser(const QLocalSocket* socket)
+{
+    ucred peer {};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+           && peer.uid == getuid();
+}
 
 bool isUsableRuntimeFolder(const QString& path)
 {
@@ -159,6 +184,13 @@ void SingleInstance::acceptConnections()
 {
     while (server_ && server_->hasPendingConnections()) {
         QLocalSocket* socket = server_->nextPendingConnection();
+        // The socket file is the user's alone; the peer's own credentials are checked
+        // as well, in case the file's mode was not honoured.
+        if (!isSameUser(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto received = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] { handleRequest(socket, received.get()); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -173,25 +205,74 @@ void SingleInstance::acceptConnections()
 
 void SingleInstance::handleRequest(QLocalSocket* socket, QByteArray* received)
 {
-    const QByteArray request = requestBytes();
-    if (received->size() >= request.size())
+    if (received->endsWith('\n'))
         return;  // already answered; whatever follows is not read
-    // Never read more than one byte beyond the request: enough to see that a peer
-    // sent something else, without buffering what it sends.
-    received->append(socket->read(request.size() + 1 - received->size()));
-    if (!request.startsWith(*received)) {
+    // Never read more than one byte beyond the longest request: enough to see that a
+    // peer sent too much, without buffering what it sends.
+    received->append(socket->read(maxRequestSize + 1 - received->size()));
+    const qsizetype end = received->indexOf('\n');
+    const bool complete = end == received->size() - 1;
+    const bool tooMuch = end >= 0 ? !complete : received->size() >= maxRequestSize;
+    if (tooMuch || !isRequestStart(*received)
+        || (complete && *received != requestBytes() && !received->startsWith(openBytes()))) {
         socket->abort();
         socket->deleteLater();
         return;
     }
-    if (received->size() < request.size())
+    if (!complete)
         return;  // wait for the rest
+
+    QString archive;
+    if (received->startsWith(openBytes())) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString path = utf8(QByteArrayView(*received).sliced(openBytes().size(), end - openBytes().size()));
+        if (!utf8.hasError())
+            archive = acceptedArchivePath(path);
+    }
     socket->write(replyBytes());
     socket->disconnectFromServer();  // after the reply has been written
     emit activationRequested();
+    // From the event loop, not from inside this socket's signal: opening an archive
+    // takes a while and may show windows of its own.
+    if (!archive.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, archive] { emit openRequested(archive); }, Qt::QueuedConnection);
+}
+
+QString SingleInstance::acceptedArchivePath(const QString& path)
+{
+    // A local path only: no scheme, no relative path, no Qt resource path (":/...").
+    if (!path.startsWith(u'/') || hasControlCharacter(path))
+        return {};
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty() || hasControlCharacter(canonical)
+        || !canonical.endsWith(QLatin1String(".lzh"), Qt::CaseInsensitive))
+        return {};
+    struct stat status {};
+    if (::stat(QFile::encodeName(canonical).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return canonical;
+}
+
+QByteArray SingleInstance::handOverRequest(const QString& archivePath)
+{
+    if (archivePath.isEmpty() || archivePath.contains(u'\n'))
+        return requestBytes();
+    const QByteArray line = openBytes() + QFileInfo(archivePath).absoluteFilePath().toUtf8() + '\n';
+    return line.size() <= maxRequestSize ? line : requestBytes();
 }
 
 bool SingleInstance::activateRunningCopy(int timeoutMs)
+{
+    return sendRequest(requestBytes(), timeoutMs);
+}
+
+bool SingleInstance::handOverArchive(const QString& archivePath, int timeoutMs)
+{
+    return sendRequest(handOverRequest(archivePath), timeoutMs);
+}
+
+bool SingleInstance::sendRequest(const QByteArray& request, int timeoutMs)
 {
     if (holdsLock())
         return false;
@@ -212,7 +293,7 @@ bool SingleInstance::activateRunningCopy(int timeoutMs)
         waitUntil([] { return false; }, pause);
     }
 
-    socket.write(requestBytes());
+    socket.write(request);
     const QByteArray expected = replyBytes();
     QByteArray answer;
     waitUntil(

@@ -2,8 +2,14 @@
 // Lets only one copy of the program run per user. The first copy takes a lock file
 // ("CorvaneRegalMutex" + the user id) in the user's runtime folder and listens on a
 // local socket next to it; a later copy finds the lock taken, asks the running copy
-// to bring its window forward and ends. The request carries nothing but a fixed
-// word: a later copy's command line (an archive path, say) is not passed on.
+// to bring its window forward (and to open the archive of its command line) and ends.
+//
+// The request is one UTF-8 line of at most maxRequestSize bytes: "activate\n", or
+// "open " + an absolute archive path + "\n". The running copy answers either with
+// "activated\n". It opens a handed-over path only when it is an absolute local path
+// without control characters, to an existing regular file named "*.lzh" (any case);
+// anything else just brings the window forward. The socket is the user's alone (mode
+// 0600), and a peer of another user is cut off as well.
 //
 // A lock left by a crashed copy is taken over when its process no longer exists;
 // a socket file left behind is removed, but only by the copy that holds the lock.
@@ -26,10 +32,13 @@ namespace corvane {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // What a later copy sends, and what the running copy answers. Exactly these
-    // bytes; anything else on the socket is dropped.
+    // What a later copy sends (activateRequest, or openPrefix + path + "\n"), and
+    // what the running copy answers. Anything else on the socket is dropped.
     static constexpr char activateRequest[] = "activate\n";
     static constexpr char activateReply[] = "activated\n";
+    static constexpr char openPrefix[] = "open ";
+    // The longest request line, its newline included.
+    static constexpr int maxRequestSize = 4096;
 
     // instanceName: the base of the lock and socket names (tests use their own).
     explicit SingleInstance(const QString& instanceName = QStringLiteral("CorvaneRegalMutex"),
@@ -49,6 +58,17 @@ public:
     // (lock taken, not yet listening) is retried until the time is up. False at
     // once when this object holds the lock itself.
     bool activateRunningCopy(int timeoutMs = 3000);
+    // The same, and the running copy is asked to open archivePath as well. A relative
+    // path is taken from this process's working folder. A path that cannot go on one
+    // request line (a newline in it, too long) is not sent: the request is then the
+    // plain activation. An empty path is the plain activation too.
+    bool handOverArchive(const QString& archivePath, int timeoutMs = 3000);
+    // The request line handOverArchive sends for archivePath.
+    static QByteArray handOverRequest(const QString& archivePath);
+
+    // The canonical path of an archive another copy may hand over, or an empty string
+    // when path is not one (see above).
+    static QString acceptedArchivePath(const QString& path);
 
     // Stops listening and gives the lock up (the lock file and the socket file are
     // removed). Called when the message loop has ended; the destructor does it too.
@@ -68,10 +88,14 @@ public:
 signals:
     // Another copy asked the running copy to bring its window to the front.
     void activationRequested();
+    // After activationRequested, from the event loop: the later copy handed over this
+    // archive (canonical, already checked by acceptedArchivePath).
+    void openRequested(const QString& archivePath);
 
 private:
     void acceptConnections();
     void handleRequest(QLocalSocket* socket, QByteArray* received);
+    bool sendRequest(const QByteArray& request, int timeoutMs);
 
     QString lockFilePath_;
     QString serverName_;

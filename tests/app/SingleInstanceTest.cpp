@@ -13,10 +13,12 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,6 +227,11 @@ TEST_F(SingleInstanceTest, AnythingButTheExactRequestIsIgnored)
         request + "C:/data/day.lzh\n",
         QByteArray(1, '\0') + request,
         QByteArray(256 * 1024, 'x'),
+        "open",                    // incomplete
+        "open /tmp/hb261221.lzh",  // no end of line
+        "opening /tmp/hb261221.lzh\n",
+        "open /tmp/hb261221.lzh\nopen /tmp/hz261221.lzh\n",  // one request per connection
+        QByteArray("open /") + QByteArray(SingleInstance::maxRequestSize, 'a') + ".lzh\n",
     };
     for (const QByteArray& payload : payloads) {
         SCOPED_TRACE(payload.left(32).toStdString());
@@ -232,7 +239,10 @@ TEST_F(SingleInstanceTest, AnythingButTheExactRequestIsIgnored)
         peer.connectToServer(running.serverName());
         ASSERT_TRUE(spinUntil([&] { return peer.state() == QLocalSocket::ConnectedState; }));
         peer.write(payload);
-        if (request.startsWith(payload)) {
+        const bool incomplete = request.startsWith(payload)
+                                || (payload.startsWith("open") && !payload.contains('\n')
+                                    && payload.size() < SingleInstance::maxRequestSize);
+        if (incomplete) {
             spinFor(50);
             peer.disconnectFromServer();
         } else {
@@ -247,6 +257,122 @@ TEST_F(SingleInstanceTest, AnythingButTheExactRequestIsIgnored)
     SingleInstance later(QString::fromLatin1(Name));
     EXPECT_TRUE(later.activateRunningCopy()) << "the running copy still answers";
     EXPECT_EQ(activations, 1);
+}
+
+// A later copy hands over the archive of its command line; the running copy opens
+// only an absolute path to an existing "*.lzh" regular file, canonical, and else just
+// comes forward.
+TEST_F(SingleInstanceTest, HandedOverArchiveIsOpenedOnlyWhenItIsALocalArchive)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString folder = QFileInfo(files.path()).canonicalFilePath();
+    const auto make = [&](const QString& relative) {
+        QFile file(folder + u'/' + relative);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toStdString();
+        file.write("-lh5-");
+        return file.fileName();
+    };
+    const QString archive = make(QStringLiteral("hb261221.lzh"));
+    const QString upper = make(QStringLiteral("HZ261221.LZH"));
+    const QString text = make(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("folder.lzh")));
+    ASSERT_TRUE(QFile::link(archive, folder + QStringLiteral("/alias.lzh")));
+    ASSERT_TRUE(QFile::link(text, folder + QStringLiteral("/disguised.lzh")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe.lzh")).constData(), 0600), 0);
+    const QString control[] = {make(QString::fromUtf8("ctl\x01.lzh")), make(QString::fromUtf8("tab\t.lzh")),
+                               make(QString::fromUtf8("del\x7f.lzh")), make(QString::fromUtf8("new\nline.lzh"))};
+    ASSERT_TRUE(QFile::link(control[0], folder + QStringLiteral("/plain.lzh")));
+
+    // The longest path that still fits the request line ("open " + path + "\n"), and
+    // one a byte longer; both real files behind a chain of long folder names.
+    QString deep = folder;
+    while (deep.size() < SingleInstance::maxRequestSize - 300)
+        deep += u'/' + QString(200, u'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const int longest = SingleInstance::maxRequestSize - 6;
+    const auto deepArchive = [&](int length) {
+        const QString path = deep + u'/' + QString(length - deep.size() - 5, u'x') + QStringLiteral(".lzh");
+        EXPECT_EQ(path.size(), length);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    };
+    const QString fits = deepArchive(longest);
+    const QString tooLong = deepArchive(longest + 1);
+
+    struct Case {
+        const char* name;
+        QString path;
+        QString opened;  // empty: nothing is opened
+    };
+    const Case cases[] = {
+        {"archive", archive, archive},
+        {"upper-case extension", upper, upper},
+        {"relative to the later copy's folder", QStringLiteral("hb261221.lzh"), archive},
+        {"dots in the path", folder + QStringLiteral("/folder.lzh/../hb261221.lzh"), archive},
+        {"link to an archive", folder + QStringLiteral("/alias.lzh"), archive},
+        {"longest path", fits, fits},
+        {"no path", {}, {}},
+        {"not an archive", text, {}},
+        {"link to a non-archive", folder + QStringLiteral("/disguised.lzh"), {}},
+        {"folder", folder + QStringLiteral("/folder.lzh"), {}},
+        {"pipe", folder + QStringLiteral("/pipe.lzh"), {}},
+        {"missing file", folder + QStringLiteral("/hb261222.lzh"), {}},
+        {"file address", QUrl::fromLocalFile(archive).toString(), {}},
+        {"resource path", QStringLiteral(":/hb261221.lzh"), {}},
+        {"control character", control[0], {}},
+        {"tab", control[1], {}},
+        {"delete character", control[2], {}},
+        {"newline", control[3], {}},
+        {"link to a name with a control character", folder + QStringLiteral("/plain.lzh"), {}},
+        {"too long", tooLong, {}},
+    };
+
+    SingleInstance running(QString::fromLatin1(Name));
+    int activations = 0;
+    QStringList opened;
+    QObject::connect(&running, &SingleInstance::activationRequested, [&] { ++activations; });
+    QObject::connect(&running, &SingleInstance::openRequested, [&](const QString& path) {
+        EXPECT_EQ(activations, 1) << "the window comes forward first";
+        opened << path;
+    });
+    ASSERT_TRUE(running.tryAcquire());
+    SingleInstance later(QString::fromLatin1(Name));
+    ASSERT_FALSE(later.tryAcquire());
+
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        activations = 0;
+        opened.clear();
+        EXPECT_TRUE(later.handOverArchive(c.path)) << "the window is activated in any case";
+        // The open is queued before the answer; a second request is handled after it.
+        EXPECT_TRUE(later.activateRunningCopy());
+        EXPECT_EQ(activations, 2);
+        EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList {c.opened});
+    }
+    QDir::setCurrent(previousFolder);
+}
+
+// Only this user may connect: the socket file is owner-only wherever it lives.
+TEST_F(SingleInstanceTest, SocketIsTheUsersAlone)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    env.set("XDG_CONFIG_HOME", home.path());
+    for (const bool runtimeFolder : {true, false}) {
+        SCOPED_TRACE(runtimeFolder ? "runtime folder" : "configuration folder");
+        if (!runtimeFolder)
+            env.unset("XDG_RUNTIME_DIR");
+        SingleInstance running(QString::fromLatin1(Name));
+        ASSERT_TRUE(running.tryAcquire());
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(running.serverName()).constData(), &status), 0);
+        EXPECT_TRUE(S_ISSOCK(status.st_mode));
+        EXPECT_EQ(status.st_mode & 077, 0u) << std::oct << status.st_mode;
+    }
 }
 
 TEST_F(SingleInstanceTest, LockAndSocketLiveInAPerUserFolder)

@@ -285,6 +285,36 @@ TEST_F(MainWindowTest, DropOpensOnlyTheFirstFileAndOnlyWithTheLowerCaseExtension
     EXPECT_EQ(QFileInfo(w.session().recentFiles().entries().first()).fileName(), QStringLiteral("hb261129.lzh"));
 }
 
+// An archive handed over by a second start is opened only by a started window that
+// is not loading already (loading lets events through, the hand-over among them).
+TEST_F(MainWindowTest, HandedOverArchiveIsNotLoadedInsideAnotherLoadOrBeforeTheStart)
+{
+    const QString other = root.path() + QStringLiteral("/hb261130.lzh");
+    ASSERT_TRUE(QFile::copy(samplePath(), other));
+    {
+        MainWindow starting(options());
+        starting.openHandedOverArchive(samplePath());
+        EXPECT_EQ(starting.session().store().raceCount, 0);
+        EXPECT_TRUE(starting.session().recentFiles().entries().isEmpty());
+    }
+
+    MainWindow& w = startWindow();
+    bool handedOverDuringTheLoad = false;
+    QTimer::singleShot(0, &w, [&] {
+        handedOverDuringTheLoad = w.session().recentFiles().entries().isEmpty();
+        w.openHandedOverArchive(other);
+    });
+    w.openHandedOverArchive(samplePath());
+    ASSERT_TRUE(handedOverDuringTheLoad);
+    EXPECT_EQ(w.session().store().raceCount, 36);
+    ASSERT_EQ(w.session().recentFiles().entries().size(), 1);
+    EXPECT_EQ(QFileInfo(w.session().recentFiles().entries().first()).fileName(), QStringLiteral("hb261129.lzh"));
+
+    w.openHandedOverArchive(other);  // idle again
+    ASSERT_EQ(w.session().recentFiles().entries().size(), 2);
+    EXPECT_EQ(QFileInfo(w.session().recentFiles().entries().first()).fileName(), QStringLiteral("hb261130.lzh"));
+}
+
 TEST_F(MainWindowTest, WithoutADayTheCardIsHiddenThePanelsClosedAndTheRaceMenuBeeps)
 {
     MainWindow& w = startWindow();

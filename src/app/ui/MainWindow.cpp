@@ -824,6 +824,18 @@ void MainWindow::bringToFront()
     activateWindow();
 }
 
+void MainWindow::openHandedOverArchive(const QString& path)
+{
+    // Loading lets events through: not while the window is still starting, bulk work or
+    // a dialog runs, or an earlier handed-over archive is still loading.
+    static bool opening = false;
+    if (opening || !started_ || ProgressWindow::current() || QApplication::activeModalWidget())
+        return;
+    opening = true;
+    openArchive(path);
+    opening = false;
+}
+
 // --- help menu -------------------------------------------------------------------------------
 
 void MainWindow::openPage(const QString& address)

@@ -145,6 +145,10 @@ public slots:
 
     // Another copy was started: the window comes to the front, restored.
     void bringToFront();
+    // Another copy handed over an archive (a checked, existing "*.lzh" file): opened as
+    // one chosen in the open dialog, unless the window is busy (still starting, bulk
+    // work, a dialog, another handed-over archive loading); then it is dropped.
+    void openHandedOverArchive(const QString& path);
 
 public:
     // Exports ("他の形式で出力(&U)..."): an entry of the export catalogue, for the current

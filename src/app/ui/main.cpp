@@ -19,11 +19,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Corvane Prime"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
 
-    // Only one copy runs: a second start activates the first and ends; its
-    // command-line archive is not passed on.
+    // Only one copy runs: a second start activates the first, hands it the archive of
+    // its command line (a file manager starts "corvane-prime DAY.lzh") and ends.
     corvane::SingleInstance guard;
     if (!guard.tryAcquire()) {
-        guard.activateRunningCopy();
+        guard.handOverArchive(app.arguments().value(1));
         return 0;
     }
 
@@ -43,6 +43,8 @@ int main(int argc, char** argv)
             splash->closeWhenShown(&window);
         QObject::connect(&guard, &corvane::SingleInstance::activationRequested, &window,
                          &corvane::ui::MainWindow::bringToFront);
+        QObject::connect(&guard, &corvane::SingleInstance::openRequested, &window,
+                         &corvane::ui::MainWindow::openHandedOverArchive);
         // The window is made (folders, settings, database, the archive given as the
         // first argument, the last day) before it is shown.
         if (window.start(app.arguments().mid(1)) && !corvane::interruptionRequested()) {
