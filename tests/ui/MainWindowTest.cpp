@@ -110,6 +110,16 @@ QAction* findAction(QMenu* menu, const QString& text)
     return nullptr;
 }
 
+// The race menu's entries without its venue separators.
+QList<QAction*> raceEntries(QMenu* menu)
+{
+    QList<QAction*> entries;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            entries << a;
+    return entries;
+}
+
 // A drop as the window system delivers it: through the window, entered first.
 void drop(QWidget* target, const QList<QUrl>& urls)
 {
@@ -307,7 +317,7 @@ TEST_F(MainWindowTest, RaceMenuHasOneEntryPerRaceAndShowsTheChosenRace)
 {
     MainWindow& w = startWindow({samplePath()});
     const RaceDayStore& store = w.session().store();
-    const QList<QAction*> entries = w.raceMenu()->actions();
+    const QList<QAction*> entries = raceEntries(w.raceMenu());
     ASSERT_EQ(entries.size(), 36);
     EXPECT_EQ(entries.at(13)->text(), QString(store.race(13).menuCaption).replace(u'&', QStringLiteral("&&")));
 
@@ -602,14 +612,14 @@ TEST_F(MainWindowTest, BetFileExportsReportAFailureARefusalAndNothingToOutput)
     ASSERT_LT(race, w.session().store().raceCount) << "a race with bet lines";
     w.showRace(race);
 
-    // A file that cannot be written: a warning naming it.
+    // A file that cannot be written: an error naming it.
     const QString unreachable = root.path() + QStringLiteral("/no such folder/kaime.kmi");
     dialogs.answers << unreachable;
     single->trigger();
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests.first().fileName, u8(kKmiFileName));
     ASSERT_EQ(prompts.prompts.size(), 1);
-    EXPECT_EQ(prompts.prompts.last().kind, UserPrompt::Kind::Warning);
+    EXPECT_EQ(prompts.prompts.last().kind, UserPrompt::Kind::Error);
     EXPECT_TRUE(prompts.prompts.last().text.startsWith(unreachable + QStringLiteral(": ")))
         << prompts.prompts.last().text.toStdString();
 
@@ -773,8 +783,8 @@ TEST_F(MainWindowTest, ToolbarButtonsHighlightWhileThePointerIsOverThem)
     MainWindow& w = startWindow();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Corvane Prime2"));
     const QList<std::pair<ImageButton*, const char*>> buttons = {
-        {w.dataButton(), "データ読込"}, {w.raceButton(), "レース選択"}, {w.allIndexButton(), "全指数表示"},
-        {w.ipatButton(), "IPAT投票"},   {w.toolsButton(), "ツール"},    {w.helpButton(), "ヘルプ"}};
+        {w.dataButton(), "データ読込(&D)"}, {w.raceButton(), "レース選択(&R)"}, {w.allIndexButton(), "全指数表示(&I)"},
+        {w.ipatButton(), "IPAT投票(&P)"},   {w.toolsButton(), "ツール(&T)"},    {w.helpButton(), "ヘルプ(&H)"}};
     for (const auto& [button, caption] : buttons)
         EXPECT_EQ(button->text(), u8(caption));
 

@@ -151,7 +151,7 @@ public:
     // race, when developer mode shows the entry. Asks for the entry's file (save dialog
     // with its proposal, Yes / Cancel before replacing a file) or folder (folder dialog),
     // runs it — a bulk entry inside the progress window — and reports the outcome:
-    // nothing to output and a refusal as information, a failed write as a warning. A
+    // nothing to output and a refusal as information, a failed write as an error. A
     // refusal (kmi-day: a bet-type panel closed) is shown before the dialog.
     void runExport(const ExportEntry& entry);
 
@@ -166,12 +166,14 @@ private:
 
     void buildWidgets();
     void buildMenus();
+    void buildShortcuts();  // Ctrl+O, Ctrl+Left/Right, PageUp/PageDown, Ctrl+Q, F1
     QWidget* buildToolbar();
     QWidget* buildTitleArea();
     void applyDeveloperMode();
     void placeWindow();
     void fixWindowSize();
 
+    QString openDialogFolder();  // where "ファイルから読み込む(&F)..." starts
     void afterLoad(const LoadOutcome& outcome);
     void enableDayButtons();
     void syncRaceMenu();
@@ -181,7 +183,7 @@ private:
     void updateConfidencePicture();
     void rebuildCard(bool keepOrder);
     void panelToggled(int panel, bool open);
-    void popMenuAtCursor(QMenu* menu);
+    void popMenuAtCursor(QMenu* menu, QWidget* button);
     void openPage(const QString& address);
 
     // The save dialog of an export: the chosen path, or empty when cancelled or when
@@ -251,6 +253,9 @@ private:
     QMenu* exportMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QMenu* pagesMenu_ = nullptr;
+    QStringList raceMenuCaptions_;  // the race menu's entries as built
+    QAction* actOpen_ = nullptr;
+    QAction* actHelp_ = nullptr;
     QAction* actDownload_ = nullptr;
     QAction* actDownloadSeparator_ = nullptr;
     QAction* actRecent_ = nullptr;
