@@ -37,6 +37,9 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileDialogReq
     const QString caption = request.caption.isEmpty() ? defaultFileDialogCaption(request.kind) : request.caption;
     auto owned = std::make_unique<QFileDialog>(parent, caption, request.directory);
     QFileDialog& dialog = *owned;
+    // Qt's own dialog: its buttons and labels follow the program's translation, where a
+    // desktop's dialog would follow the session's language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     switch (request.kind) {
     case FileDialogRequest::Kind::Open:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -40,8 +40,8 @@ FileDialogHandler setFileDialogHandler(FileDialogHandler handler);
 QString defaultFileDialogCaption(FileDialogRequest::Kind kind);
 
 // The dialog the default handler runs for request (title, start folder, mode, filters,
-// proposed name), not yet shown. Its buttons and labels are Qt's, in the language of
-// the installed translation.
+// proposed name), not yet shown: Qt's own dialog, never the desktop's, so that its
+// buttons and labels speak the language of the installed translation.
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileDialogRequest& request);
 
 // Runs the request through the current handler, a request without a caption with the
