@@ -2,13 +2,19 @@
 // The main window "Corvane Prime2" (MainWindow): a view of the RaceSession and the hub
 // of the program.
 //
-//   toolbar   the title picture, "データ読込" (data menu), "レース選択" (race menu),
-//             "全指数表示", "IPAT投票" (created hidden), "ツール" (tools menu), "ヘルプ"
-//             (help menu), the customisation button (created hidden) and the logo;
+//   toolbar   the title picture, "データ読込(&D)" (data menu), "レース選択(&R)" (race
+//             menu: one checkable entry per race, the shown one marked, the venues
+//             between separators), "全指数表示(&I)", "IPAT投票(&P)" (created hidden),
+//             "ツール(&T)" (tools menu), "ヘルプ(&H)" (help menu), the customisation
+//             button (created hidden) and the logo;
 //   titles    the confidence picture, title lines 1 and 2, the short comment with its
 //             picture, previous/next race (one pair per skin) and "展開";
 //   body      the race card grid and the six bet-type panels;
 //   status    the gauge (200 pixels) and the profile panel.
+//
+// Keys: Ctrl+O opens an archive, Ctrl+Left / PageUp and Ctrl+Right / PageDown step
+// through the races, F1 opens the help page, Ctrl+Q closes the window, Alt and a
+// toolbar button's letter pops its menu; the race card has the focus at start.
 //
 // Every message, question and beep goes through UserPrompt, every file dialog through
 // FileDialogs, every page opened through DesktopOpen, so tests answer them all.
