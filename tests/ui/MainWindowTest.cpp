@@ -15,6 +15,7 @@
 #include "base/ui/DesktopOpen.h"
 #include "base/ui/FileDialogs.h"
 #include "base/ui/ImageButton.h"
+#include "base/ui/QtTranslation.h"
 #include "base/ui/Skins.h"
 #include "base/ui/UserPrompt.h"
 #include "app/ui/AboutDialog.h"
@@ -25,12 +26,19 @@
 #include "export/KmiFile.h"
 #include "export/TextOutput.h"
 #include "fixtures/TestPaths.h"
+#include "analysis/ui/ProfileListDialog.h"
+#include "racedata/ArchiveLoading.h"
+#include "DayOutput.h"
 #include "racecard/ui/RaceCardView.h"
 #include "racedata/RaceHeader.h"
 #include "base/SjisCodec.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
@@ -40,6 +48,8 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -47,6 +57,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using namespace corvane;
@@ -108,6 +119,16 @@ QAction* findAction(QMenu* menu, const QString& text)
                 return inner;
     }
     return nullptr;
+}
+
+// The race menu's entries without its venue separators.
+QList<QAction*> raceEntries(QMenu* menu)
+{
+    QList<QAction*> entries;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            entries << a;
+    return entries;
 }
 
 // A drop as the window system delivers it: through the window, entered first.
@@ -337,7 +358,7 @@ TEST_F(MainWindowTest, RaceMenuHasOneEntryPerRaceAndShowsTheChosenRace)
 {
     MainWindow& w = startWindow({samplePath()});
     const RaceDayStore& store = w.session().store();
-    const QList<QAction*> entries = w.raceMenu()->actions();
+    const QList<QAction*> entries = raceEntries(w.raceMenu());
     ASSERT_EQ(entries.size(), 36);
     EXPECT_EQ(entries.at(13)->text(), QString(store.race(13).menuCaption).replace(u'&', QStringLiteral("&&")));
 
@@ -632,14 +653,14 @@ TEST_F(MainWindowTest, BetFileExportsReportAFailureARefusalAndNothingToOutput)
     ASSERT_LT(race, w.session().store().raceCount) << "a race with bet lines";
     w.showRace(race);
 
-    // A file that cannot be written: a warning naming it.
+    // A file that cannot be written: an error naming it.
     const QString unreachable = root.path() + QStringLiteral("/no such folder/kaime.kmi");
     dialogs.answers << unreachable;
     single->trigger();
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests.first().fileName, u8(kKmiFileName));
     ASSERT_EQ(prompts.prompts.size(), 1);
-    EXPECT_EQ(prompts.prompts.last().kind, UserPrompt::Kind::Warning);
+    EXPECT_EQ(prompts.prompts.last().kind, UserPrompt::Kind::Error);
     EXPECT_TRUE(prompts.prompts.last().text.startsWith(unreachable + QStringLiteral(": ")))
         << prompts.prompts.last().text.toStdString();
 
@@ -803,8 +824,8 @@ TEST_F(MainWindowTest, ToolbarButtonsHighlightWhileThePointerIsOverThem)
     MainWindow& w = startWindow();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Corvane Prime2"));
     const QList<std::pair<ImageButton*, const char*>> buttons = {
-        {w.dataButton(), "データ読込"}, {w.raceButton(), "レース選択"}, {w.allIndexButton(), "全指数表示"},
-        {w.ipatButton(), "IPAT投票"},   {w.toolsButton(), "ツール"},    {w.helpButton(), "ヘルプ"}};
+        {w.dataButton(), "データ読込(&D)"}, {w.raceButton(), "レース選択(&R)"}, {w.allIndexButton(), "全指数表示(&I)"},
+        {w.ipatButton(), "IPAT投票(&P)"},   {w.toolsButton(), "ツール(&T)"},    {w.helpButton(), "ヘルプ(&H)"}};
     for (const auto& [button, caption] : buttons)
         EXPECT_EQ(button->text(), u8(caption));
 
@@ -830,6 +851,263 @@ TEST_F(MainWindowTest, SplashClosesWhenTheMainWindowComesUp)
     ASSERT_TRUE(window->start());
     window->show();
     EXPECT_TRUE(waitUntil([&] { return splash.isNull(); }));
+}
+
+// --- language and keyboard -------------------------------------------------------------------
+
+// The message box a prompt would show, as the default handler builds it.
+struct ShownBox {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+ShownBox shownBox(const UserPrompt& prompt)
+{
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(nullptr, prompt);
+    ShownBox shown{box->icon(), {}};
+    for (QAbstractButton* b : box->buttons())
+        shown.buttons << b->text();
+    shown.buttons.sort();
+    return shown;
+}
+
+TEST_F(MainWindowTest, SaveDialogAndReplaceQuestionSpeakJapanese)
+{
+    ASSERT_TRUE(installJapaneseQtTranslation(app())) << "qtbase_ja in the Qt translations folder";
+    MainWindow& w = startWindow({samplePath()});
+    const QString written = root.path() + QStringLiteral("/race.txt");
+    QFile(written).open(QIODevice::WriteOnly);  // there: the export asks before replacing it
+
+    QString title;
+    QStringList buttons;
+    ScopedFileDialogHandler real([&](QWidget* parent, const FileDialogRequest& request) {
+        const std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, request);
+        title = dialog->windowTitle();
+        if (auto* box = dialog->findChild<QDialogButtonBox*>())
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+        return written;
+    });
+    findAction(w.exportMenu(), u8("テキスト形式で出力(&T)..."))->trigger();
+
+    EXPECT_EQ(title, u8("名前を付けて保存"));
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_TRUE(buttons.at(0).startsWith(u8("保存")) || buttons.at(1).startsWith(u8("保存")))
+        << buttons.join(u' ').toStdString();
+    EXPECT_TRUE(buttons.contains(u8("キャンセル"))) << buttons.join(u' ').toStdString();
+
+    ASSERT_EQ(prompts.prompts.size(), 1);
+    const ShownBox question = shownBox(prompts.prompts.first());
+    EXPECT_EQ(question.icon, QMessageBox::Question);
+    EXPECT_EQ(question.buttons, (QStringList{u8("はい"), u8("キャンセル")}));
+}
+
+TEST_F(MainWindowTest, RefusedArchiveShowsTheCriticalIconAndKeepsTheDay)
+{
+    MainWindow& w = startWindow({samplePath()});
+    w.showRace(5);
+    // A real LHA archive that holds no race-day file.
+    const QString packed = root.path() + QStringLiteral("/pack/");
+    QDir().mkpath(packed);
+    QFile(packed + QStringLiteral("readme.txt")).open(QIODevice::WriteOnly);
+    QString error;
+    ASSERT_TRUE(
+        wuxgen::packWithJlha(packed, packed + QStringLiteral("hb991231.lzh"), {QStringLiteral("readme.txt")}, &error))
+        << error.toStdString();
+
+    dialogs.answers << packed + QStringLiteral("hb991231.lzh");
+    findAction(w.dataMenu(), u8("ファイルから読み込む(&F)..."))->trigger();
+
+    ASSERT_EQ(prompts.texts(), QStringList{QString::fromUtf8(ArchiveLoader::kNotDataArchiveMessage)});
+    EXPECT_EQ(prompts.prompts.first().kind, UserPrompt::Kind::Error);
+    const ShownBox shown = shownBox(prompts.prompts.first());
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(shown.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(w.session().store().raceCount, 36);
+    EXPECT_EQ(w.raceCard()->card().raceIndex(), 5);
+}
+
+TEST_F(MainWindowTest, KeysMoveBetweenRacesAndAltLettersPopTheToolbarMenus)
+{
+    MainWindow& w = startWindow({samplePath()});
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.focusWidget(), w.raceCard()) << "the card takes the focus at start";
+    const RaceDayStore& store = w.session().store();
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int race;
+    } steps[] = {
+        {Qt::Key_Right, Qt::ControlModifier, 1}, {Qt::Key_PageDown, Qt::NoModifier, 2},
+        {Qt::Key_PageUp, Qt::NoModifier, 1},     {Qt::Key_Left, Qt::ControlModifier, 0},
+        {Qt::Key_PageUp, Qt::NoModifier, 0},  // the first race: a beep
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(w.focusWidget(), step.key, step.modifiers);
+        EXPECT_EQ(store.currentRace, step.race) << QKeySequence(step.key | step.modifiers).toString().toStdString();
+        EXPECT_EQ(w.raceCard()->card().raceIndex(), step.race);
+    }
+    EXPECT_EQ(prompts.beeps(), 1);
+
+    const std::pair<QMenu* (MainWindow::*)() const, Qt::Key> menus[] = {{&MainWindow::dataMenu, Qt::Key_D},
+                                                                        {&MainWindow::raceMenu, Qt::Key_R},
+                                                                        {&MainWindow::toolsMenu, Qt::Key_T},
+                                                                        {&MainWindow::helpMenu, Qt::Key_H}};
+    for (const auto& [menu, letter] : menus) {
+        QTest::keyClick(w.focusWidget(), letter, Qt::AltModifier);
+        EXPECT_TRUE(waitUntil([&] { return (w.*menu)()->isVisible(); }))
+            << QKeySequence(letter).toString().toStdString();
+        (w.*menu)()->close();
+        EXPECT_TRUE(waitUntil([&] { return !(w.*menu)()->isVisible(); }));
+        // The offscreen platform gives the focus back to no window when a popup closes
+        // (a desktop gives it back to the main window).
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+
+    QTest::keyClick(w.focusWidget(), Qt::Key_O, Qt::ControlModifier);  // the open dialog (cancelled)
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests.first().kind, FileDialogRequest::Kind::Open);
+
+    QList<QUrl> opened;
+    ScopedUrlOpener opener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    QTest::keyClick(w.focusWidget(), Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().toLocalFile().endsWith(QStringLiteral("help/index.html")));
+
+    QTest::keyClick(w.focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, RaceMenuMarksTheShownRaceAndSeparatesTheVenues)
+{
+    MainWindow& w = startWindow({samplePath()});
+    const RaceDayStore& store = w.session().store();
+    for (const int race : {0, 13, 35}) {
+        w.showRace(race);
+        QStringList marked;
+        for (QAction* entry : raceEntries(w.raceMenu()))
+            if (entry->isChecked())
+                marked << entry->text();
+        EXPECT_EQ(marked, QStringList{QString(store.race(race).menuCaption).replace(u'&', QStringLiteral("&&"))});
+    }
+    raceEntries(w.raceMenu()).at(20)->trigger();
+    EXPECT_TRUE(raceEntries(w.raceMenu()).at(20)->isChecked());
+
+    // A separator exactly where the venue changes.
+    QStringList venues;
+    int race = 0;
+    bool separatorBefore = false;
+    for (QAction* a : w.raceMenu()->actions()) {
+        if (a->isSeparator()) {
+            separatorBefore = true;
+            continue;
+        }
+        const QString venue = store.header(race).venueCode();
+        EXPECT_EQ(separatorBefore, race > 0 && venue != venues.last()) << race;
+        venues << venue;
+        separatorBefore = false;
+        ++race;
+    }
+    EXPECT_EQ(race, 36);
+    venues.removeDuplicates();
+    EXPECT_GT(venues.size(), 1) << "the sample day has more than one venue";
+}
+
+// The letter after each '&' (not "&&") of the captions, upper case.
+QStringList acceleratorLetters(const QStringList& captions)
+{
+    QStringList letters;
+    for (const QString& caption : captions) {
+        for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+            if (caption.at(i) != u'&')
+                continue;
+            if (caption.at(i + 1) != u'&')
+                letters << caption.at(i + 1).toUpper();
+            ++i;
+        }
+    }
+    return letters;
+}
+
+QStringList menuCaptions(QMenu* menu)
+{
+    QStringList captions;
+    for (const QAction* a : menu->actions())
+        captions << a->text();
+    return captions;
+}
+
+TEST_F(MainWindowTest, NoTwoEntriesOfAWindowOrMenuShareAnAcceleratorLetter)
+{
+    setDeveloperMode();  // every entry there is
+    MainWindow& w = startWindow({samplePath()});
+    ProfileListDialog profiles(w.session().profileMenu(), dataFolder(), &w);
+
+    std::map<std::string, QStringList> windows;
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+        if (b->window() == &w)
+            windows["main window"] << b->text();
+    for (QPushButton* b : profiles.findChildren<QPushButton*>())
+        windows["profile list"] << b->text();
+    for (QMenu* menu : {w.dataMenu(), w.recentMenu(), w.raceMenu(), w.toolsMenu(), w.customMenu(), w.skinMenu(),
+                        w.exportMenu(), w.helpMenu(), w.pagesMenu()})
+        windows[menu->objectName().toStdString()] = menuCaptions(menu);
+    ASSERT_GE(windows["profile list"].size(), 6);
+
+    for (const auto& [name, captions] : windows) {
+        const QStringList letters = acceleratorLetters(captions);
+        QStringList unique = letters;
+        unique.removeDuplicates();
+        EXPECT_EQ(letters.size(), unique.size()) << name << ": " << letters.join(u' ').toStdString();
+    }
+    EXPECT_EQ(acceleratorLetters(windows["main window"]).size(), 6);  // the toolbar buttons
+}
+
+TEST_F(MainWindowTest, OpenDialogStartsInAFolderThatExists)
+{
+    const struct {
+        const char* name;
+        bool savedExists;
+        bool wuxBlocked;   // a file named WUX where the folder would go
+        QString expected;  // "saved", "wux" or "home"
+    } cases[] = {
+        {"saved folder", true, false, QStringLiteral("saved")},
+        {"WUX made on first use", false, false, QStringLiteral("wux")},
+        {"home when WUX cannot be made", false, true, QStringLiteral("home")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataFolder()).removeRecursively();
+        MainWindow& w = startWindow();
+        const QString wux = dataFolder() + QStringLiteral("WUX");
+        const QString saved = root.path() + QStringLiteral("/archives");
+        QDir(wux).removeRecursively();
+        if (c.savedExists)
+            QDir().mkpath(saved);
+        else
+            QDir(saved).removeRecursively();
+        if (c.wuxBlocked)
+            QFile(wux).open(QIODevice::WriteOnly);
+        w.session().settings().dataDir = saved;
+
+        dialogs.requests.clear();
+        findAction(w.dataMenu(), u8("ファイルから読み込む(&F)..."))->trigger();
+        ASSERT_EQ(dialogs.requests.size(), 1);
+        const QString start = dialogs.requests.first().directory;
+        const QString expected = c.expected == QStringLiteral("saved") ? saved
+                                 : c.expected == QStringLiteral("wux") ? wux
+                                                                       : QDir::homePath();
+        EXPECT_EQ(start, expected);
+        EXPECT_TRUE(QFileInfo(start).isDir());
+        closeWindow();
+        QFile::remove(wux);
+    }
 }
 
 }  // namespace

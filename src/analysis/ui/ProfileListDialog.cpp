@@ -39,7 +39,7 @@ ProfileListDialog::ProfileListDialog(const ProfileMenu& menu, const QString& dat
     editButton_ = makeButton(this, "btnEdit", "編集(&E)");
     deleteButton_ = makeButton(this, "btnDelete", "削除(&D)");
     upButton_ = makeButton(this, "btnUp", "↑上へ(&U)");
-    downButton_ = makeButton(this, "btnDown", "↓下へ(&N)");
+    downButton_ = makeButton(this, "btnDown", "↓下へ(&W)");
     closeButton_ = makeButton(this, "btnClose", "閉じる(&C)");
 
     auto* left = new QVBoxLayout;
@@ -127,7 +127,7 @@ void ProfileListDialog::editSelected()
     QString error;
     const ProfileEditorValues values = list_.selectedValues(&error);
     if (!error.isEmpty()) {  // a file that cannot be read is not edited over
-        showWarning(this, error);
+        showError(this, error);
         return;
     }
     runEditor(ProfileEditorMode::Edit, values);
@@ -166,7 +166,7 @@ void ProfileListDialog::closeList()
     QStringList undeleted;
     const QString name = list_.close(menu_, &undeleted);
     if (!undeleted.isEmpty())
-        showWarning(this, u8("次のカスタマイズファイルを削除できませんでした。\r\n\r\n") + undeleted.join(QStringLiteral("\r\n")));
+        showError(this, u8("次のカスタマイズファイルを削除できませんでした。\r\n\r\n") + undeleted.join(QStringLiteral("\r\n")));
     applied_ = name;
     emit profileToApply(name);
     accept();

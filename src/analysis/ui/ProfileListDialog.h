@@ -1,8 +1,8 @@
 #pragma once
 // The profile list window "ユーザーカスタマイズ": the list "ユーザーカスタマイズ一覧：" and
-// the buttons "新規追加(&N)", "編集(&E)", "削除(&D)", "↑上へ(&U)", "↓下へ(&N)" and
+// the buttons "新規追加(&N)", "編集(&E)", "削除(&D)", "↑上へ(&U)", "↓下へ(&W)" and
 // "閉じる(&C)". It works on its own copy of the menu's entries (ProfileListEditor);
-// "編集(&E)", "削除(&D)", "↑上へ(&U)" and "↓下へ(&N)" are enabled only while an entry is
+// "編集(&E)", "削除(&D)", "↑上へ(&U)" and "↓下へ(&W)" are enabled only while an entry is
 // selected, a double click on an entry is "編集(&E)".
 //
 // "閉じる(&C)" runs ProfileListEditor::close on the window's copy of the menu, emits

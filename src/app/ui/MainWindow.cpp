@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -83,6 +84,7 @@ MainWindow::MainWindow(SessionOptions options, QWidget* parent)
     setAcceptDrops(true);
     buildMenus();
     buildWidgets();
+    buildShortcuts();
     rebuildRecentMenu();
     rebuildCustomMenu();
     selectSkin(kStandardSkin);
@@ -161,12 +163,13 @@ QWidget* MainWindow::buildToolbar()
         row->addWidget(b);
         return b;
     };
-    dataButton_ = button("btnData", "データ読込", 0);
-    raceButton_ = button("btnYosou", "レース選択", 1);
-    allIndexButton_ = button("btnDB", "全指数表示", 2);
-    ipatButton_ = button("btnIPAT", "IPAT投票", 3);
-    toolsButton_ = button("btnTools", "ツール", 4);
-    helpButton_ = button("sSpeedButton7", "ヘルプ", 5);
+    // Alt and the letter in parentheses press the button (and pop its menu).
+    dataButton_ = button("btnData", "データ読込(&D)", 0);
+    raceButton_ = button("btnYosou", "レース選択(&R)", 1);
+    allIndexButton_ = button("btnDB", "全指数表示(&I)", 2);
+    ipatButton_ = button("btnIPAT", "IPAT投票(&P)", 3);
+    toolsButton_ = button("btnTools", "ツール(&T)", 4);
+    helpButton_ = button("sSpeedButton7", "ヘルプ(&H)", 5);
     customButton_ = new ImageButton(QString(), pictures::customButtonImage(0), pictures::customButtonImage(1), bar);
     customButton_->setObjectName(QStringLiteral("btnCustom"));
     customButton_->setToolTip(u8("ユーザーカスタマイズ"));
@@ -180,11 +183,11 @@ QWidget* MainWindow::buildToolbar()
     logo_->installEventFilter(this);
     row->addWidget(logo_);
 
-    connect(dataButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(dataMenu_); });
+    connect(dataButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(dataMenu_, dataButton_); });
     connect(raceButton_, &QToolButton::clicked, this, &MainWindow::popRaceMenu);
-    connect(toolsButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(toolsMenu_); });
-    connect(helpButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(helpMenu_); });
-    connect(customButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(customMenu_); });
+    connect(toolsButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(toolsMenu_, toolsButton_); });
+    connect(helpButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(helpMenu_, helpButton_); });
+    connect(customButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(customMenu_, customButton_); });
 
     // The all-index window and online betting come with their own windows; until then
     // "全指数表示" stays disabled and "IPAT投票" (created hidden) has nothing to open.
@@ -272,7 +275,8 @@ void MainWindow::buildMenus()
     actDownloadSeparator_ = dataMenu_->addSeparator();
     actDownload_->setVisible(false);  // created hidden; nothing shows it
     actDownloadSeparator_->setVisible(false);
-    dataMenu_->addAction(u8("ファイルから読み込む(&F)..."), this, &MainWindow::openFromDialog);
+    actOpen_ = dataMenu_->addAction(u8("ファイルから読み込む(&F)..."), this, &MainWindow::openFromDialog);
+    actOpen_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     recentMenu_ = new QMenu(u8("最近読み込んだ出馬表+競走馬ファイル(&R)..."), dataMenu_);
     recentMenu_->setObjectName(QStringLiteral("popRecent"));
     actRecent_ = dataMenu_->addMenu(recentMenu_);
@@ -318,7 +322,8 @@ void MainWindow::buildMenus()
     // Help menu.
     helpMenu_ = new QMenu(this);
     helpMenu_->setObjectName(QStringLiteral("popHelp"));
-    helpMenu_->addAction(u8("ヘルプを表示(&H)"), this, &MainWindow::showHelp);
+    actHelp_ = helpMenu_->addAction(u8("ヘルプを表示(&H)"), this, &MainWindow::showHelp);
+    actHelp_->setShortcut(QKeySequence(Qt::Key_F1));
     pagesMenu_ = new QMenu(u8("ホームページ(&W)..."), helpMenu_);
     pagesMenu_->setObjectName(QStringLiteral("popPages"));
     pagesMenu_->addAction(u8("各競馬場のお天気(&W)"), this, [this] {
@@ -334,6 +339,25 @@ void MainWindow::buildMenus()
 
     for (QAction* a : developerActions_)
         a->setVisible(false);
+}
+
+void MainWindow::buildShortcuts()
+{
+    // The menus pop up from the toolbar, so their entries' keys work only as actions
+    // of the window itself.
+    addAction(actOpen_);
+    addAction(actHelp_);
+    const auto windowAction = [this](const QList<QKeySequence>& keys) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        addAction(action);
+        return action;
+    };
+    connect(windowAction({QKeySequence(Qt::CTRL | Qt::Key_Left), QKeySequence(Qt::Key_PageUp)}), &QAction::triggered,
+            this, &MainWindow::previousRace);
+    connect(windowAction({QKeySequence(Qt::CTRL | Qt::Key_Right), QKeySequence(Qt::Key_PageDown)}), &QAction::triggered,
+            this, &MainWindow::nextRace);
+    connect(windowAction({QKeySequence(Qt::CTRL | Qt::Key_Q)}), &QAction::triggered, this, &QWidget::close);
 }
 
 // --- start and stop --------------------------------------------------------------------------
@@ -359,6 +383,7 @@ bool MainWindow::start(const QStringList& arguments)
     }
     fixWindowSize();
     placeWindow();
+    raceCard_->setFocus(Qt::OtherFocusReason);  // the keys move through the card
     return true;
 }
 
@@ -440,7 +465,9 @@ QWidget* MainWindow::messageParent()
 
 void MainWindow::showMessage(const QString& message)
 {
-    showInformation(messageParent(), message);
+    // What the session shows are its failures: a refused or unreadable archive, a
+    // failed write, the index database's errors, settings that could not be read.
+    showError(messageParent(), message);
 }
 
 void MainWindow::recentFilesChanged()
@@ -549,12 +576,25 @@ void MainWindow::openFromDialog()
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
     request.caption = u8("「出馬表+競走馬」(WUX)データの選択");
-    request.directory = session_.settings().dataDir;
+    request.directory = openDialogFolder();
     request.filter = u8("「出馬表+競走馬」(WUX)データファイル|*hb*.lzh;*hz*.lzh;*od*.lzh|"
                         "「コメント(出馬用)」(WUX)データ|*mb*.lzh");
     const QString path = runFileDialog(this, request);
     if (!path.isEmpty())
         openArchive(path);
+}
+
+QString MainWindow::openDialogFolder()
+{
+    // The saved folder of the archives, else the data folder's "WUX" (made on first
+    // use), else the home folder: the dialog never starts in a folder that is not there.
+    const QString saved = session_.settings().dataDir;
+    if (!saved.isEmpty() && QFileInfo(saved).isDir())
+        return saved;
+    const QString wux = session_.dataFolder() + QStringLiteral("WUX");
+    if (QDir().mkpath(wux) && QFileInfo(wux).isDir())
+        return wux;
+    return QDir::homePath();
 }
 
 void MainWindow::openArchive(const QString& path)
@@ -618,18 +658,33 @@ void MainWindow::rebuildRecentMenu()
 
 void MainWindow::syncRaceMenu()
 {
+    // One entry per race, the races of a venue between separators; the race shown is
+    // the one marked.
     const RaceDayStore& store = session_.store();
     QStringList captions;
     for (int i = 0; i < store.raceCount; ++i)
         captions << menuText(store.race(i).menuCaption);
-    QStringList shown;
-    for (const QAction* a : raceMenu_->actions())
-        shown << a->text();
-    if (shown == captions)
-        return;
-    raceMenu_->clear();
-    for (int i = 0; i < captions.size(); ++i)
-        raceMenu_->addAction(captions.at(i), this, [this, i] { showRace(i); });
+    if (raceMenuCaptions_ != captions) {
+        raceMenuCaptions_ = captions;
+        qDeleteAll(raceMenu_->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+        raceMenu_->clear();
+        auto* group = new QActionGroup(raceMenu_);
+        group->setExclusive(true);
+        QString venue;
+        for (int i = 0; i < captions.size(); ++i) {
+            const QString raceVenue = store.header(i).venueCode();
+            if (i > 0 && raceVenue != venue)
+                raceMenu_->addSeparator();
+            venue = raceVenue;
+            QAction* entry = raceMenu_->addAction(captions.at(i), this, [this, i] { showRace(i); });
+            entry->setCheckable(true);
+            entry->setData(i);
+            group->addAction(entry);
+        }
+    }
+    for (QAction* entry : raceMenu_->actions())
+        if (!entry->isSeparator())
+            entry->setChecked(session_.dayLoaded() && entry->data().toInt() == store.currentRace);
 }
 
 void MainWindow::enableDayButtons()
@@ -642,9 +697,14 @@ void MainWindow::enableDayButtons()
     }
 }
 
-void MainWindow::popMenuAtCursor(QMenu* menu)
+void MainWindow::popMenuAtCursor(QMenu* menu, QWidget* button)
 {
-    menu->popup(QCursor::pos());
+    // Clicked: where the pointer is; pressed with its Alt key: under the button.
+    const QPoint cursor = QCursor::pos();
+    if (button && !button->rect().contains(button->mapFromGlobal(cursor)))
+        menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
+    else
+        menu->popup(cursor);
 }
 
 void MainWindow::popRaceMenu()
@@ -653,7 +713,7 @@ void MainWindow::popRaceMenu()
         beep(this);
         return;
     }
-    popMenuAtCursor(raceMenu_);
+    popMenuAtCursor(raceMenu_, raceButton_);
 }
 
 void MainWindow::showRace(int raceIndex)
@@ -848,7 +908,7 @@ void MainWindow::showHelp()
 {
     const QString page = sharedFilePath(QStringLiteral("help/index.html"));
     if (!QFileInfo::exists(page)) {
-        showWarning(this, u8("ヘルプファイルが見つかりません。"));
+        showError(this, u8("ヘルプファイルが見つかりません。"));
         return;
     }
     openUrl(QUrl::fromLocalFile(page));

@@ -2,13 +2,19 @@
 // The main window "Corvane Prime2" (MainWindow): a view of the RaceSession and the hub
 // of the program.
 //
-//   toolbar   the title picture, "データ読込" (data menu), "レース選択" (race menu),
-//             "全指数表示", "IPAT投票" (created hidden), "ツール" (tools menu), "ヘルプ"
-//             (help menu), the customisation button (created hidden) and the logo;
+//   toolbar   the title picture, "データ読込(&D)" (data menu), "レース選択(&R)" (race
+//             menu: one checkable entry per race, the shown one marked, the venues
+//             between separators), "全指数表示(&I)", "IPAT投票(&P)" (created hidden),
+//             "ツール(&T)" (tools menu), "ヘルプ(&H)" (help menu), the customisation
+//             button (created hidden) and the logo;
 //   titles    the confidence picture, title lines 1 and 2, the short comment with its
 //             picture, previous/next race (one pair per skin) and "展開";
 //   body      the race card grid and the six bet-type panels;
 //   status    the gauge (200 pixels) and the profile panel.
+//
+// Keys: Ctrl+O opens an archive, Ctrl+Left / PageUp and Ctrl+Right / PageDown step
+// through the races, F1 opens the help page, Ctrl+Q closes the window, Alt and a
+// toolbar button's letter pops its menu; the race card has the focus at start.
 //
 // Every message, question and beep goes through UserPrompt, every file dialog through
 // FileDialogs, every page opened through DesktopOpen, so tests answer them all.
@@ -155,7 +161,7 @@ public:
     // race, when developer mode shows the entry. Asks for the entry's file (save dialog
     // with its proposal, Yes / Cancel before replacing a file) or folder (folder dialog),
     // runs it — a bulk entry inside the progress window — and reports the outcome:
-    // nothing to output and a refusal as information, a failed write as a warning. A
+    // nothing to output and a refusal as information, a failed write as an error. A
     // refusal (kmi-day: a bet-type panel closed) is shown before the dialog.
     void runExport(const ExportEntry& entry);
 
@@ -170,12 +176,14 @@ private:
 
     void buildWidgets();
     void buildMenus();
+    void buildShortcuts();  // Ctrl+O, Ctrl+Left/Right, PageUp/PageDown, Ctrl+Q, F1
     QWidget* buildToolbar();
     QWidget* buildTitleArea();
     void applyDeveloperMode();
     void placeWindow();
     void fixWindowSize();
 
+    QString openDialogFolder();  // where "ファイルから読み込む(&F)..." starts
     void afterLoad(const LoadOutcome& outcome);
     void enableDayButtons();
     void syncRaceMenu();
@@ -185,7 +193,7 @@ private:
     void updateConfidencePicture();
     void rebuildCard(bool keepOrder);
     void panelToggled(int panel, bool open);
-    void popMenuAtCursor(QMenu* menu);
+    void popMenuAtCursor(QMenu* menu, QWidget* button);
     void openPage(const QString& address);
 
     // The save dialog of an export: the chosen path, or empty when cancelled or when
@@ -255,6 +263,9 @@ private:
     QMenu* exportMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QMenu* pagesMenu_ = nullptr;
+    QStringList raceMenuCaptions_;  // the race menu's entries as built
+    QAction* actOpen_ = nullptr;
+    QAction* actHelp_ = nullptr;
     QAction* actDownload_ = nullptr;
     QAction* actDownloadSeparator_ = nullptr;
     QAction* actRecent_ = nullptr;

@@ -99,7 +99,7 @@ void MainWindow::reportExport(const ExportOutcome& outcome)
     case ExportOutcome::Status::Refused: showInformation(this, outcome.message); break;
     case ExportOutcome::Status::Failed:
         if (!outcome.message.isEmpty())
-            showWarning(this, outcome.message);
+            showError(this, outcome.message);
         break;
     case ExportOutcome::Status::Written:
     case ExportOutcome::Status::Cancelled: break;

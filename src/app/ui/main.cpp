@@ -4,6 +4,7 @@
 #include "app/ui/AboutDialog.h"
 #include "app/ui/MainWindow.h"
 #include "base/Interruption.h"
+#include "base/ui/QtTranslation.h"
 #include "indexdb/FirebirdClient.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane Prime"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    // Qt's own texts (file dialogs, standard buttons) in Japanese, whatever the locale.
+    corvane::ui::installJapaneseQtTranslation(app);
 
     // Only one copy runs: a second start activates the first, hands it the archive of
     // its command line (a file manager starts "corvane-prime DAY.lzh") and ends.

@@ -8,7 +8,38 @@ namespace {
 
 QString defaultHandler(QWidget* parent, const FileDialogRequest& request)
 {
-    QFileDialog dialog(parent, request.caption, request.directory);
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles().value(0);
+}
+
+FileDialogHandler& currentHandler()
+{
+    static FileDialogHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+QString defaultFileDialogCaption(FileDialogRequest::Kind kind)
+{
+    switch (kind) {
+    case FileDialogRequest::Kind::Open: return QString::fromUtf8("ファイルを開く");
+    case FileDialogRequest::Kind::Save: return QString::fromUtf8("名前を付けて保存");
+    case FileDialogRequest::Kind::Folder: return QString::fromUtf8("フォルダの選択");
+    }
+    return {};
+}
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileDialogRequest& request)
+{
+    const QString caption = request.caption.isEmpty() ? defaultFileDialogCaption(request.kind) : request.caption;
+    auto owned = std::make_unique<QFileDialog>(parent, caption, request.directory);
+    QFileDialog& dialog = *owned;
+    // Qt's own dialog: its buttons and labels follow the program's translation, where a
+    // desktop's dialog would follow the session's language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     switch (request.kind) {
     case FileDialogRequest::Kind::Open:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -31,18 +62,8 @@ QString defaultHandler(QWidget* parent, const FileDialogRequest& request)
     }
     if (request.kind != FileDialogRequest::Kind::Folder && !request.filter.isEmpty())
         dialog.setNameFilters(qtNameFilters(request.filter));
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return owned;
 }
-
-FileDialogHandler& currentHandler()
-{
-    static FileDialogHandler handler;
-    return handler;
-}
-
-}  // namespace
 
 FileDialogHandler setFileDialogHandler(FileDialogHandler handler)
 {
@@ -51,8 +72,11 @@ FileDialogHandler setFileDialogHandler(FileDialogHandler handler)
     return previous;
 }
 
-QString runFileDialog(QWidget* parent, const FileDialogRequest& request)
+QString runFileDialog(QWidget* parent, const FileDialogRequest& given)
 {
+    FileDialogRequest request = given;
+    if (request.caption.isEmpty())
+        request.caption = defaultFileDialogCaption(request.kind);
     const FileDialogHandler& handler = currentHandler();
     QString path = handler ? handler(parent, request) : defaultHandler(parent, request);
     if (path.isEmpty())

@@ -12,7 +12,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 namespace corvane::ui {
@@ -20,7 +22,7 @@ namespace corvane::ui {
 struct FileDialogRequest {
     enum class Kind { Open, Save, Folder };
     Kind kind = Kind::Open;
-    QString caption;
+    QString caption;           // the title; empty: the plain title of the kind
     QString directory;         // where the dialog starts; empty: the dialog's own choice
     QString fileName;          // proposed name (save)
     QString defaultExtension;  // ".kmi": added to a chosen name without extension (save)
@@ -33,8 +35,18 @@ using FileDialogHandler = std::function<QString(QWidget* parent, const FileDialo
 // Installs handler (an empty one restores the default) and returns the one before.
 FileDialogHandler setFileDialogHandler(FileDialogHandler handler);
 
-// Runs the request through the current handler. For a save request a chosen name
-// without extension gets the default extension, as the dialog would add it.
+// The plain title of a dialog whose request names none: "ファイルを開く",
+// "名前を付けて保存", "フォルダの選択".
+QString defaultFileDialogCaption(FileDialogRequest::Kind kind);
+
+// The dialog the default handler runs for request (title, start folder, mode, filters,
+// proposed name), not yet shown: Qt's own dialog, never the desktop's, so that its
+// buttons and labels speak the language of the installed translation.
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileDialogRequest& request);
+
+// Runs the request through the current handler, a request without a caption with the
+// plain title of its kind. For a save request a chosen name without extension gets the
+// default extension, as the dialog would add it.
 QString runFileDialog(QWidget* parent, const FileDialogRequest& request);
 
 // "desc|*.a;*.b|desc2|*.c" -> {"desc (*.a *.b)", "desc2 (*.c)"}; a description that

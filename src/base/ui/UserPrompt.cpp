@@ -1,5 +1,6 @@
 #include "base/ui/UserPrompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -12,28 +13,44 @@ const QString& title()
     return t;
 }
 
+QMessageBox::Icon iconOf(UserPrompt::Kind kind)
+{
+    switch (kind) {
+    case UserPrompt::Kind::Warning: return QMessageBox::Warning;
+    case UserPrompt::Kind::Error: return QMessageBox::Critical;
+    case UserPrompt::Kind::Question: return QMessageBox::Question;
+    case UserPrompt::Kind::Information:
+    case UserPrompt::Kind::Beep: break;
+    }
+    return QMessageBox::Information;
+}
+
+// The captions of the standard buttons; set on every box, so they do not depend on
+// which translation of Qt was found.
+void nameButtons(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, const char*> names[] = {
+        {QMessageBox::Ok, "OK"},
+        {QMessageBox::Yes, "はい"},
+        {QMessageBox::No, "いいえ"},
+        {QMessageBox::Cancel, "キャンセル"},
+    };
+    for (const auto& [which, caption] : names)
+        if (QAbstractButton* button = box.button(which))
+            button->setText(QString::fromUtf8(caption));
+}
+
 PromptAnswer defaultHandler(QWidget* parent, const UserPrompt& prompt)
 {
-    QString text = prompt.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    switch (prompt.kind) {
-    case UserPrompt::Kind::Information:
-        QMessageBox::information(parent, title(), text);
-        return PromptAnswer::Ok;
-    case UserPrompt::Kind::Warning:
-        QMessageBox::warning(parent, title(), text);
-        return PromptAnswer::Ok;
-    case UserPrompt::Kind::Question:
-        return QMessageBox::question(parent, title(), text, QMessageBox::Yes | QMessageBox::Cancel,
-                                     QMessageBox::Cancel)
-                       == QMessageBox::Yes
-                   ? PromptAnswer::Yes
-                   : PromptAnswer::Cancel;
-    case UserPrompt::Kind::Beep:
+    if (prompt.kind == UserPrompt::Kind::Beep) {
         QApplication::beep();
         return PromptAnswer::Ok;
     }
-    return PromptAnswer::Cancel;
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(parent, prompt);
+    const int answer = box->exec();
+    if (prompt.kind != UserPrompt::Kind::Question)
+        return PromptAnswer::Ok;
+    return answer == QMessageBox::Yes ? PromptAnswer::Yes : PromptAnswer::Cancel;
 }
 
 PromptHandler& currentHandler()
@@ -43,6 +60,21 @@ PromptHandler& currentHandler()
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const UserPrompt& prompt)
+{
+    QString text = prompt.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    auto box = std::make_unique<QMessageBox>(iconOf(prompt.kind), title(), text, QMessageBox::NoButton, parent);
+    if (prompt.kind == UserPrompt::Kind::Question) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Cancel);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
+    }
+    nameButtons(*box);
+    return box;
+}
 
 PromptHandler setPromptHandler(PromptHandler handler)
 {
@@ -65,6 +97,11 @@ void showInformation(QWidget* parent, const QString& text)
 void showWarning(QWidget* parent, const QString& text)
 {
     prompt(parent, {UserPrompt::Kind::Warning, text});
+}
+
+void showError(QWidget* parent, const QString& text)
+{
+    prompt(parent, {UserPrompt::Kind::Error, text});
 }
 
 bool askYesCancel(QWidget* parent, const QString& text)

@@ -1,22 +1,31 @@
 #pragma once
 // Every message box, question and beep of the dialogs goes through one replaceable
 // handler, so that widget tests can read the messages, answer the questions and count
-// the beeps without a modal loop. The default handler shows a QMessageBox (CR LF in
-// the texts shown as line breaks) and beeps with QApplication::beep().
+// the beeps without a modal loop. The default handler shows the message box that
+// makeMessageBox builds (CR LF in the texts shown as line breaks) and beeps with
+// QApplication::beep().
+//
+// The kind of a message is chosen where the message is made: a failure (a refused
+// archive, a failed write) is an error, shown with the critical icon; a notice with the
+// information icon; a question with the question icon. The buttons are named in
+// Japanese ("OK", "はい", "いいえ", "キャンセル") whatever the translation of Qt says.
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace corvane::ui {
 
 struct UserPrompt {
     enum class Kind {
-        Information,  // OK
-        Warning,      // OK
-        Question,     // Yes / Cancel
+        Information,  // a notice: information icon, OK
+        Warning,      // warning icon, OK
+        Error,        // a failure: critical icon, OK
+        Question,     // question icon, はい / キャンセル
         Beep,         // no text
     };
     Kind kind = Kind::Information;
@@ -33,8 +42,13 @@ PromptHandler setPromptHandler(PromptHandler handler);
 // Passes the prompt to the current handler.
 PromptAnswer prompt(QWidget* parent, const UserPrompt& prompt);
 
+// The message box the default handler shows for a prompt other than a beep: title
+// "Corvane Prime", the icon and the buttons of its kind; not yet shown.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const UserPrompt& prompt);
+
 void showInformation(QWidget* parent, const QString& text);
 void showWarning(QWidget* parent, const QString& text);
+void showError(QWidget* parent, const QString& text);
 // True for Yes.
 bool askYesCancel(QWidget* parent, const QString& text);
 void beep(QWidget* parent = nullptr);
