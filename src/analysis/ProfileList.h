@@ -75,11 +75,11 @@ public:
     // The selected row, -1 for none. select() with a row outside the list clears it.
     int selected() const { return selected_; }
     void select(int row);
-    // "編集(&E)", "削除(&D)", "↑上へ(&U)" and "↓下へ(&N)" are enabled only then.
+    // "編集(&E)", "削除(&D)", "↑上へ(&U)" and "↓下へ(&W)" are enabled only then.
     bool hasSelection() const { return selected_ >= 0; }
     QString selectedName() const;
 
-    // "↑上へ(&U)" / "↓下へ(&N)": moves the selected entry one place and keeps it
+    // "↑上へ(&U)" / "↓下へ(&W)": moves the selected entry one place and keeps it
     // selected. False (beep) when it is first / last or nothing is selected.
     bool moveUp();
     bool moveDown();
