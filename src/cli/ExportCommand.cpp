@@ -93,6 +93,12 @@ bool parsePanels(const QString& text, OpenBetPanels* panels)
 int runExport(CliContext& ctx)
 {
     QStringList& args = ctx.args;
+    if (args == QStringList{QStringLiteral("--list-formats")}) {
+        for (const ExportEntry& e : exportCatalog())
+            ctx.out << e.format << '\n';
+        ctx.out.flush();
+        return kOk;
+    }
     QString raceText, profileName, panelsText, selectText, out;
     const bool hasRace = takeOption(args, QStringLiteral("--race"), &raceText);
     const bool hasProfile = takeOption(args, QStringLiteral("--profile"), &profileName);

@@ -3,6 +3,7 @@
 //
 //   corvane [--data-dir DIR] export FORMAT [--race N] [--profile NAME] [--panels LIST]
 //           [--select A[,B[,C]]] -o PATH
+//   corvane export --list-formats
 //
 // The day of the data folder is read, the profile applied (--profile NAME, "標準" for
 // the standard profile; by default the active profile of the settings), race N (the
@@ -13,6 +14,8 @@
 // is the output folder, which must exist; for the manuscript pages of the races
 // --select A[,B[,C]] (the RaceIndexes marked 1, 2 and 3) it is the output folder, made
 // when missing.
+//
+// --list-formats prints the format names of the catalogue, one a line, in menu order.
 //
 // Exit status: 0 written (also after a cancel that leaves the races done), 3 nothing to
 // output (kmi: no bet lines; manuscript: no race selected), 1 a failure (kmi-day: a

@@ -1,0 +1,284 @@
+#include "cli/CommandTable.h"
+
+#include "cli/AllIndexCommand.h"
+#include "cli/Commands.h"
+#include "cli/ExportCommand.h"
+#include "cli/HistoryCommand.h"
+#include "export/ExportCatalog.h"
+
+namespace corvane::cli {
+namespace {
+
+constexpr int kTextWidth = 79;
+constexpr int kTermWidth = 22;  // the column a list entry's text starts at, after two blanks
+
+QString tr8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const HelpItem kRaceOption{QStringLiteral("--race N"),
+                           QStringLiteral("the race's RaceIndex, as \"corvane races\" prints it (default 0)")};
+const HelpItem kProfileOption{
+    QStringLiteral("--profile NAME"),
+    tr8("apply the profile Customize/NAME.ctm of the data folder for this run (\"標準\": the standard "
+        "profile; default: the active profile of the settings)")};
+const HelpItem kUsageExit{QStringLiteral("2"), QStringLiteral("bad usage")};
+
+const QList<HelpItem>& globalOptions()
+{
+    static const QList<HelpItem> options = {
+        {QStringLiteral("--data-dir DIR"),
+         QStringLiteral("the data folder (default: $CORVANE_DATA_DIR, else $XDG_DATA_HOME/Corvane Prime/)")},
+        {QStringLiteral("--help"), QStringLiteral("the usage and the commands; after a command, its own help")},
+        {QStringLiteral("--version"), QStringLiteral("the program's version")},
+    };
+    return options;
+}
+
+QString exportFormatNames()
+{
+    QStringList names;
+    for (const ExportEntry& entry : exportCatalog())
+        names << QString::fromLatin1(entry.format);
+    return names.join(QStringLiteral(", "));
+}
+
+QList<CliCommand> makeTable()
+{
+    return {
+        {QStringLiteral("races"),
+         runRaces,
+         {QStringLiteral("races")},
+         QStringLiteral("list the races of the loaded day: RaceIndex, TAB, caption"),
+         {QStringLiteral("Prints one line per race of the day in the data folder: its RaceIndex (the number "
+                         "--race takes, from 0), a TAB and the race's caption.")},
+         {},
+         {{QStringLiteral("0"), QStringLiteral("the races were listed")},
+          {QStringLiteral("1"), QStringLiteral("no race day in the data folder (the message names the missing files)")},
+          kUsageExit}},
+        {QStringLiteral("open"),
+         runOpen,
+         {QStringLiteral("open ARCHIVE...")},
+         QStringLiteral("load data archives (each with its comment archive)"),
+         {QStringLiteral("Loads each archive into the data folder. An archive is checked and extracted, and its files "
+                         "replace the day's only when the whole archive is good; its comment archive, when one lies "
+                         "beside it, is loaded with it. The run indices of a new day are stored in the index "
+                         "database, which is made on first use. A second load into the same data folder waits for "
+                         "the first.")},
+         {},
+         {{QStringLiteral("0"), QStringLiteral("every archive was loaded and its day stored")},
+          {QStringLiteral("1"),
+           QStringLiteral("an archive was missing, refused or unreadable, or a day or its comments could not be "
+                          "stored in the index database (the day stays loaded)")},
+          {QStringLiteral("2"), QStringLiteral("no archive given")}}},
+        {QStringLiteral("load-folder"),
+         runLoadFolder,
+         {QStringLiteral("load-folder FOLDER")},
+         QStringLiteral("load every archive of a folder in name order"),
+         {QStringLiteral("Loads every archive (*.lzh) of FOLDER in name order, as \"open\" does, and stores the new "
+                         "days in the index database. The number of archives loaded goes to stderr.")},
+         {},
+         {{QStringLiteral("0"), QStringLiteral("every archive was loaded and stored")},
+          {QStringLiteral("1"),
+           QStringLiteral("FOLDER is not a folder, an archive was refused, or a day could not be stored")},
+          {QStringLiteral("2"), QStringLiteral("not exactly one folder given")}}},
+        {QStringLiteral("card"),
+         runCard,
+         {QStringLiteral("card [--race N] [--profile NAME] [--tsv]")},
+         QStringLiteral("the race card of a race with titles, confidence, bets"),
+         {tr8("Evaluates race N of the loaded day under the profile and prints its title lines, its confidence "
+              "(勝負度), the race card as a table padded to Shift_JIS widths, and the recommended bets.")},
+         {kRaceOption,
+          kProfileOption,
+          {QStringLiteral("--tsv"),
+           QStringLiteral("print the race card's cells TAB-separated, without the titles and the bets")}},
+         {{QStringLiteral("0"), QStringLiteral("the race card was printed")},
+          {QStringLiteral("1"),
+           QStringLiteral("no race day, no such race, or the profile could not be applied or the race evaluated")},
+          kUsageExit}},
+        {QStringLiteral("export"),
+         runExport,
+         {QStringLiteral("export FORMAT [--race N] [--profile NAME] [--panels LIST] [--select A,B,C] -o PATH"),
+          QStringLiteral("export --list-formats")},
+         QStringLiteral("write an export file of the loaded day"),
+         {QStringLiteral("Evaluates race N of the loaded day under the profile as the current race and writes the "
+                         "export FORMAT, one of: ")
+              + exportFormatNames() + u'.',
+          QStringLiteral("-o PATH is the file to write; when PATH is an existing folder, the file gets the name the "
+                         "desktop's save dialog proposes. For html-venues and html-joined PATH is the output folder, "
+                         "which must exist; for manuscript it is the output folder, made when missing.")},
+         {kRaceOption,
+          kProfileOption,
+          {QStringLiteral("--panels LIST"),
+           QStringLiteral("the bet-type panels that are open: panel numbers 0-5, comma-separated")},
+          {QStringLiteral("--select A,B,C"),
+           QStringLiteral("manuscript: the RaceIndexes marked 1, 2 and 3 (one to three races)")},
+          {QStringLiteral("-o PATH, --output PATH"), QStringLiteral("the file or folder to write")},
+          {QStringLiteral("--list-formats"), QStringLiteral("print the format names, one a line")}},
+         {{QStringLiteral("0"), QStringLiteral("written (also after a cancel that leaves the races done)")},
+          {QStringLiteral("1"),
+           QStringLiteral("a failure: no race day or no such race, the export refused (kmi-day: a bet-type panel "
+                          "closed) or not written")},
+          {QStringLiteral("2"), QStringLiteral("bad usage or an unknown format")},
+          {QStringLiteral("3"),
+           QStringLiteral("nothing to output (kmi: no bet lines; manuscript: no race selected)")}}},
+        {QStringLiteral("history"),
+         runHistory,
+         {QStringLiteral("history HORSECODE")},
+         QStringLiteral("a horse's runs stored in the index database, newest first"),
+         {QStringLiteral("Prints the runs of the horse stored in the index database, newest first, one a line, "
+                         "TAB-separated: date (YYYY/MM/DD), surface, index, the first line of the run summary, and "
+                         "\"comment\" when a comment on the run is stored (\"-\" otherwise). This command never "
+                         "creates the database.")},
+         {},
+         {{QStringLiteral("0"), QStringLiteral("the runs were printed")},
+          {QStringLiteral("1"), QStringLiteral("the index database could not be opened or read")},
+          {QStringLiteral("2"), QStringLiteral("not exactly one horse code, or not a horse code")},
+          {QStringLiteral("3"), QStringLiteral("no run of the horse is stored")}}},
+        {QStringLiteral("all-index"),
+         runAllIndex,
+         {QStringLiteral("all-index [--race N]")},
+         QStringLiteral("the stored run indices of every runner of a race"),
+         {QStringLiteral("Prints a line per runner of race N of the loaded day, TAB-separated: horse number, name, "
+                         "then the run indices stored in the index database before the race date, newest first (at "
+                         "most as many as the settings' all-index run count).")},
+         {kRaceOption},
+         {{QStringLiteral("0"), QStringLiteral("the list was printed")},
+          {QStringLiteral("1"), QStringLiteral("no race day, no such race, or a query of the index database failed")},
+          kUsageExit}},
+        {QStringLiteral("famous"),
+         runFamous,
+         {QStringLiteral("famous import FILE..."), QStringLiteral("famous list")},
+         QStringLiteral("import famous-horse files, or list the famous horses' indices"),
+         {QStringLiteral("\"famous import\" reads famous-horse files (one per horse, named after it) into the "
+                         "famous-horse database and prints a line per file, TAB-separated: the horse, the rows "
+                         "stored, the rows already there, the lines refused."),
+          QStringLiteral("\"famous list\" prints the famous horses, TAB-separated: name, then the stored indices, "
+                         "the most recent first. Listing never creates the database.")},
+         {},
+         {{QStringLiteral("0"), QStringLiteral("imported or listed")},
+          {QStringLiteral("1"),
+           QStringLiteral("the database could not be opened, a file or a line could not be imported, or a query "
+                          "failed")},
+          kUsageExit}},
+    };
+}
+
+// text broken into lines of at most width columns, each line after the first starting
+// with indent blanks.
+QString wrapped(const QString& text, int indent, int width)
+{
+    QString result;
+    int column = indent;
+    bool lineStart = true;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!lineStart && column + 1 + word.size() > width) {
+            result += u'\n' + QString(indent, u' ');
+            column = indent;
+            lineStart = true;
+        }
+        if (!lineStart) {
+            result += u' ';
+            ++column;
+        }
+        result += word;
+        column += int(word.size());
+        lineStart = false;
+    }
+    return result;
+}
+
+// "  TERM                  text", the text wrapped, on the next line when the term is long.
+QString listEntry(const QString& term, const QString& text)
+{
+    QString line = QStringLiteral("  ") + term;
+    if (line.size() + 1 > kTermWidth)
+        line += u'\n' + QString(kTermWidth, u' ');
+    else
+        line += QString(kTermWidth - line.size(), u' ');
+    return line + wrapped(text, kTermWidth, kTextWidth) + u'\n';
+}
+
+const HelpItem kHelpOption{QStringLiteral("--help"), QStringLiteral("this text")};
+
+}  // namespace
+
+const QList<CliCommand>& commandTable()
+{
+    static const QList<CliCommand> table = makeTable();
+    return table;
+}
+
+const CliCommand* findCommand(QStringView name)
+{
+    for (const CliCommand& command : commandTable()) {
+        if (command.name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+QString usageText()
+{
+    QString text = QStringLiteral("Usage: corvane [--data-dir DIR] COMMAND [ARGS]\n"
+                                  "       corvane COMMAND --help\n"
+                                  "       corvane --help | --version\n"
+                                  "\nCommands:\n");
+    for (const CliCommand& command : commandTable()) {
+        for (qsizetype i = 0; i + 1 < command.usages.size(); ++i)
+            text += QStringLiteral("  ") + command.usages.at(i) + u'\n';
+        text += listEntry(command.usages.last(), command.summary);
+    }
+    text += QStringLiteral("\nOptions:\n");
+    for (const HelpItem& option : globalOptions())
+        text += listEntry(option.term, option.text);
+    text += QStringLiteral("\n\"corvane COMMAND --help\" tells a command's options and exit status.\n");
+    return text;
+}
+
+QString commandHelpText(const CliCommand& command)
+{
+    QString text;
+    for (qsizetype i = 0; i < command.usages.size(); ++i) {
+        text += (i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("       "));
+        text += QStringLiteral("corvane [--data-dir DIR] ") + command.usages.at(i) + u'\n';
+    }
+    for (const QString& paragraph : command.paragraphs)
+        text += u'\n' + wrapped(paragraph, 0, kTextWidth) + u'\n';
+    text += QStringLiteral("\nOptions:\n");
+    for (const HelpItem& option : command.options)
+        text += listEntry(option.term, option.text);
+    text += listEntry(kHelpOption.term, kHelpOption.text);
+    text += QStringLiteral("\nExit status:\n");
+    for (const HelpItem& exit : command.exits)
+        text += listEntry(exit.term, exit.text);
+    return text;
+}
+
+QString manCommandsText()
+{
+    // The markup: "# " a section, "## " a subsection, "! " a synopsis line, "> " the
+    // term of a list entry with its text on the next line, a blank line between
+    // paragraphs; the renderer styles option names and metavariables of "!" and ">" lines.
+    QString text = QStringLiteral("# OPTIONS\n\n");
+    for (const HelpItem& option : globalOptions())
+        text += QStringLiteral("> ") + option.term + u'\n' + option.text + QStringLiteral("\n\n");
+    text += QStringLiteral("# COMMANDS\n\n");
+    for (const CliCommand& command : commandTable()) {
+        text += QStringLiteral("## ") + command.name + QStringLiteral("\n\n");
+        for (const QString& usage : command.usages)
+            text += QStringLiteral("! corvane ") + usage + u'\n';
+        text += u'\n';
+        for (const QString& paragraph : command.paragraphs)
+            text += paragraph + QStringLiteral("\n\n");
+        for (const HelpItem& option : command.options)
+            text += QStringLiteral("> ") + option.term + u'\n' + option.text + QStringLiteral("\n\n");
+        text += QStringLiteral("Exit status:\n\n");
+        for (const HelpItem& exit : command.exits)
+            text += QStringLiteral("> ") + exit.term + u'\n' + exit.text + QStringLiteral("\n\n");
+    }
+    return text;
+}
+
+}  // namespace corvane::cli
