@@ -160,13 +160,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "rate Japanese horse races from speed indices\n"
-    "Corvane Prime opens race-day data archives (.lzh) of the data service, computes\n"
-    "every runner's run indices and overall index under a profile, ranks and marks\n"
-    "the runners, rates the race, forecasts its running and proposes bets, and shows\n"
-    "it all as a race card. It keeps the run indices in an embedded Firebird database\n"
-    "and exports its predictions as text, HTML and files for other programs.\n"
-    "The package holds the desktop program corvane-prime and the command-line\n"
-    "program corvane.")
+    "Corvane Prime opens the race-day data archives (.lzh) of the data\n"
+    "service, computes every runner's run indices and overall index under a\n"
+    "profile, ranks and marks the runners, rates the race, forecasts its\n"
+    "running and proposes bets, and shows it all as a race card. It keeps\n"
+    "the run indices in an embedded Firebird database and exports its\n"
+    "predictions as text, HTML and files for other programs.\n"
+    "The package holds the desktop program corvane-prime and the\n"
+    "command-line program corvane.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 # The libraries the programs link are found by dpkg-shlibdeps; what they load at run
 # time is named here: the embedded Firebird engine (a plugin of the client library).
