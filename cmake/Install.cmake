@@ -71,6 +71,7 @@ set(CORVANE_ICON_SIZES 16 24 32 48 64 128 256)
 set(CORVANE_METAINFO "${PROJECT_SOURCE_DIR}/share/metainfo/jp.tallowmere.corvaneprime.metainfo.xml")
 
 file(READ "${CORVANE_METAINFO}" metainfo)
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CORVANE_METAINFO}")
 if(NOT metainfo MATCHES "<release version=\"${PROJECT_VERSION}\"")
   message(WARNING "${CORVANE_METAINFO} has no <release> entry for version ${PROJECT_VERSION}")
 endif()
@@ -179,3 +180,11 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core")
 # plugin and the SVG icon engine of the icon theme.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland, libqt6svg6")
 include(CPack)
+
+# The test of the installed tree installs what the build made: all of it, first.
+if(TARGET test_install)
+  add_dependencies(test_install corvane_package_doc)
+  if(TARGET corvane_icons)
+    add_dependencies(test_install corvane_icons)
+  endif()
+endif()
