@@ -6,8 +6,8 @@
 // Files, later ones overriding earlier ones key by key (a key that is present
 // overrides, even with an empty value):
 //   1. the shipped defaults share/corvane-prime/deploy.ini: <program folder>/../share/
-//      corvane-prime/deploy.ini, or, in a build tree where that does not exist,
-//      CORVANE_SOURCE_SHARE/corvane-prime/deploy.ini;
+//      corvane-prime/deploy.ini, or, for a program of a build tree where that does not
+//      exist, the source tree's share/corvane-prime/deploy.ini (see SharedFiles.h);
 //   2. /etc/corvane-prime/deploy.ini;
 //   3. the user's <config folder>/deploy.ini ($XDG_CONFIG_HOME/Tallowmere/deploy.ini).
 // Every key has the same default in code as in the shipped file, so a missing file
