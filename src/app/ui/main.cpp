@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     corvane::installInterruptionHandling();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane Prime"));
+    // The desktop entry of the installed program: the window manager shows its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvane-prime"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     // Qt's own texts (file dialogs, standard buttons) in Japanese, whatever the locale.
     corvane::ui::installJapaneseQtTranslation(app);
