@@ -8,13 +8,16 @@
 #include "base/ui/UserPrompt.h"
 #include "app/ui/OptionsDialog.h"
 #include "app/ui/ProgressWindow.h"
+#include "base/ui/Skins.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace corvane;
@@ -577,4 +581,85 @@ TEST(ProgressWindow, CancelButtonSetsTheFlagAndTheMainWindowComesBack)
     EXPECT_EQ(ProgressWindow::current(), nullptr);
     EXPECT_TRUE(mainWindow.isVisible());
     EXPECT_FALSE(mainWindow.isMinimized());
+}
+
+// The gauge draws its percentage in the skin's one text colour over the trough and over
+// the chunk alike (the style sheet gives it a border, so Qt does not switch colours over
+// the chunk): the text must read against the trough's colour and every stop of the
+// chunk's gradient, with the WCAG contrast of at least 4.5 : 1.
+namespace {
+
+// The body of the rule whose selector line is exactly `selector`.
+QString ruleBody(const QString& sheet, const QString& selector)
+{
+    const qsizetype start = sheet.indexOf(QLatin1Char('\n') + selector + QStringLiteral(" {"));
+    if (start < 0)
+        return {};
+    const qsizetype open = sheet.indexOf(QLatin1Char('{'), start);
+    return sheet.mid(open + 1, sheet.indexOf(QLatin1Char('}'), open) - open - 1);
+}
+
+// The #rrggbb colours of a property of a rule body (several for a gradient).
+QList<QColor> propertyColours(const QString& body, const QString& property)
+{
+    QList<QColor> colours;
+    const QRegularExpression declaration(QStringLiteral("(?:^|[;\\s])") + property + QStringLiteral("\\s*:([^;]*);"));
+    const QRegularExpressionMatch m = declaration.match(body);
+    if (!m.hasMatch())
+        return colours;
+    const QRegularExpression hex(QStringLiteral("#[0-9a-fA-F]{6}"));
+    for (auto it = hex.globalMatch(m.captured(1)); it.hasNext();)
+        colours << QColor(it.next().captured(0));
+    return colours;
+}
+
+double relativeLuminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+TEST(ProgressWindow, GaugeTextReadsOnTroughAndChunkOfEverySkin)
+{
+    app();
+    // The formula itself: black on white is 21 : 1.
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+
+    for (int skin = 0; skin < kSkinCount; ++skin) {
+        SCOPED_TRACE(skinFileStem(skin).toStdString());
+        const QString sheet = skinStyleSheet(skin);
+        ASSERT_FALSE(sheet.isEmpty());
+        const QList<QColor> text = propertyColours(ruleBody(sheet, QStringLiteral("QProgressBar")),
+                                                   QStringLiteral("color"));
+        ASSERT_EQ(text.size(), 1);
+        QList<QColor> grounds = propertyColours(ruleBody(sheet, QStringLiteral("QProgressBar")),
+                                                QStringLiteral("background"));
+        ASSERT_EQ(grounds.size(), 1);
+        const QList<QColor> chunk = propertyColours(ruleBody(sheet, QStringLiteral("QProgressBar::chunk")),
+                                                    QStringLiteral("background"));
+        ASSERT_FALSE(chunk.isEmpty());
+        grounds << chunk;
+        for (const QColor& ground : grounds)
+            EXPECT_GE(contrastRatio(text.front(), ground), 4.5)
+                << text.front().name().toStdString() << " on " << ground.name().toStdString();
+
+        // The colour read is the one the gauge of the progress window wears.
+        qApp->setStyleSheet(sheet);
+        ProgressWindow window;
+        auto* gauge = window.findChild<QProgressBar*>(QStringLiteral("gauProgress"));
+        ASSERT_NE(gauge, nullptr);
+        window.ensurePolished();
+        gauge->ensurePolished();
+        EXPECT_EQ(gauge->palette().color(QPalette::Text), text.front());
+        qApp->setStyleSheet(QString());
+    }
 }

@@ -2,6 +2,7 @@
 // delegate paints for the card's colours and borders, the geometry of the two "展開"
 // layouts, header clicks, hints, clicks, and a card of a generated day.
 
+#include "base/SjisCodec.h"
 #include "base/ui/CardFonts.h"
 #include "racecard/ui/RaceCardDelegate.h"
 #include "racecard/ui/RaceCardModel.h"
@@ -21,6 +22,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -129,6 +132,23 @@ int darkestLightness(const QImage& image, const QRect& r)
             darkest = std::min(darkest, image.pixelColor(x, y).lightness());
     }
     return darkest;
+}
+
+// The hint up now as the tooltip lays it out: rich text or plain.
+void setShownHint(QTextDocument& document)
+{
+    const QString text = QToolTip::text();
+    if (Qt::mightBeRichText(text))
+        document.setHtml(text);
+    else
+        document.setPlainText(text);
+}
+
+QString shownHintText()
+{
+    QTextDocument document;
+    setShownHint(document);
+    return document.toPlainText();
 }
 
 }  // namespace
@@ -270,13 +290,64 @@ TEST(RaceCardView, HintsAppearOverTheCellsThatHaveThem)
         EXPECT_FALSE(expected.contains('\r'));
         EXPECT_EQ(shown.index(horse, column).data(Qt::ToolTipRole).toString(), expected);
         hover(view.viewport(), view.visualRect(shown.index(horse, column)).center());
-        EXPECT_TRUE(waitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == expected; }));
+        EXPECT_TRUE(waitUntil([&] { return QToolTip::isVisible() && shownHintText() == expected; }));
     }
 
     // A cell without a hint takes the hint away.
     EXPECT_FALSE(shown.index(1, CardColumn::Weight).data(Qt::ToolTipRole).isValid());
     hover(view.viewport(), view.visualRect(shown.index(1, CardColumn::Weight)).center());
     EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+}
+
+// The training sheet is a table laid out with blanks: its hint is set in the card's
+// fixed-pitch font, where every line is as wide as its Shift_JIS bytes, so the two
+// workout lines of the same layout come out equally wide and their columns line up.
+TEST(RaceCardView, TrainingHintLinesUpInTheFixedPitchFont)
+{
+    app();  // the font database needs the application
+    const QString fixedFamily = firstInstalledFamily(fixedPitchCardFamilies());
+    ASSERT_FALSE(fixedFamily.isEmpty()) << "no fixed-pitch Japanese font installed";
+    // Two workouts with half- and full-width characters in their columns.
+    const auto workout = [](EntryLine& entry, int block, const QString& kind, const QString& date, const QString& times,
+                            const QString& evaluation) {
+        const int at = 256 + 117 * (block - 1);
+        entry.set(at, 1, kind).set(at + 9, 8, date).set(at + 17, 52, times).set(at + 76, 1, evaluation);
+    };
+    EntryLine entry = EntryLine().name("アルファ");
+    workout(entry, 1, "0", "20261115", QString::fromUtf8("美Ｗ良　 82.3-66.5-51.8  12.4 一杯"), "1");
+    workout(entry, 2, "1", "20261122", QString::fromUtf8("栗坂重　 55.0-39.9-25.7  12.9 馬也"), "2");
+    RaceDayStore store;
+    addRace(store, HeaderLine(), {runner(entry, {indexed(90)}), runner(EntryLine().name("ベータ"), {indexed(80)})});
+    const RaceEvaluation evaluation = evaluateRace(store, 0, CustomProfile{}, kRaceDate, {});
+    const RaceCard card(store, evaluation, 75);
+    const QString hint = hintForDisplay(card.hint(1, CardColumn::Training));
+    ASSERT_EQ(hint.count(u'\n'), 2) << hint.toStdString();
+
+    ShownCard shown(card);
+    hover(shown.view.viewport(), shown.view.visualRect(shown.index(1, CardColumn::Training)).center());
+    ASSERT_TRUE(waitUntil([&] { return QToolTip::isVisible() && shownHintText() == hint; }));
+
+    QTextDocument document;
+    setShownHint(document);
+    QList<int> lineWidths;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QFont font = fragment.charFormat().font();
+            ASSERT_FALSE(font.families().isEmpty());
+            EXPECT_EQ(font.families().front().toStdString(), fixedFamily.toStdString());
+            EXPECT_EQ(font.pixelSize(), kCardFontPixelSize);
+            const QFontMetrics metrics(font);
+            const int halfWidth = metrics.horizontalAdvance(u'0');
+            for (const QString& line : fragment.text().split(QChar::LineSeparator)) {
+                SCOPED_TRACE(line.toStdString());
+                EXPECT_EQ(metrics.horizontalAdvance(line), sjis::width(line) * halfWidth);
+                lineWidths << metrics.horizontalAdvance(line);
+            }
+        }
+    }
+    ASSERT_EQ(lineWidths.size(), 3);
+    EXPECT_EQ(lineWidths[1], lineWidths[2]);  // the two workouts
 }
 
 TEST(RaceCardView, ClicksReportTheHorseAndCopyInDeveloperMode)

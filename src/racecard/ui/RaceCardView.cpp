@@ -9,10 +9,31 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QTextDocument>
 #include <QToolTip>
 
 namespace corvane::ui {
+namespace {
+
+// A hint as rich text set in the card's fixed-pitch font: the training sheet is a table
+// laid out with blanks, whose columns line up only when every character takes its
+// Shift_JIS width. The tooltip's own font is proportional, so the family is named here.
+QString hintRichText(const QString& hint)
+{
+    const QFont font = cardBodyFont();
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    QStringList quoted;
+    for (const QString& family : families)
+        quoted << u'\'' + family.toHtmlEscaped() + u'\'';
+    QStringList lines = hint.split(u'\n');
+    for (QString& line : lines)
+        line = line.toHtmlEscaped();
+    return QStringLiteral("<p style=\"white-space:pre; font-family:%1; font-size:%2px\">%3</p>")
+        .arg(quoted.join(u','), QString::number(font.pixelSize()), lines.join(QStringLiteral("<br>")));
+}
+
+}  // namespace
 
 RaceCardView::RaceCardView(QWidget* parent) : QTableView(parent), model_(new RaceCardModel(this))
 {
@@ -173,9 +194,9 @@ void RaceCardView::showHint()
         return;
     }
     hintIndex_ = index;
-    // Hints are plain text; one that looks like markup is shown as it is written.
-    const QString shown = Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
-    QToolTip::showText(viewport()->mapToGlobal(hintPos_), shown, viewport(), visualRect(index), kHintDurationMs);
+    // Hints are plain text: markup in one is shown as it is written.
+    QToolTip::showText(viewport()->mapToGlobal(hintPos_), hintRichText(text), viewport(), visualRect(index),
+                       kHintDurationMs);
 }
 
 }  // namespace corvane::ui
