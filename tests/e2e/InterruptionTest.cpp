@@ -9,6 +9,7 @@
 #include "racedata/Records.h"
 
 #include "DayOutput.h"
+#include "fixtures/ChildProcess.h"
 #include "fixtures/CliRun.h"
 #include "fixtures/TestPaths.h"
 
@@ -95,24 +96,6 @@ struct Folders {
     }
 };
 
-// The child starts with SIGINT and SIGTERM at their defaults, whatever this process
-// inherited (a job started in the background of a shell ignores SIGINT).
-void startWithDefaultSignals(QProcess& p, const QString& program, const QStringList& args,
-                             const QProcessEnvironment& env)
-{
-    p.setProcessEnvironment(env);
-    p.setChildProcessModifier([] {
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-        sigset_t both;
-        sigemptyset(&both);
-        sigaddset(&both, SIGINT);
-        sigaddset(&both, SIGTERM);
-        pthread_sigmask(SIG_UNBLOCK, &both, nullptr);
-    });
-    p.start(program, args);
-}
-
 std::string signalName(const testing::TestParamInfo<int>& info)
 {
     return info.param == SIGINT ? "Sigint" : "Sigterm";
@@ -140,7 +123,7 @@ TEST_P(InterruptedFolderLoad, SignalStopsTheLoadAndTheFolderLoadsAgainInFull)
 
     const QString data = f.data(QStringLiteral("data"));
     QProcess child;
-    startWithDefaultSignals(child, QString::fromUtf8(test::kCliPath), {"--data-dir", data, "load-folder", f.days}, env);
+    test::startWithDefaultSignals(child, QString::fromUtf8(test::kCliPath), {"--data-dir", data, "load-folder", f.days}, env);
     ASSERT_TRUE(child.waitForStarted());
     // Signalled once the first day is being stored.
     const QDeadlineTimer bound(120000);  // a bound for a broken start, not a speed check

@@ -5,6 +5,7 @@
 #include "base/SharedFiles.h"
 #include "indexdb/IndexDatabase.h"
 
+#include "fixtures/ChildProcess.h"
 #include "fixtures/TestPaths.h"
 
 #include <QDeadlineTimer>
@@ -95,18 +96,6 @@ std::pair<int, int> pngSize(const QString& path)
                | (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
     };
     return {be32(16), be32(20)};
-}
-
-// Whether process pid has the file open (its descriptors in /proc).
-bool holdsFile(qint64 pid, const QString& path)
-{
-    const QString target = QFileInfo(path).canonicalFilePath();
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!target.isEmpty() && QFileInfo(fds.filePath(fd)).canonicalFilePath() == target)
-            return true;
-    }
-    return false;
 }
 
 QString sourceShare()
@@ -253,23 +242,13 @@ TEST(InstalledDesktop, StartsOffscreenOnTheSampleDayAndEndsOnSigterm)
     env.insert(QStringLiteral("CORVANE_DATA_DIR"), data);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess desktop;
-    desktop.setProcessEnvironment(env);
-    desktop.setChildProcessModifier([] {
-        std::signal(SIGTERM, SIG_DFL);
-        sigset_t term;
-        sigemptyset(&term);
-        sigaddset(&term, SIGTERM);
-        pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
-    });
-    desktop.start(tree.path(QStringLiteral("bin/corvane-prime")), {});
+    test::startWithDefaultSignals(desktop, tree.path(QStringLiteral("bin/corvane-prime")), {}, env);
     ASSERT_TRUE(desktop.waitForStarted());
     // Up when it holds the index database of the day it loaded.
     const QString database = data + u'/' + QLatin1String(kIndexDatabaseFile);
-    const QDeadlineTimer bound(120000);  // a bound for a broken start, not a speed check
-    while (!holdsFile(desktop.processId(), database) && desktop.state() == QProcess::Running && !bound.hasExpired())
-        QThread::msleep(10);
+    const bool held = test::waitUntilHolds(desktop, database);
     ASSERT_EQ(desktop.state(), QProcess::Running) << desktop.readAllStandardError().toStdString();
-    ASSERT_TRUE(holdsFile(desktop.processId(), database));
+    ASSERT_TRUE(held);
 
     ASSERT_EQ(::kill(static_cast<pid_t>(desktop.processId()), SIGTERM), 0);
     ASSERT_TRUE(desktop.waitForFinished(60000));

@@ -7,6 +7,7 @@
 #include "racedata/Records.h"
 
 #include "DayOutput.h"
+#include "fixtures/ChildProcess.h"
 #include "fixtures/CliRun.h"
 
 #include <QDeadlineTimer>
@@ -26,18 +27,6 @@
 using namespace corvane;
 
 namespace {
-
-// Whether process pid has the file open (its descriptors in /proc).
-bool holdsFile(qint64 pid, const QString& path)
-{
-    const QString target = QFileInfo(path).canonicalFilePath();
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!target.isEmpty() && QFileInfo(fds.filePath(fd)).canonicalFilePath() == target)
-            return true;
-    }
-    return false;
-}
 
 std::string signalName(const testing::TestParamInfo<int>& info)
 {
@@ -84,24 +73,12 @@ TEST_P(DesktopProcess, CommandLineSharesItsDatabaseAndTheSignalClosesIt)
     QProcessEnvironment desktopEnv = env;
     desktopEnv.insert(QStringLiteral("CORVANE_DATA_DIR"), data);
     desktopEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    desktop.setProcessEnvironment(desktopEnv);
-    desktop.setChildProcessModifier([] {
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-        sigset_t both;
-        sigemptyset(&both);
-        sigaddset(&both, SIGINT);
-        sigaddset(&both, SIGTERM);
-        pthread_sigmask(SIG_UNBLOCK, &both, nullptr);
-    });
-    desktop.start(QString::fromUtf8(CORVANE_DESKTOP_PATH), {});
+    test::startWithDefaultSignals(desktop, QString::fromUtf8(CORVANE_DESKTOP_PATH), {}, desktopEnv);
     ASSERT_TRUE(desktop.waitForStarted());
     const QString database = data + QLatin1String(kIndexDatabaseFile);
-    const QDeadlineTimer bound(120000);  // a bound for a broken start, not a speed check
-    while (!holdsFile(desktop.processId(), database) && desktop.state() == QProcess::Running && !bound.hasExpired())
-        QThread::msleep(10);
+    const bool held = test::waitUntilHolds(desktop, database);
     ASSERT_EQ(desktop.state(), QProcess::Running) << desktop.readAllStandardError().toStdString();
-    ASSERT_TRUE(holdsFile(desktop.processId(), database));
+    ASSERT_TRUE(held);
 
     const test::CliRun history = test::runCli({"--data-dir", data, "history", QString::number(code)}, env);
     EXPECT_EQ(history.exitCode, 0) << history.err.toStdString();

@@ -6,6 +6,7 @@
 #include "racedata/RecentFiles.h"
 
 #include "DayOutput.h"
+#include "fixtures/ChildProcess.h"
 #include "fixtures/CliRun.h"
 
 #include <QDeadlineTimer>
@@ -41,18 +42,6 @@ bool waitFor(Done done, int boundMs)
         QThread::msleep(20);
     }
     return true;
-}
-
-// Whether process pid has the file open (its descriptors in /proc).
-bool holdsFile(qint64 pid, const QString& path)
-{
-    const QString target = QFileInfo(path).canonicalFilePath();
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!target.isEmpty() && QFileInfo(fds.filePath(fd)).canonicalFilePath() == target)
-            return true;
-    }
-    return false;
 }
 
 // The archive of the generated day: its hb file.
@@ -111,21 +100,13 @@ TEST(SecondStart, RunningCopyOpensOnlyAHandedOverArchive)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     QProcess desktop;
-    desktop.setProcessEnvironment(env);
-    desktop.setChildProcessModifier([] {
-        std::signal(SIGTERM, SIG_DFL);
-        sigset_t term;
-        sigemptyset(&term);
-        sigaddset(&term, SIGTERM);
-        pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
-    });
-    desktop.start(QString::fromUtf8(CORVANE_DESKTOP_PATH), {});
+    test::startWithDefaultSignals(desktop, QString::fromUtf8(CORVANE_DESKTOP_PATH), {}, env);
     ASSERT_TRUE(desktop.waitForStarted());
     // Started: the window holds the index database (a handed-over archive is not opened
     // while the window is still starting).
     const QString database = data + QLatin1String(kIndexDatabaseFile);
     ASSERT_TRUE(
-        waitFor([&] { return holdsFile(desktop.processId(), database) || desktop.state() != QProcess::Running; },
+        waitFor([&] { return test::holdsFile(desktop.processId(), database) || desktop.state() != QProcess::Running; },
                 startBoundMs));
     ASSERT_EQ(desktop.state(), QProcess::Running) << desktop.readAllStandardError().toStdString();
 
