@@ -65,8 +65,8 @@ void expectSharpIcon(const QToolButton* button, const QSize& iconSize)
     SCOPED_TRACE(button->objectName().toStdString());
     EXPECT_EQ(button->iconSize(), iconSize);
     const QList<QSize> pixels = button->icon().availableSizes();
-    EXPECT_TRUE(pixels.contains(iconSize * 2)) << "pictures of " << pixels.size() << " sizes, none of "
-                                               << iconSize.width() * 2 << " pixels";
+    EXPECT_TRUE(pixels.contains(iconSize * 2))
+        << "pictures of " << pixels.size() << " sizes, none of " << iconSize.width() * 2 << " pixels";
     const QPixmap shown = button->icon().pixmap(button->iconSize(), 2.0);
     EXPECT_EQ(shown.size(), iconSize * 2);
 }

@@ -96,8 +96,7 @@ const QList<Shot>& shotTable()
         {QStringLiteral("main-window-development.png"), 1, Help,
          [](ShotStage& s) { return mainWindow(s, ui::kStandardSkin, true); }},
         {QStringLiteral("data-menu.png"), 1, Help, [](ShotStage& s) { return menuOf(s, &ui::MainWindow::dataMenu); }},
-        {QStringLiteral("tools-menu.png"), 1, Help,
-         [](ShotStage& s) { return menuOf(s, &ui::MainWindow::toolsMenu); }},
+        {QStringLiteral("tools-menu.png"), 1, Help, [](ShotStage& s) { return menuOf(s, &ui::MainWindow::toolsMenu); }},
         {QStringLiteral("export-menu.png"), 1, Help,
          [](ShotStage& s) { return menuOf(s, &ui::MainWindow::exportMenu); }},
         {QStringLiteral("options-dialog.png"), 1, Help,
@@ -111,8 +110,8 @@ const QList<Shot>& shotTable()
              if (!mainWindow(s, ui::kStandardSkin).widget)
                  return {};
              addSampleProfiles(s);
-             return shown(new ui::ProfileListDialog(s.mainWindow()->session().profileMenu(), s.dataFolder(),
-                                                    s.mainWindow()));
+             return shown(
+                 new ui::ProfileListDialog(s.mainWindow()->session().profileMenu(), s.dataFolder(), s.mainWindow()));
          }},
         {QStringLiteral("profile-editor.png"), 1, Help,
          [](ShotStage& s) -> ShotWindow {
@@ -142,8 +141,7 @@ const QList<Shot>& shotTable()
                  return {};
              return shown(new ui::AboutDialog(s.mainWindow()));
          }},
-        {QStringLiteral("main-window-2x.png"), 2, Docs,
-         [](ShotStage& s) { return mainWindow(s, ui::kStandardSkin); }},
+        {QStringLiteral("main-window-2x.png"), 2, Docs, [](ShotStage& s) { return mainWindow(s, ui::kStandardSkin); }},
     };
     return table;
 }

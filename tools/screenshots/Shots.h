@@ -27,8 +27,8 @@ struct ShotWindow {
 };
 
 struct Shot {
-    QString file;  // e.g. "main-window.png"
-    int scale = 1;  // QT_SCALE_FACTOR of the process that takes it
+    QString file;       // e.g. "main-window.png"
+    int scale = 1;      // QT_SCALE_FACTOR of the process that takes it
     int places = Docs;  // ShotPlace flags
     std::function<ShotWindow(ShotStage& stage)> show;
 };
