@@ -66,7 +66,7 @@ QToolButton* stepButton(bool next, int skin, QWidget* parent)
     button->setToolTip(u8(next ? "次のレース" : "前のレース"));
     const QPixmap picture = pictures::raceStepPicture(next, skin);
     button->setIcon(QIcon(picture));
-    button->setIconSize(picture.size());
+    button->setIconSize(picture.deviceIndependentSize().toSize());
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::NoFocus);
     return button;

@@ -1,6 +1,7 @@
 #include "app/ui/Pictures.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,10 +15,17 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-QPixmap blank(int w, int h)
+// A w × h picture (in the windows' pixels) with as many device pixels as the sharpest
+// screen shows: at a scale of 2 (QT_SCALE_FACTOR=2, a high-resolution screen) it holds
+// 2w × 2h pixels and the painter draws every figure and text at that resolution, so
+// the picture is sharp instead of a blown-up small one. Its size for layouts is
+// deviceIndependentSize().
+QPixmap blank(int w, int h, const QColor& fill = Qt::transparent)
 {
-    QPixmap pixmap(w, h);
-    pixmap.fill(Qt::transparent);
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(w, h) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(fill);
     return pixmap;
 }
 
@@ -440,8 +448,7 @@ QPixmap raceStepPicture(bool next, int skin)
 QPixmap splashPicture()
 {
     const int w = 380, h = 210;
-    QPixmap pixmap(w, h);
-    pixmap.fill(QColor(16, 32, 70));
+    QPixmap pixmap = blank(w, h, QColor(16, 32, 70));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

@@ -11,7 +11,7 @@ ImageButton::ImageButton(const QString& caption, const QPixmap& normal, const QP
     setText(caption);
     setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
     setAutoRaise(true);
-    setIconSize(normal.size());
+    setIconSize(normal.deviceIndependentSize().toSize());  // the same at every screen scale
     setIcon(QIcon(normal_));
     setFocusPolicy(Qt::NoFocus);
 }

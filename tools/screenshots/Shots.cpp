@@ -1,0 +1,159 @@
+#include "Shots.h"
+
+#include "ShotStage.h"
+
+#include "analysis/ProfileFile.h"
+#include "analysis/ProfileList.h"
+#include "analysis/ui/BetPanelsWidget.h"
+#include "analysis/ui/ProfileEditorDialog.h"
+#include "analysis/ui/ProfileListDialog.h"
+#include "app/ui/AboutDialog.h"
+#include "app/ui/OptionsDialog.h"
+#include "app/ui/ProgressWindow.h"
+#include "base/ui/Skins.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace corvane::screenshots {
+namespace {
+
+// The race the main window shows: 東京11R of the sample day, a full field with
+// every kind of mark, picture and bet.
+constexpr int kShownRace = 10;
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The main window on the shown race, in a skin, with or without the development columns.
+ShotWindow mainWindow(ShotStage& stage, int skin, bool development = false)
+{
+    ui::MainWindow* window = stage.mainWindow();
+    if (!window)
+        return {};
+    window->selectSkin(skin);
+    window->showRace(kShownRace);
+    window->developmentButton()->setChecked(development);
+    return {window, false};
+}
+
+// A menu of the main window (standard skin), popped up beside it.
+ShotWindow menuOf(ShotStage& stage, QMenu* (ui::MainWindow::*menu)() const)
+{
+    if (!mainWindow(stage, ui::kStandardSkin).widget)
+        return {};
+    QMenu* shown = (stage.mainWindow()->*menu)();
+    shown->popup(stage.mainWindow()->geometry().topLeft());
+    return {shown, false};
+}
+
+// Two profiles beside the standard one, so that the profile windows have something to show.
+void addSampleProfiles(ShotStage& stage)
+{
+    RaceSession& session = stage.mainWindow()->session();
+    if (!session.profileMenu().entries().isEmpty())
+        return;
+    QDir().mkpath(profileFolder(stage.dataFolder()));
+    ProfileListEditor list(session.profileMenu(), stage.dataFolder());
+    ProfileEditorValues distance = newProfileEditorValues();
+    distance.name = u8("距離重視");
+    distance.distance = true;
+    distance.range = 200;
+    distance.interval = true;
+    QString error;
+    if (!list.save(distance, ProfileEditorMode::New, &error))
+        std::fprintf(stderr, "corvane-screenshots: %s\n", qPrintable(error));
+    ProfileEditorValues recent = newProfileEditorValues();
+    recent.name = u8("近走重視");
+    recent.distribution = true;
+    recent.distri = {40, 25, 15, 10, 10};
+    recent.training = true;
+    if (!list.save(recent, ProfileEditorMode::New, &error))
+        std::fprintf(stderr, "corvane-screenshots: %s\n", qPrintable(error));
+    stage.mainWindow()->chooseProfile(list.close(session.profileMenu()));
+}
+
+template <typename Dialog>
+ShotWindow shown(Dialog* dialog)
+{
+    dialog->show();
+    return {dialog, true};
+}
+
+}  // namespace
+
+const QList<Shot>& shotTable()
+{
+    static const QList<Shot> table{
+        {QStringLiteral("main-window.png"), 1, Docs | Help,
+         [](ShotStage& s) { return mainWindow(s, ui::kStandardSkin); }},
+        {QStringLiteral("main-window-gold.png"), 1, Docs | Help, [](ShotStage& s) { return mainWindow(s, 1); }},
+        {QStringLiteral("main-window-development.png"), 1, Help,
+         [](ShotStage& s) { return mainWindow(s, ui::kStandardSkin, true); }},
+        {QStringLiteral("data-menu.png"), 1, Help, [](ShotStage& s) { return menuOf(s, &ui::MainWindow::dataMenu); }},
+        {QStringLiteral("tools-menu.png"), 1, Help, [](ShotStage& s) { return menuOf(s, &ui::MainWindow::toolsMenu); }},
+        {QStringLiteral("export-menu.png"), 1, Help,
+         [](ShotStage& s) { return menuOf(s, &ui::MainWindow::exportMenu); }},
+        {QStringLiteral("options-dialog.png"), 1, Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             return shown(new ui::OptionsDialog(s.mainWindow()->session().settings(), s.mainWindow()));
+         }},
+        {QStringLiteral("profile-list.png"), 1, Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             addSampleProfiles(s);
+             return shown(
+                 new ui::ProfileListDialog(s.mainWindow()->session().profileMenu(), s.dataFolder(), s.mainWindow()));
+         }},
+        {QStringLiteral("profile-editor.png"), 1, Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             addSampleProfiles(s);
+             // The list the editor checks against lives as long as the editor.
+             auto* list = new ProfileListEditor(s.mainWindow()->session().profileMenu(), s.dataFolder());
+             list->select(static_cast<int>(list->entries().indexOf(u8("近走重視"))));
+             auto* editor = new ui::ProfileEditorDialog(*list, ProfileEditorMode::Edit, list->selectedValues(),
+                                                        s.mainWindow());
+             QObject::connect(editor, &QObject::destroyed, [list] { delete list; });
+             return shown(editor);
+         }},
+        {QStringLiteral("progress-window.png"), 1, Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             auto* progress = new ui::ProgressWindow(nullptr);
+             progress->show();
+             progress->setProgress(45, QStringLiteral("45%"));
+             return {progress, true};
+         }},
+        {QStringLiteral("about-dialog.png"), 1, Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             return shown(new ui::AboutDialog(s.mainWindow()));
+         }},
+        {QStringLiteral("main-window-2x.png"), 2, Docs, [](ShotStage& s) { return mainWindow(s, ui::kStandardSkin); }},
+    };
+    return table;
+}
+
+QStringList shotFolders(const QString& root, int places)
+{
+    QStringList folders;
+    if (places & Docs)
+        folders << root + QStringLiteral("/docs/");
+    if (places & Help)
+        folders << root + QStringLiteral("/share/corvane-prime/help/");
+    return folders;
+}
+
+}  // namespace corvane::screenshots
