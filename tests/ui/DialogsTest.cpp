@@ -3,6 +3,9 @@
 // that answers the questions.
 
 #include "analysis/ui/ProfileEditorDialog.h"
+#include "analysis/ProfileFile.h"
+#include "export/KmiFile.h"
+#include "racedata/ArchiveLoading.h"
 #include "base/TextHelpers.h"
 #include "analysis/ui/ProfileListDialog.h"
 #include "base/ui/UserPrompt.h"
@@ -13,11 +16,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -661,5 +668,92 @@ TEST(ProgressWindow, GaugeTextReadsOnTroughAndChunkOfEverySkin)
         gauge->ensurePolished();
         EXPECT_EQ(gauge->palette().color(QPalette::Text), text.front());
         qApp->setStyleSheet(QString());
+    }
+}
+
+// --- message boxes ---------------------------------------------------------------------------
+
+namespace {
+
+// A letter of a word: kana, kanji, the long-vowel mark, Latin letters and digits (half
+// or full width). A line break between two of them is a break inside a word.
+bool isWordLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3041 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xFF10 && u <= 0xFF5A)
+           || (u < 0x80 && c.isLetterOrNumber());
+}
+
+QString withoutBreaks(QString text)
+{
+    return text.remove(QLatin1String("\r\n")).remove(u'\n');
+}
+
+// The places of text's line breaks, counted in the text without them.
+QList<qsizetype> breakPlaces(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QList<qsizetype> places;
+    qsizetype at = 0;
+    for (const QChar c : text) {
+        if (c == u'\n')
+            places << at;
+        else
+            ++at;
+    }
+    return places;
+}
+
+}  // namespace
+
+// Every long message, as its box shows it at the default size: the words exactly as
+// written, lines broken only between words, and each line whole in a box narrow enough
+// that Qt does not wrap it again.
+TEST(MessageBox, LongMessagesBreakOnlyBetweenWords)
+{
+    app();
+    const QString longPath = QStringLiteral("/home/user/.local/share/Corvane Prime/WUX/2026/11/") + QString(30, u'x');
+    const QStringList messages = {
+        QString::fromUtf8(kDownloadNoticeMessage),
+        QString::fromUtf8(kKmiNothingToOutput),
+        QString::fromUtf8(kBulkKmiNeedsAllPanels),
+        exclusiveOptionMessage({ProfileOption::Distribution, ProfileOption::Distance, ProfileOption::Course,
+                                ProfileOption::Exception},
+                               ProfileOption::MaxValue),
+        exclusiveOptionMessage({ProfileOption::MaxValue}, ProfileOption::Exception),
+        u8("重み付けの％の合計は、ちょうど100になるように指定する必要があります。"),
+        u8("同名のカスタマイズが存在します。上書きしてもよろしいですか？"),
+        u8("同名のファイルが存在します。上書きしてもよろしいですか？"),
+        u8("データフォルダを決められません（ホームフォルダが見つかりません）。"),
+        u8("データフォルダを作成できません: ") + longPath,
+        u8("他のプログラムがデータフォルダに書庫を\r\n読み込んでいる間に中止しました。"),
+        u8("プログラムのファイルと同じ名前のファイルは\r\n展開しません: History_QV.ini"),
+        u8("元のファイルを戻せませんでした。元のファイルは次のフォルダにあります: ") + longPath,
+        u8("wux_den1.xd2 が途中で切れています（出走馬 16 頭、出馬表 12 行）。"),
+        u8("名馬用ファイル「meiba.txt」の次の行は読み込めませんでした（ほかの行は読み込みました）。\r\n3: 馬場（52-53バイト目）が「芝」「ダ」「障」のどれでもありません"),
+        u8("カスタマイズファイル(*.ctm)が見つかりませんでした。\r\n\r\nこのカスタマイズは無効です。"),
+    };
+    for (const QString& message : messages) {
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(nullptr, {UserPrompt::Kind::Error, message});
+        box->show();
+        QApplication::processEvents();
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const std::string name = message.left(20).toStdString();
+
+        const QString words = withoutBreaks(message);
+        EXPECT_EQ(withoutBreaks(label->text()), words) << name;
+        const QList<qsizetype> own = breakPlaces(message);
+        for (const qsizetype at : breakPlaces(label->text()))
+            if (!own.contains(at) && at > 0 && at < words.size())
+                EXPECT_FALSE(isWordLetter(words.at(at - 1)) && isWordLetter(words.at(at)))
+                    << name << ": broken inside a word at " << at;
+        const QFontMetrics metrics(label->font());
+        for (const QString& line : label->text().split(u'\n'))
+            EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width())
+                << name << ": wrapped by the box: " << line.toStdString();
+        // Wider than this, Qt would wrap the label between any two characters.
+        const int softLimit = std::min(box->screen()->availableGeometry().width() / 2, 500);
+        EXPECT_LE(box->layout()->totalMinimumSize().width(), softLimit) << name;
     }
 }
