@@ -11,6 +11,7 @@
 #include "base/ui/UserPrompt.h"
 #include "app/ui/OptionsDialog.h"
 #include "app/ui/ProgressWindow.h"
+#include "MessageLayout.h"
 #include "base/ui/Skins.h"
 
 #include <QApplication>
@@ -673,42 +674,7 @@ TEST(ProgressWindow, GaugeTextReadsOnTroughAndChunkOfEverySkin)
 
 // --- message boxes ---------------------------------------------------------------------------
 
-namespace {
-
-// A letter of a word: kana, kanji, the long-vowel mark, Latin letters and digits (half
-// or full width). A line break between two of them is a break inside a word.
-bool isWordLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x3041 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xFF10 && u <= 0xFF5A)
-           || (u < 0x80 && c.isLetterOrNumber());
-}
-
-QString withoutBreaks(QString text)
-{
-    return text.remove(QLatin1String("\r\n")).remove(u'\n');
-}
-
-// The places of text's line breaks, counted in the text without them.
-QList<qsizetype> breakPlaces(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QList<qsizetype> places;
-    qsizetype at = 0;
-    for (const QChar c : text) {
-        if (c == u'\n')
-            places << at;
-        else
-            ++at;
-    }
-    return places;
-}
-
-}  // namespace
-
-// Every long message, as its box shows it at the default size: the words exactly as
-// written, lines broken only between words, and each line whole in a box narrow enough
-// that Qt does not wrap it again.
+// Every long message, as its box shows it at the default size (MessageLayout.h).
 TEST(MessageBox, LongMessagesBreakOnlyBetweenWords)
 {
     app();
@@ -734,26 +700,7 @@ TEST(MessageBox, LongMessagesBreakOnlyBetweenWords)
         u8("カスタマイズファイル(*.ctm)が見つかりませんでした。\r\n\r\nこのカスタマイズは無効です。"),
     };
     for (const QString& message : messages) {
-        const std::unique_ptr<QMessageBox> box = makeMessageBox(nullptr, {UserPrompt::Kind::Error, message});
-        box->show();
-        QApplication::processEvents();
-        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        ASSERT_NE(label, nullptr);
-        const std::string name = message.left(20).toStdString();
-
-        const QString words = withoutBreaks(message);
-        EXPECT_EQ(withoutBreaks(label->text()), words) << name;
-        const QList<qsizetype> own = breakPlaces(message);
-        for (const qsizetype at : breakPlaces(label->text()))
-            if (!own.contains(at) && at > 0 && at < words.size())
-                EXPECT_FALSE(isWordLetter(words.at(at - 1)) && isWordLetter(words.at(at)))
-                    << name << ": broken inside a word at " << at;
-        const QFontMetrics metrics(label->font());
-        for (const QString& line : label->text().split(u'\n'))
-            EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width())
-                << name << ": wrapped by the box: " << line.toStdString();
-        // Wider than this, Qt would wrap the label between any two characters.
-        const int softLimit = std::min(box->screen()->availableGeometry().width() / 2, 500);
-        EXPECT_LE(box->layout()->totalMinimumSize().width(), softLimit) << name;
+        const QStringList faults = corvane::test::widgets::messageLayoutFaults(message);
+        EXPECT_TRUE(faults.isEmpty()) << message.toStdString() << "\n" << faults.join(u'\n').toStdString();
     }
 }

@@ -8,6 +8,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "base/TextHelpers.h"
+#include "MessageLayout.h"
 #include "WidgetEvents.h"
 
 #include "analysis/ui/BetPanelsWidget.h"
@@ -197,6 +198,11 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // Every message the test's paths showed reads well in its box.
+        for (const QString& text : prompts.texts()) {
+            const QStringList faults = messageLayoutFaults(text);
+            EXPECT_TRUE(faults.isEmpty()) << text.toStdString() << "\n" << faults.join(u'\n').toStdString();
+        }
         qApp->setStyleSheet(QString());  // the skin is the application's
     }
 
