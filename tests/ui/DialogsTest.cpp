@@ -65,6 +65,15 @@ struct PromptRecorder {
         return answers.isEmpty() ? PromptAnswer::Cancel : answers.takeFirst();
     }};
 
+    // Every message the test's path showed reads well in its box.
+    ~PromptRecorder()
+    {
+        for (const QString& text : texts()) {
+            const QStringList faults = corvane::test::widgets::messageLayoutFaults(text);
+            EXPECT_TRUE(faults.isEmpty()) << text.toStdString() << "\n" << faults.join(u'\n').toStdString();
+        }
+    }
+
     int count(UserPrompt::Kind kind) const
     {
         return static_cast<int>(std::count_if(prompts.begin(), prompts.end(),
