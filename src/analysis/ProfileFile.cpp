@@ -78,7 +78,7 @@ QString conflictLine(ProfileOption option)
     case ProfileOption::Distribution:
         return QStringLiteral("「5走前～1走前のそれぞれに対して、重み付けを指定して総合指数を算出」");
     case ProfileOption::Distance:
-        return QStringLiteral("「今回走る距離と近い距離の指数を重視して総合指数を算出」");
+        return QStringLiteral("「今回走る距離と近い距離の指数を重視して\r\n総合指数を算出」");
     case ProfileOption::Course:
         return QStringLiteral("「今回走るコースの指数を重視して総合指数を算出」");
     case ProfileOption::MaxValue:
@@ -90,9 +90,8 @@ QString conflictLine(ProfileOption option)
     }
 }
 
-const QString kConflictHead = QStringLiteral(
-    "このカスタマイズは以下のカスタマイズと併用することはできません。\r\n"
-    "以下の項目のチェックをすべて外してから選択してください。\r\n\r\n");
+const QString kConflictHead = QStringLiteral("このカスタマイズは以下のカスタマイズと\r\n併用することはできません。\r\n"
+                                             "以下の項目のチェックをすべて外してから\r\n選択してください。\r\n\r\n");
 
 bool hasControlCharacter(const QString& name)
 {

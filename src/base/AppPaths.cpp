@@ -73,7 +73,9 @@ bool createDataFolders(const QString& dataFolder)
     const QString root = withTrailingSlash(dataFolder);
     QDir dir;
     bool ok = dir.mkpath(root);
-    for (const char* sub : {"Data", "Temp", "Customize"})
+    // "Ipat" keeps the saved pages of online betting (its page templates in "tmpl"),
+    // "Genko" the manuscript window's page templates.
+    for (const char* sub : {"Data", "Temp", "Customize", "Ipat", "Ipat/tmpl", "Genko"})
         ok = dir.mkpath(root + QLatin1String(sub)) && ok;
     return ok;
 }

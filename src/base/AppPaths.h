@@ -13,8 +13,8 @@ namespace corvane {
 // when no home folder can be determined either.
 QString resolveDataFolder(const QString& overrideFolder = {});
 
-// Creates dataFolder and its subfolders "Data", "Temp" and "Customize" where missing
-// (with any missing parents). False when one of them could not be created.
+// Creates dataFolder and its subfolders "Data", "Temp", "Customize", "Ipat" (with
+// "Ipat/tmpl") and "Genko" where missing (with any missing parents). False when one of them could not be created.
 bool createDataFolders(const QString& dataFolder);
 
 // $XDG_CONFIG_HOME/Tallowmere/ (default ~/.config/Tallowmere/); empty when no home

@@ -25,7 +25,7 @@ inline constexpr const char* kBulkKmiFilter = "買い目一括ファイル(*.kmi
 
 // Messages.
 inline constexpr const char* kKmiNothingToOutput =
-    "出力する内容がありません。出力したい馬券が非表示になっている場合は表示してください。";
+    "出力する内容がありません。出力したい馬券が非表示になっている場合は\r\n表示してください。";
 inline constexpr const char* kBulkKmiNeedsAllPanels =
     "買い目の一括出力をするには、すべての買い目を表示した状態にする必要があります。\r\n\r\n処理を中止します。";
 

@@ -195,7 +195,7 @@ bool ArchiveLoader::acquireOpenLock(QString* problem)
         progress_.setProgress(-1, QString());
     if (!locked) {
         *problem = openLock_->heldElsewhere() || progress_.cancelRequested()
-                       ? u8("他のプログラムがデータフォルダに書庫を読み込んでいる間に中止しました。")
+                       ? u8("他のプログラムがデータフォルダに書庫を\r\n読み込んでいる間に中止しました。")
                        : u8("データフォルダをロックできません: ") + openLock_->errorString();
         return false;
     }
@@ -246,7 +246,8 @@ LoadOutcome ArchiveLoader::loadLocked(const QString& archivePath)
     for (const lha::Member& m : listing.members) {
         const QString relative = lha::safeRelativePath(m.name);
         if (!relative.isEmpty() && isReservedMemberPath(relative))
-            refusals.append({lha::kReservedName, u8("プログラムのファイルと同じ名前のファイルは展開しません: ") + m.name});
+            refusals.append(
+                {lha::kReservedName, u8("プログラムのファイルと同じ名前のファイルは\r\n展開しません: ") + m.name});
     }
     refusals += lha::checkLimits(listing.members, limits_);
     if (!refusals.isEmpty())

@@ -203,10 +203,10 @@ TEST(ApplyProfile, StandardMissingAndExisting)
 TEST(ProfileEditorRules, ExclusiveOptions)
 {
     using O = ProfileOption;
-    const QString head = QStringLiteral("このカスタマイズは以下のカスタマイズと併用することはできません。\r\n"
-                                        "以下の項目のチェックをすべて外してから選択してください。\r\n\r\n");
+    const QString head = QStringLiteral("このカスタマイズは以下のカスタマイズと\r\n併用することはできません。\r\n"
+                                        "以下の項目のチェックをすべて外してから\r\n選択してください。\r\n\r\n");
     const QString weights = QStringLiteral("「5走前～1走前のそれぞれに対して、重み付けを指定して総合指数を算出」\r\n");
-    const QString distance = QStringLiteral("「今回走る距離と近い距離の指数を重視して総合指数を算出」\r\n");
+    const QString distance = QStringLiteral("「今回走る距離と近い距離の指数を重視して\r\n総合指数を算出」\r\n");
     const QString course = QStringLiteral("「今回走るコースの指数を重視して総合指数を算出」\r\n");
     const QString best = QStringLiteral("「最高値を総合指数とする」\r\n");
     const QString exclusion = QStringLiteral("「1走だけ極端に低い指数がある場合、その指数を除外して総合指数を算出」\r\n");

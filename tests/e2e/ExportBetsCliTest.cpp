@@ -121,7 +121,9 @@ TEST_F(ExportBetsCli, SingleRaceFileUnderItsDefaultNameAndThePanelsChosen)
     const QString none = out.filePath("none.kmi");
     const CliRun closed = corvane({"kmi", "--race", QString::number(race), "--panels", "", "-o", none});
     EXPECT_EQ(closed.exitCode, 3);
-    EXPECT_TRUE(closed.err.contains(QString::fromUtf8(kKmiNothingToOutput))) << closed.err.toStdString();
+    const QString nothing = QString::fromUtf8(kKmiNothingToOutput)
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_TRUE(closed.err.contains(nothing)) << closed.err.toStdString();  // its lines as the CLI writes them
     EXPECT_FALSE(QFile::exists(none));
 }
 

@@ -56,7 +56,7 @@ TEST(RaceSession, FirstStartCreatesFoldersAndUsesDefaults)
     RaceSession s(view, progress, f.options());
     ASSERT_TRUE(s.start());
     EXPECT_TRUE(view.messages.isEmpty()) << view.messages.join('\n').toStdString();
-    for (const char* sub : {"Data", "Temp", "Customize"})
+    for (const char* sub : {"Data", "Temp", "Customize", "Ipat", "Ipat/tmpl", "Genko"})
         EXPECT_TRUE(QDir(s.dataFolder() + sub).exists()) << sub;
     EXPECT_FALSE(s.dayLoaded());
     EXPECT_FALSE(s.developerMode());

@@ -3,21 +3,29 @@
 // that answers the questions.
 
 #include "analysis/ui/ProfileEditorDialog.h"
+#include "analysis/ProfileFile.h"
+#include "export/KmiFile.h"
+#include "racedata/ArchiveLoading.h"
 #include "base/TextHelpers.h"
 #include "analysis/ui/ProfileListDialog.h"
 #include "base/ui/UserPrompt.h"
 #include "app/ui/OptionsDialog.h"
 #include "app/ui/ProgressWindow.h"
+#include "MessageLayout.h"
 #include "base/ui/Skins.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -56,6 +64,15 @@ struct PromptRecorder {
             return PromptAnswer::Ok;
         return answers.isEmpty() ? PromptAnswer::Cancel : answers.takeFirst();
     }};
+
+    // Every message the test's path showed reads well in its box.
+    ~PromptRecorder()
+    {
+        for (const QString& text : texts()) {
+            const QStringList faults = corvane::test::widgets::messageLayoutFaults(text);
+            EXPECT_TRUE(faults.isEmpty()) << text.toStdString() << "\n" << faults.join(u'\n').toStdString();
+        }
+    }
 
     int count(UserPrompt::Kind kind) const
     {
@@ -661,5 +678,38 @@ TEST(ProgressWindow, GaugeTextReadsOnTroughAndChunkOfEverySkin)
         gauge->ensurePolished();
         EXPECT_EQ(gauge->palette().color(QPalette::Text), text.front());
         qApp->setStyleSheet(QString());
+    }
+}
+
+// --- message boxes ---------------------------------------------------------------------------
+
+// Every long message, as its box shows it at the default size (MessageLayout.h).
+TEST(MessageBox, LongMessagesBreakOnlyBetweenWords)
+{
+    app();
+    const QString longPath = QStringLiteral("/home/user/.local/share/Corvane Prime/WUX/2026/11/") + QString(30, u'x');
+    const QStringList messages = {
+        QString::fromUtf8(kDownloadNoticeMessage),
+        QString::fromUtf8(kKmiNothingToOutput),
+        QString::fromUtf8(kBulkKmiNeedsAllPanels),
+        exclusiveOptionMessage({ProfileOption::Distribution, ProfileOption::Distance, ProfileOption::Course,
+                                ProfileOption::Exception},
+                               ProfileOption::MaxValue),
+        exclusiveOptionMessage({ProfileOption::MaxValue}, ProfileOption::Exception),
+        u8("重み付けの％の合計は、ちょうど100になるように指定する必要があります。"),
+        u8("同名のカスタマイズが存在します。上書きしてもよろしいですか？"),
+        u8("同名のファイルが存在します。上書きしてもよろしいですか？"),
+        u8("データフォルダを決められません（ホームフォルダが見つかりません）。"),
+        u8("データフォルダを作成できません: ") + longPath,
+        u8("他のプログラムがデータフォルダに書庫を\r\n読み込んでいる間に中止しました。"),
+        u8("プログラムのファイルと同じ名前のファイルは\r\n展開しません: History_QV.ini"),
+        u8("元のファイルを戻せませんでした。元のファイルは次のフォルダにあります: ") + longPath,
+        u8("wux_den1.xd2 が途中で切れています（出走馬 16 頭、出馬表 12 行）。"),
+        u8("名馬用ファイル「meiba.txt」の次の行は読み込めませんでした（ほかの行は読み込みました）。\r\n3: 馬場（52-53バイト目）が「芝」「ダ」「障」のどれでもありません"),
+        u8("カスタマイズファイル(*.ctm)が見つかりませんでした。\r\n\r\nこのカスタマイズは無効です。"),
+    };
+    for (const QString& message : messages) {
+        const QStringList faults = corvane::test::widgets::messageLayoutFaults(message);
+        EXPECT_TRUE(faults.isEmpty()) << message.toStdString() << "\n" << faults.join(u'\n').toStdString();
     }
 }

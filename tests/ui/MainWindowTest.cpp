@@ -8,6 +8,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "base/TextHelpers.h"
+#include "MessageLayout.h"
 #include "WidgetEvents.h"
 
 #include "analysis/ui/BetPanelsWidget.h"
@@ -29,6 +30,7 @@
 #include "analysis/ui/ProfileListDialog.h"
 #include "racedata/ArchiveLoading.h"
 #include "DayOutput.h"
+#include "racecard/ui/RaceCardModel.h"
 #include "racecard/ui/RaceCardView.h"
 #include "racedata/RaceHeader.h"
 #include "base/SjisCodec.h"
@@ -36,6 +38,7 @@
 #include <QAction>
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -57,6 +60,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -194,6 +198,11 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // Every message the test's paths showed reads well in its box.
+        for (const QString& text : prompts.texts()) {
+            const QStringList faults = messageLayoutFaults(text);
+            EXPECT_TRUE(faults.isEmpty()) << text.toStdString() << "\n" << faults.join(u'\n').toStdString();
+        }
         qApp->setStyleSheet(QString());  // the skin is the application's
     }
 
@@ -304,6 +313,27 @@ TEST_F(MainWindowTest, DropOpensOnlyTheFirstFileAndOnlyWithTheLowerCaseExtension
     EXPECT_EQ(w.raceCard()->card().rowCount(), store.runnerCount(0));
     ASSERT_EQ(w.session().recentFiles().entries().size(), 1);  // the second file was not opened
     EXPECT_EQ(QFileInfo(w.session().recentFiles().entries().first()).fileName(), QStringLiteral("hb261129.lzh"));
+}
+
+// A dropped path is opened whole, however long: its first 255 characters may name
+// another archive.
+TEST_F(MainWindowTest, LongDroppedPathIsOpenedWholeNotCutIntoAnotherPath)
+{
+    MainWindow& w = startWindow();
+    const QString shortName = QStringLiteral("/hb261129.lzh");
+    QString folder = root.path() + u'/' + QString(100, u'a') + u'/';
+    folder += QString(255 - folder.size() - shortName.size(), u'b');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString cut = folder + shortName;  // what the first 255 characters name
+    const QString whole = folder + QStringLiteral("/hb261129.lzh-2.lzh");
+    ASSERT_EQ(cut.size(), 255);
+    ASSERT_TRUE(QFile::copy(samplePath(), cut));
+    ASSERT_TRUE(QFile::copy(samplePath(), whole));
+
+    drop(&w, {QUrl::fromLocalFile(whole)});
+    ASSERT_EQ(w.session().store().raceCount, 36);
+    EXPECT_EQ(w.session().recentFiles().entries(), QStringList{whole});
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
 }
 
 // An archive handed over by a second start is opened only by a started window that
@@ -466,6 +496,70 @@ TEST_F(MainWindowTest, AClosedPanelStaysClosedAfterARestart)
     EXPECT_FALSE(again.raceCard()->isHidden());
     for (int p = 0; p < kBetPanelCount; ++p)
         EXPECT_EQ(again.betPanels()->isPanelOpen(p), p != ExactaPanel) << p;
+}
+
+// A start without a day closes the panels for want of bets, and that must not become
+// the user's choice: the day loaded later shows them as the user left them (all open
+// on a first start), and closing the window meanwhile keeps them in the settings.
+TEST_F(MainWindowTest, PanelStatesOfAStartWithoutADayAreNotTheUsersChoice)
+{
+    {
+        MainWindow& w = startWindow();
+        w.openArchive(samplePath());
+        ASSERT_TRUE(w.session().dayLoaded());
+        for (int p = 0; p < kBetPanelCount; ++p)
+            EXPECT_TRUE(w.betPanels()->isPanelOpen(p)) << p;
+        EXPECT_FALSE(w.betPanels()->labelTexts(WinPlacePanel).first().join(QString()).isEmpty());
+        w.betPanels()->headerButton(ExactaPanel)->click();
+        closeWindow();
+    }
+    // The next start finds no day; closing it keeps the choice.
+    for (const char* file : {"wux_den1.xd2", "wux_uma.xd2"})
+        QFile::remove(dataFolder() + QLatin1String(file));
+    startWindow();
+    ASSERT_FALSE(window->session().dayLoaded());
+    closeWindow();
+    const IniFile store = IniFile::open(storePath());
+    for (int p = 0; p < kBetPanelCount; ++p)
+        EXPECT_EQ(store.readInteger(QStringLiteral("Main"), QStringLiteral("FrameIsOpen[%1]").arg(p), -1),
+                  p == ExactaPanel ? 0 : 1)
+            << p;
+
+    MainWindow& again = startWindow();
+    again.openArchive(samplePath());
+    for (int p = 0; p < kBetPanelCount; ++p)
+        EXPECT_EQ(again.betPanels()->isPanelOpen(p), p != ExactaPanel) << p;
+}
+
+// A field larger than eighteen: the card area and the window grow with the card, so
+// the last runner is on the window, not cut off below the area.
+TEST_F(MainWindowTest, RaceOfNineteenRunnersShowsEveryRunner)
+{
+    MainWindow& w = startWindow({samplePath()});
+    const RaceDayStore& store = w.session().store();
+    int large = -1;
+    for (int r = 0; r < store.raceCount && large < 0; ++r)
+        if (store.runnerCount(r) >= 19)
+            large = r;
+    ASSERT_GE(large, 0) << "the sample day has a race of 19 runners";
+    const QSize regular = w.size();
+    w.showRace(large);
+    QApplication::processEvents();
+
+    RaceCardView* card = w.raceCard();
+    const int rows = card->cardModel()->rowCount();
+    ASSERT_EQ(rows, store.runnerCount(large));
+    QWidget* area = w.findChild<QWidget*>(QStringLiteral("pnlCard"));
+    ASSERT_NE(area, nullptr);
+    const QRect last = card->cellRect(rows - 1, CardColumn::Name);
+    const QRect onArea(card->mapTo(area, last.topLeft()), last.size());
+    EXPECT_TRUE(area->rect().contains(onArea)) << "the last row is cut off";
+    EXPECT_TRUE(w.rect().contains(QRect(area->mapTo(&w, onArea.topLeft()), onArea.size())));
+    EXPECT_GT(w.height(), regular.height());
+
+    w.showRace(0);  // back to a regular field: back to the regular size
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), regular);
 }
 
 TEST_F(MainWindowTest, SkinSwitchChangesTheStyleSheetAndIsSaved)
@@ -838,6 +932,36 @@ TEST_F(MainWindowTest, ToolbarButtonsHighlightWhileThePointerIsOverThem)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(data, &leave);
     EXPECT_FALSE(data->isHighlighted());
+}
+
+// The menu takes the pointer, so the button sees no leave: its closing ends the
+// highlight, however it closes.
+TEST_F(MainWindowTest, ToolbarHighlightEndsWhenTheButtonsMenuCloses)
+{
+    MainWindow& w = startWindow();
+    ImageButton* data = w.dataButton();
+    QMenu* menu = w.dataMenu();
+    const std::pair<const char*, std::function<void()>> closings[] = {
+        {"Escape", [&] { QTest::keyClick(menu, Qt::Key_Escape); }},
+        {"click elsewhere",
+         [&] { sendMouse(menu, QEvent::MouseButtonPress, QPoint(-40, -40), Qt::LeftButton, Qt::LeftButton); }},
+        {"entry chosen",
+         [&] {
+             menu->setActiveAction(findAction(menu, u8("ファイルから読み込む(&F)...")));
+             QTest::keyClick(menu, Qt::Key_Return);
+         }},
+    };
+    for (const auto& [how, close] : closings) {
+        QCursor::setPos(w.mapToGlobal(QPoint(w.width() / 2, w.height() - 5)));  // away from the toolbar
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(data->mapToGlobal(QPoint(5, 5))));
+        QApplication::sendEvent(data, &enter);
+        data->click();
+        ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); })) << how;
+        EXPECT_TRUE(data->isHighlighted()) << how;
+        close();
+        ASSERT_TRUE(waitUntil([&] { return !menu->isVisible(); })) << how;
+        EXPECT_FALSE(data->isHighlighted()) << how;
+    }
 }
 
 TEST_F(MainWindowTest, SplashClosesWhenTheMainWindowComesUp)

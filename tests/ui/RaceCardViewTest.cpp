@@ -4,6 +4,7 @@
 
 #include "base/SjisCodec.h"
 #include "base/ui/CardFonts.h"
+#include "base/ui/UserPrompt.h"
 #include "racecard/ui/RaceCardDelegate.h"
 #include "racecard/ui/RaceCardModel.h"
 #include "racecard/ui/RaceCardView.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTest>
+#include <QWheelEvent>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -357,6 +360,11 @@ TEST(RaceCardView, ClicksReportTheHorseAndCopyInDeveloperMode)
     RaceCardView& view = shown.view;
     QList<int> names;
     QObject::connect(&view, &RaceCardView::horseNameClicked, [&](int horse) { names << horse; });
+    int beeps = 0;  // the copy's beep goes through the prompt hook like every other
+    const ScopedPromptHandler prompts([&](QWidget*, const UserPrompt& p) {
+        beeps += p.kind == UserPrompt::Kind::Beep;
+        return PromptAnswer::Ok;
+    });
     shown.clickHeader(CardColumn::Weight);  // rows 2, 1, 3
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("before");
@@ -365,6 +373,7 @@ TEST(RaceCardView, ClicksReportTheHorseAndCopyInDeveloperMode)
     shown.clickCell(1, CardColumn::Bracket);  // not developer mode: nothing copied
     EXPECT_EQ(names, QList<int>{2});
     EXPECT_EQ(clipboard->text(), "before");
+    EXPECT_EQ(beeps, 0);
 
     view.setDeveloperMode(true);
     const std::tuple<int, int, QString> copies[] = {
@@ -373,13 +382,50 @@ TEST(RaceCardView, ClicksReportTheHorseAndCopyInDeveloperMode)
         {1, CardColumn::FirstRun, "*⇒79⇒80⇒95⇒100"},
     };
     for (const auto& [row, column, text] : copies) {
+        const int before = beeps;
         shown.clickCell(row, column);
         EXPECT_EQ(clipboard->text(), text) << column;
+        EXPECT_EQ(beeps, before + 1) << column;
     }
     clipboard->setText("before");
+    const int before = beeps;
     shown.clickCell(0, CardColumn::Jockey);  // no text for this column
     EXPECT_EQ(clipboard->text(), "before");
+    EXPECT_EQ(beeps, before);
     EXPECT_EQ(names, QList<int>{2});
+}
+
+// A card of more runners than its row limit scrolls: the wheel and the keys reach the
+// last runner, and the scroll bar stands beside the columns, not over them.
+TEST(RaceCardView, CardLargerThanItsRowLimitScrollsToEveryRunner)
+{
+    const SmallRace race;
+    ShownCard shown(race.card);
+    RaceCardView& view = shown.view;
+    view.setRowLimit(2);
+    QApplication::processEvents();
+    ASSERT_EQ(view.height(), cardHeight(2));
+    EXPECT_GE(view.viewport()->width(), kCardWidth);
+    const auto lastRowShown = [&] {
+        const QRect last = view.visualRect(view.cardModel()->index(2, CardColumn::Name));
+        return view.viewport()->rect().contains(last);
+    };
+    ASSERT_FALSE(lastRowShown());
+
+    QWheelEvent wheel(QPointF(50, 20), view.viewport()->mapToGlobal(QPointF(50, 20)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    EXPECT_TRUE(lastRowShown()) << "wheel";
+
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_FALSE(lastRowShown());
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_TRUE(lastRowShown()) << "Down";
+
+    view.setRowLimit(0);  // all rows again: no scrolling left over
+    EXPECT_EQ(view.height(), cardHeight(3));
+    EXPECT_EQ(view.width(), kCardWidth);
+    EXPECT_TRUE(lastRowShown());
 }
 
 // A generated day: training pictures and development bars painted, and a picture of

@@ -46,6 +46,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace corvane::ui {
 namespace {
 
@@ -379,7 +381,7 @@ bool MainWindow::start(const QStringList& arguments)
     syncRaceMenu();
     if (!session_.dayLoaded()) {
         raceCard_->hide();
-        betPanels_->setAllPanelsOpen(false);
+        parkPanels();
     }
     fixWindowSize();
     placeWindow();
@@ -443,7 +445,8 @@ void MainWindow::stopSession()
     Settings& settings = session_.settings();
     settings.mainLeft = x();
     settings.mainTop = y();
-    settings.frameIsOpen = betPanels_->openStates();
+    if (!panelsParked_)
+        settings.frameIsOpen = betPanels_->openStates();
     settings.skin = skin_;
     session_.stop();
 }
@@ -496,6 +499,13 @@ void MainWindow::raceShown(int raceIndex)
     shortComment_->setVisible(!comment.isEmpty());
     shortCommentPicture_->setVisible(!comment.isEmpty());
 
+    if (panelsParked_) {
+        // The first race of a day loaded after a start without one: the panels as the
+        // user left them (all open on a first start).
+        panelsParked_ = false;
+        const QSignalBlocker quiet(betPanels_);
+        betPanels_->setOpenStates(session_.settings().frameIsOpen);
+    }
     const RaceEvaluation* evaluation = session_.currentEvaluation();
     if (evaluation && evaluation->raceIndex == raceIndex) {
         card_ = RaceCard(store, *evaluation, session_.settings().restDays);
@@ -510,6 +520,7 @@ void MainWindow::raceShown(int raceIndex)
         ipatButton_->setEnabled(false);
     }
     raceCard_->setCard(card_);
+    fitCardArea();
     raceCard_->show();
     updateConfidencePicture();
     enableDayButtons();
@@ -700,6 +711,8 @@ void MainWindow::enableDayButtons()
 void MainWindow::popMenuAtCursor(QMenu* menu, QWidget* button)
 {
     // Clicked: where the pointer is; pressed with its Alt key: under the button.
+    if (auto* imageButton = qobject_cast<ImageButton*>(button))
+        imageButton->holdHighlightWhileShown(menu);
     const QPoint cursor = QCursor::pos();
     if (button && !button->rect().contains(button->mapFromGlobal(cursor)))
         menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
@@ -770,6 +783,42 @@ void MainWindow::panelToggled(int panel, bool open)
 {
     if (panel >= 0 && panel < kBetPanelCount)
         session_.settings().frameIsOpen[static_cast<std::size_t>(panel)] = open ? 1 : 0;
+}
+
+void MainWindow::parkPanels()
+{
+    const QSignalBlocker quiet(betPanels_);
+    betPanels_->setAllPanelsOpen(false);
+    panelsParked_ = true;
+}
+
+void MainWindow::fitCardArea()
+{
+    // The card area holds the largest regular field at least and grows with a larger
+    // one as far as the screen has room; beyond that the card scrolls.
+    const int runners = card_.rowCount();
+    int limit = std::max(kLargestField, runners);
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen && runners > kLargestField) {
+        const int aroundCard = frameGeometry().height() - cardArea_->height();
+        const int room = screen->availableGeometry().height() - aroundCard;
+        limit = std::clamp((room - cardHeight(0)) / kCardRowHeight, kLargestField, limit);
+    }
+    raceCard_->setRowLimit(limit);
+    const QSize area = raceCard_->size().expandedTo(QSize(kCardWidth, cardHeight(kLargestField)));
+    if (cardArea_->size() == area)
+        return;
+    cardArea_->setFixedSize(area);
+    if (!started_)
+        return;
+    fixWindowSize();
+    if (screen) {
+        // Grown past the bottom of the screen: moved up as far as needed.
+        const QRect available = screen->availableGeometry();
+        const QRect frame = frameGeometry();
+        if (frame.bottom() > available.bottom())
+            move(x(), std::max(available.top(), y() - (frame.bottom() - available.bottom())));
+    }
 }
 
 void MainWindow::updateConfidencePicture()
@@ -930,6 +979,8 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 void MainWindow::dropEvent(QDropEvent* event)
 {
     // Only the first file counts, and only with the extension ".lzh" written in lower case.
+    // Its path is taken whole whatever its length: a path cut short may name another
+    // file, which would then be opened in its place.
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
     if (urls.isEmpty())

@@ -193,6 +193,8 @@ private:
     void updateConfidencePicture();
     void rebuildCard(bool keepOrder);
     void panelToggled(int panel, bool open);
+    void parkPanels();   // all closed for want of a day; the settings keep the user's states
+    void fitCardArea();  // room for every runner of the card shown
     void popMenuAtCursor(QMenu* menu, QWidget* button);
     void openPage(const QString& address);
 
@@ -222,6 +224,7 @@ private:
     bool stayOnTop_ = false;
     int confidenceLevel_ = 0;
     int confidencePicture_ = 0;
+    bool panelsParked_ = false;  // closed by parkPanels until a race is shown
     RaceCard card_;
     QPointer<ProgressWindow> autoProgress_;  // opened by the store of a new day
     QString lastSaveFolder_;

@@ -1,7 +1,9 @@
 #include "base/ui/ImageButton.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QIcon>
+#include <QMenu>
 
 namespace corvane::ui {
 
@@ -22,6 +24,29 @@ void ImageButton::setHighlighted(bool on)
         return;
     highlighted_ = on;
     setIcon(QIcon(on ? highlight_ : normal_));
+}
+
+void ImageButton::holdHighlightWhileShown(QMenu* menu)
+{
+    if (!menu || heldBy_ == menu)
+        return;
+    if (heldBy_)
+        disconnect(heldBy_, &QMenu::aboutToHide, this, &ImageButton::menuClosed);
+    heldBy_ = menu;
+    connect(menu, &QMenu::aboutToHide, this, &ImageButton::menuClosed);
+    if (isEnabled())
+        setHighlighted(true);
+}
+
+void ImageButton::menuClosed()
+{
+    if (heldBy_)
+        disconnect(heldBy_, &QMenu::aboutToHide, this, &ImageButton::menuClosed);
+    heldBy_ = nullptr;
+    // The pointer may rest on the button again (Escape pressed over it): then the
+    // next leave ends the highlight as usual.
+    const bool pointerOver = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    setHighlighted(pointerOver && isEnabled());
 }
 
 void ImageButton::enterEvent(QEnterEvent* event)

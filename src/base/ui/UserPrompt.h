@@ -5,12 +5,22 @@
 // makeMessageBox builds (CR LF in the texts shown as line breaks) and beeps with
 // QApplication::beep().
 //
+// A message box shows its text as plain text, each line whole. Qt would wrap a line
+// too wide for the screen anywhere, also inside a Japanese word; so a line wider than
+// the box keeps whole (kMessageMeasure full-width characters, less on a small screen)
+// is broken first between words: after a punctuation mark, a closing bracket, a blank
+// or a path separator, or before an opening bracket. The words stay exactly as
+// written; the long texts carry line breaks of their own where a line has no such
+// place.
+//
 // The kind of a message is chosen where the message is made: a failure (a refused
 // archive, a failed write) is an error, shown with the critical icon; a notice with the
 // information icon; a question with the question icon. The buttons are named in
 // Japanese ("OK", "はい", "いいえ", "キャンセル") whatever the translation of Qt says.
 
 #include <QString>
+
+class QFontMetrics;
 
 #include <functional>
 #include <memory>
@@ -41,6 +51,14 @@ PromptHandler setPromptHandler(PromptHandler handler);
 
 // Passes the prompt to the current handler.
 PromptAnswer prompt(QWidget* parent, const UserPrompt& prompt);
+
+// The widest line of a message box, in full-width characters of its font.
+inline constexpr int kMessageMeasure = 32;
+
+// text with CR LF as line breaks and every line wider than maxWidth (in metrics)
+// broken at the last place between words that keeps it within maxWidth; a line with
+// no such place stays whole.
+QString laidOutMessage(const QString& text, const QFontMetrics& metrics, int maxWidth);
 
 // The message box the default handler shows for a prompt other than a beep: title
 // "Corvane Prime", the icon and the buttons of its kind; not yet shown.

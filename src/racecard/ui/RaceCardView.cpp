@@ -1,6 +1,7 @@
 #include "racecard/ui/RaceCardView.h"
 
 #include "base/ui/CardFonts.h"
+#include "base/ui/UserPrompt.h"
 #include "racecard/ui/RaceCardDelegate.h"
 #include "racecard/ui/RaceCardModel.h"
 
@@ -8,8 +9,12 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace corvane::ui {
 namespace {
@@ -122,12 +127,24 @@ void RaceCardView::applyColumnWidths()
     }
 }
 
+void RaceCardView::setRowLimit(int rows)
+{
+    rowLimit_ = std::max(0, rows);
+    fitToRows();
+}
+
 void RaceCardView::fitToRows()
 {
     const int rows = model_->rowCount();
     for (int r = 0; r < rows; ++r)
         setRowHeight(r, kCardRowHeight);
-    setFixedSize(kCardWidth, cardHeight(rows));
+    const int shown = rowLimit_ > 0 ? std::min(rows, rowLimit_) : rows;
+    const bool scrolls = shown < rows;
+    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int bar = scrolls ? verticalScrollBar()->sizeHint().width() : 0;
+    setFixedSize(kCardWidth + bar, cardHeight(shown));
+    if (!scrolls)
+        verticalScrollBar()->setValue(0);
 }
 
 void RaceCardView::headerClicked(int column)
@@ -150,7 +167,7 @@ void RaceCardView::cellClickedAt(const QModelIndex& index)
     if (developerMode_) {
         if (const auto text = model_->card().clipboardText(horse, column)) {
             QGuiApplication::clipboard()->setText(*text);
-            QApplication::beep();
+            beep(this);
         }
     }
 }
@@ -173,6 +190,19 @@ void RaceCardView::mouseMoveEvent(QMouseEvent* event)
 {
     QTableView::mouseMoveEvent(event);
     scheduleHint(event->position().toPoint());
+}
+
+void RaceCardView::keyPressEvent(QKeyEvent* event)
+{
+    QScrollBar* bar = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Up: bar->setValue(bar->value() - kCardRowHeight); break;
+    case Qt::Key_Down: bar->setValue(bar->value() + kCardRowHeight); break;
+    case Qt::Key_Home: bar->setValue(bar->minimum()); break;
+    case Qt::Key_End: bar->setValue(bar->maximum()); break;
+    default: QTableView::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 void RaceCardView::scheduleHint(const QPoint& viewportPos)

@@ -1,8 +1,10 @@
 #pragma once
 // The race card grid of the main window: seventeen columns of fixed widths (two
 // layouts, switched by the "展開" toggle), a header row of 19 pixels and data rows of
-// 17, 568 pixels wide and 17 × runners + 20 high, no scroll bars. The cells are drawn
-// by RaceCardDelegate from a RaceCardModel.
+// 17, 568 pixels wide and 17 × runners + 20 high, no scroll bars. A field larger than
+// the row limit (where the screen has no room for more) shows that many rows and a
+// vertical scroll bar beside them, so the wheel, the bar and the arrow keys reach every
+// runner. The cells are drawn by RaceCardDelegate from a RaceCardModel.
 //
 // A header click re-orders the rows by the card's rules (the view's own sorting is
 // off). Hints appear 10 ms after the pointer rests on a cell and stay for 60 seconds,
@@ -37,6 +39,10 @@ public:
 
     bool developmentShown() const { return developmentShown_; }
 
+    // At most rows data rows are shown at once (0: all); beyond them the card scrolls.
+    void setRowLimit(int rows);
+    int rowLimit() const { return rowLimit_; }
+
     void setDeveloperMode(bool on) { developerMode_ = on; }
     bool developerMode() const { return developerMode_; }
 
@@ -59,6 +65,8 @@ signals:
 protected:
     bool viewportEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Up and Down scroll a scrolling card by a row, Home and End to its ends.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyColumnWidths();
@@ -71,6 +79,7 @@ private:
     RaceCardModel* model_ = nullptr;
     bool developmentShown_ = false;
     bool developerMode_ = false;
+    int rowLimit_ = 0;
     QTimer hintTimer_;
     QPoint hintPos_;
     QPersistentModelIndex hintIndex_;  // the cell whose hint is shown
