@@ -185,6 +185,7 @@ QWidget* MainWindow::buildToolbar()
 
     connect(dataButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(dataMenu_, dataButton_); });
     connect(raceButton_, &QToolButton::clicked, this, &MainWindow::popRaceMenu);
+    connect(allIndexButton_, &QToolButton::clicked, this, &MainWindow::showAllIndices);
     connect(toolsButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(toolsMenu_, toolsButton_); });
     connect(helpButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(helpMenu_, helpButton_); });
     connect(customButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(customMenu_, customButton_); });

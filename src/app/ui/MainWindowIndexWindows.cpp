@@ -51,7 +51,6 @@ void MainWindow::buildIndexWindows()
 {
     allIndexWindow_ = new AllIndexWindow(this);
     famousWindow_ = new FamousHorsesWindow(this);
-    connect(allIndexButton_, &QToolButton::clicked, this, &MainWindow::showAllIndices);
     connect(actFamousList_, &QAction::triggered, this, &MainWindow::showFamousHorses);
     actFamousImport_ = toolsMenu_->addAction(u8(kFamousImportMenuCaption), this, &MainWindow::importFamousFile);
     developerActions_ << actFamousImport_;
@@ -71,9 +70,9 @@ void MainWindow::showAllIndices()
     if (!session_.dayLoaded() || !evaluation)
         return;
     const Settings& s = session_.settings();
-    AllIndexList list =
-        corvane::showAllIndices(session_.store(), *evaluation, session_.indexDatabase(), {s.restDays, s.allIndexRuns},
-                                *this, [this](const QString& m) { showError(messageParent(), m); });
+    AllIndexList list = corvane::showAllIndices(session_.store(), *evaluation, session_.indexDatabase(),
+                                                {s.restDays, s.allIndexRuns}, *this,
+                                                [this](const QString& m) { showError(messageParent(), m); });
     allIndexWindow_->showList(std::move(list), s.autoResize, s.autoResizeMaxWidth);
     placeOnce(allIndexWindow_, &allIndexPlaced_, s.allIndexLeft, s.allIndexTop);
 }
