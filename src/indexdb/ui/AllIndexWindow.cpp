@@ -107,8 +107,10 @@ void AllIndexWindow::showList(AllIndexList list, bool autoResize, int autoResize
     applyResizeRule();
     nameGrid_->scrollToTopLeft();
     indexGrid_->scrollToTopLeft();
+    const bool wasShown = isVisible();
     show();
-    raise();
+    if (wasShown)
+        raise();  // an open window behind others comes to the front
 }
 
 void AllIndexWindow::fillNameGrid()

@@ -47,8 +47,10 @@ void FamousHorsesWindow::showList(FamousList list, bool autoResize, int autoResi
     applyResizeRule();
     nameGrid_->scrollToTopLeft();
     indexGrid_->scrollToTopLeft();
+    const bool wasShown = isVisible();
     show();
-    raise();
+    if (wasShown)
+        raise();  // an open window behind others comes to the front
 }
 
 void FamousHorsesWindow::applyResizeRule()

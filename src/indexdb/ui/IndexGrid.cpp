@@ -1,5 +1,7 @@
 #include "indexdb/ui/IndexGrid.h"
 
+#include "base/ui/CardFonts.h"
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -68,6 +70,9 @@ IndexGrid::IndexGrid(const QString& objectName, QWidget* parent) : QTableWidget(
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
     setItemDelegate(new RightBorderDelegate(this));
+    // The race card's fonts: 12 pixels, fixed pitch in the cells, so the indices line up.
+    setFont(cardBodyFont());
+    header->setFont(cardHeaderFont());
 }
 
 void IndexGrid::setShape(int rows, const QStringList& headers, const QList<int>& widths)

@@ -2,7 +2,8 @@
 // The grids of the all-index and famous-horse windows: rows of 17 pixels under a header
 // row of 17, fixed column widths, no selection and no editing, every cell with its own
 // background, text colour, alignment and hint, and an optional black line one pixel
-// wide on its right edge (the rest marker of the all-index window).
+// wide on its right edge (the rest marker of the all-index window). The cells and the
+// header are set in the race card's fonts.
 
 #include "analysis/Development.h"
 #include "racecard/RaceCard.h"
