@@ -1,10 +1,12 @@
 // The all-index and famous-horse windows on the offscreen platform over the real
 // embedded Firebird engine: the columns gDBMax leaves, the class colours of a G1 race,
 // the distance filter, a race without stored runs; in the main window the "全指数表示"
-// button, the FamousHorses feature of the deployment and the famous-horse import,
-// whose window shows what "corvane famous list" prints.
+// button and the race the window follows, the window out of the way while a new day is
+// stored, its place across a restart, the FamousHorses feature of the deployment and
+// the famous-horse import, whose window shows what "corvane famous list" prints.
 
 #include "app/ui/MainWindow.h"
+#include "app/ui/ProgressWindow.h"
 
 #include "WidgetEvents.h"
 
@@ -25,6 +27,7 @@
 #include "racedata/RaceHeader.h"
 
 #include "DayGenerator.h"
+#include "DayOutput.h"
 #include "RecordWriter.h"
 
 #include <QAction>
@@ -32,6 +35,7 @@
 #include <QFile>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -439,4 +443,60 @@ TEST_F(IndexWindowsInTheMainWindow, ImportedFileWithABlankLineShowsInTheWindowAs
                                              root.path() + QStringLiteral("/config"));
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_EQ(listed.out.split(u'\n', Qt::SkipEmptyParts), shown);
+}
+
+TEST_F(IndexWindowsInTheMainWindow, StoringANewDayHidesTheOpenWindowWhichComesBackForTheNewDay)
+{
+    wuxgen::GeneratorOptions g;
+    g.seed = 5;
+    g.venues = 1;
+    g.racesPerVenue = 2;
+    const wuxgen::DayModel day = wuxgen::generateDay(g);
+    const QString dir = root.path() + QStringLiteral("/generated/");
+    const auto written = wuxgen::writeDayFiles(wuxgen::renderDay(day), {.comments = false, .pack = true}, dir);
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+
+    MainWindow& w = startWindow();
+    w.openArchive(QString::fromUtf8(test::kSourceDir) + QStringLiteral("/samples/hb261129.lzh"));
+    w.allIndexButton()->click();
+    AllIndexWindow* all = w.allIndexWindow();
+    ASSERT_TRUE(all->isVisible());
+
+    // Seen while the new day goes into the database: the progress window, and whether
+    // the all-index window was out of the way then.
+    bool progressSeen = false;
+    bool hiddenMeanwhile = true;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!ProgressWindow::current())
+            return;
+        progressSeen = true;
+        hiddenMeanwhile = hiddenMeanwhile && !all->isVisible();
+    });
+    watch.start();
+    w.openArchive(dir + wuxgen::raceDayArchiveName(day.date));
+    watch.stop();
+
+    EXPECT_TRUE(progressSeen);
+    EXPECT_TRUE(hiddenMeanwhile);
+    ASSERT_TRUE(all->isVisible());
+    const RaceDayStore& store = w.session().store();
+    EXPECT_EQ(all->windowTitle(),
+              u8("全指数一覧 - [") + raceCaptionParts(raceCaptionInputOf(store, 0)).title + u8("]"));
+    EXPECT_EQ(all->nameGrid()->rowCount(), store.runnerCount(0));
+}
+
+TEST_F(IndexWindowsInTheMainWindow, WindowComesBackWhereItWasAfterARestart)
+{
+    MainWindow& first = startWindow();
+    first.openArchive(QString::fromUtf8(test::kSourceDir) + QStringLiteral("/samples/hb261129.lzh"));
+    first.allIndexButton()->click();
+    first.allIndexWindow()->move(123, 77);
+    first.close();
+
+    MainWindow& second = startWindow();  // the sample day is read again at start
+    ASSERT_TRUE(second.allIndexButton()->isEnabled());
+    second.allIndexButton()->click();
+    EXPECT_EQ(second.allIndexWindow()->pos(), QPoint(123, 77));
 }
