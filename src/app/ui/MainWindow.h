@@ -229,7 +229,7 @@ private:
     void applyIndexWindowFeatures();  // at start: the FamousHorses entry, the stored widths
     void indexWindowsFollowRace();    // an open all-index window shows the race shown
     void hideIndexWindowsForBulk(bool hide);
-    void storeIndexWindowPlaces();    // into the settings, at close
+    void storeIndexWindowPlaces();  // into the settings, at close
 
     SessionOptions options_;
     RaceSession session_;
