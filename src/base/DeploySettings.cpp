@@ -47,6 +47,7 @@ struct DeployNumber {
 const DeployNumber kNumbers[] = {
     {"Archive", "MemberLimitMegabytes", &DeploySettings::archiveMemberLimitMb, 1, 4096},
     {"Archive", "TotalLimitMegabytes", &DeploySettings::archiveTotalLimitMb, 1, 16384},
+    {"Features", "FamousHorses", &DeploySettings::famousHorsesEntry, 0, 1},
 };
 
 }  // namespace

@@ -53,6 +53,9 @@ struct DeploySettings {
     // members, in megabytes; a larger archive is refused before anything is written
     int archiveMemberLimitMb = 64;
     int archiveTotalLimitMb = 256;
+    // [Features] FamousHorses: 1 shows the tools-menu entry of the famous-horse window
+    // ("過去有名馬指数一覧(F)..."), 0 keeps it hidden
+    int famousHorsesEntry = 0;
 
     bool operator==(const DeploySettings&) const = default;
 };

@@ -51,10 +51,8 @@ int importFamous(CliContext& ctx, const QStringList& files)
 
 int listFamous(CliContext& ctx)
 {
-    FamousHorses::ConnectOptions options;
-    options.createIfMissing = false;
-    const FamousList list = showFamousHorses(ctx.dataFolder, deploySettings(ctx),
-                                             [&ctx](const QString& m) { printMessage(ctx, m); }, options);
+    const FamousList list =
+        listFamousHorses(ctx.dataFolder, deploySettings(ctx), [&ctx](const QString& m) { printMessage(ctx, m); });
     if (!list.connected)
         return kFailure;
     ctx.out << list.tabText();

@@ -354,9 +354,18 @@ QString FamousList::hint(int row, int column) const
 
 QString FamousList::tabText() const
 {
+    // Read through the cells the window shows, from the rightmost (the most recent run)
+    // leftwards, so that the text and the window cannot tell different stories.
     QString text;
-    for (const FamousHorse& horse : horses)
-        text += (QStringList{horse.name} + horse.indexTexts).join(u'\t') + u'\n';
+    for (int row = 0; row < rowCount(); ++row) {
+        QStringList cells{horses.at(row).name};
+        for (int column = famousColumns - 1; column >= 0; --column) {
+            const FamousCell c = cell(row, column);
+            if (c.run >= 0)
+                cells << c.text;
+        }
+        text += cells.join(u'\t') + u'\n';
+    }
     return text;
 }
 
@@ -372,7 +381,10 @@ std::optional<IndexWindowSize> FamousList::shownWindowSize(bool dbResize, int db
 
 IndexGridSizes FamousList::gridSizes(int windowWidth) const
 {
-    return indexGridResize(windowWidth, rowCount() + 1, famousColumns, 207, 125);
+    // The grid fits when the window has the 125 pixels beside it that the shown size
+    // gives it (grid width + 126); a wider comparison would give a fitting grid the
+    // scroll bar's room below it.
+    return indexGridResize(windowWidth, rowCount() + 1, famousColumns, 125, 125);
 }
 
 FamousList showFamousHorses(const QString& dataFolder, const DeploySettings& deploy,
@@ -484,6 +496,14 @@ FamousImportResult importFamousFile(const QString& path, const QString& dataFold
     if (!db.disconnect())
         show(QString::fromUtf8(kDisconnectFailedMessage));
     return result;
+}
+
+FamousList listFamousHorses(const QString& dataFolder, const DeploySettings& deploy,
+                            const FamousMessageSink& showMessage)
+{
+    FamousConnectOptions options;
+    options.createIfMissing = false;  // listing never creates the database; the import does
+    return showFamousHorses(dataFolder, deploy, showMessage, options);
 }
 
 }  // namespace corvane

@@ -168,6 +168,12 @@ using FamousMessageSink = std::function<void(const QString&)>;
 FamousList showFamousHorses(const QString& dataFolder, const DeploySettings& deploy, const FamousMessageSink& showMessage,
                             const FamousConnectOptions& options = {});
 
+// The famous-horse list as the famous-horse window and "corvane famous list" both show
+// it: showFamousHorses over an existing database (a missing one is a failed connection
+// and is not created by listing).
+FamousList listFamousHorses(const QString& dataFolder, const DeploySettings& deploy,
+                            const FamousMessageSink& showMessage);
+
 struct FamousImportResult {
     bool connected = false;   // the database connected
     bool fileRead = false;

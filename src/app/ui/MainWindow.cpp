@@ -187,12 +187,13 @@ QWidget* MainWindow::buildToolbar()
 
     connect(dataButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(dataMenu_, dataButton_); });
     connect(raceButton_, &QToolButton::clicked, this, &MainWindow::popRaceMenu);
+    connect(allIndexButton_, &QToolButton::clicked, this, &MainWindow::showAllIndices);
     connect(toolsButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(toolsMenu_, toolsButton_); });
     connect(helpButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(helpMenu_, helpButton_); });
     connect(customButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(customMenu_, customButton_); });
 
-    // The all-index window and online betting come with their own windows; until then
-    // "全指数表示" stays disabled and "IPAT投票" (created hidden) has nothing to open.
+    // Online betting comes with its own window; until then "IPAT投票" (created hidden)
+    // has nothing to open. "全指数表示" is enabled while a day is loaded.
     allIndexButton_->setEnabled(false);
     ipatButton_->setVisible(false);
     ipatButton_->setEnabled(false);
@@ -309,7 +310,8 @@ void MainWindow::buildMenus()
     }
     toolsMenu_->addMenu(skinMenu_);
     actFamousList_ = toolsMenu_->addAction(u8("過去有名馬指数一覧(F)..."));
-    actFamousList_->setVisible(false);  // created hidden; nothing shows it
+    actFamousList_->setVisible(false);  // created hidden; the deployment's [Features] FamousHorses shows it
+    buildIndexWindows();
     toolsMenu_->addSeparator();
 
     exportMenu_ = new QMenu(u8("他の形式で出力(&U)..."), toolsMenu_);
@@ -373,6 +375,7 @@ bool MainWindow::start(const QStringList& arguments)
     started_ = true;
     Settings& settings = session_.settings();
     applyDeveloperMode();
+    applyIndexWindowFeatures();
     betPanels_->setOpenStates(settings.frameIsOpen);
     selectSkin(validSkin(settings.skin));
     rebuildRecentMenu();
@@ -448,6 +451,7 @@ void MainWindow::stopSession()
     if (!panelsParked_)
         settings.frameIsOpen = betPanels_->openStates();
     settings.skin = skin_;
+    storeIndexWindowPlaces();
     session_.stop();
 }
 
@@ -524,6 +528,7 @@ void MainWindow::raceShown(int raceIndex)
     raceCard_->show();
     updateConfidencePicture();
     enableDayButtons();
+    indexWindowsFollowRace();
 }
 
 // --- progress --------------------------------------------------------------------------------
@@ -534,6 +539,8 @@ ProgressWindow* MainWindow::openProgressWindow()
     ProgressWindow* window = ProgressWindow::openFor(isVisible() ? this : nullptr);
     if (!existed)
         connect(window, &ProgressWindow::cancelClicked, this, [this] { session_.requestCancel(); });
+    if (!existed)
+        hideIndexWindowsForBulk(true);
     return window;
 }
 
@@ -543,6 +550,7 @@ void MainWindow::closeProgressWindow(ProgressWindow* window)
         return;
     window->close();
     delete window;  // at once: the main window comes back and Current() is cleared
+    hideIndexWindowsForBulk(false);
 }
 
 void MainWindow::setProgress(int percent, const QString& text)
@@ -700,6 +708,7 @@ void MainWindow::syncRaceMenu()
 
 void MainWindow::enableDayButtons()
 {
+    allIndexButton_->setEnabled(session_.dayLoaded());
     raceButton_->setEnabled(true);
     toolsButton_->setEnabled(true);
     for (int s = 0; s < kSkinCount; ++s) {

@@ -47,7 +47,9 @@ struct ExportOutcome;
 
 namespace corvane::ui {
 
+class AllIndexWindow;
 class BetPanelsWidget;
+class FamousHorsesWindow;
 class ImageButton;
 class RaceCardView;
 class ProgressWindow;
@@ -165,6 +167,15 @@ public:
     // refusal (kmi-day: a bet-type panel closed) is shown before the dialog.
     void runExport(const ExportEntry& entry);
 
+    // The all-index and famous-horse windows (MainWindowIndexWindows.cpp).
+    AllIndexWindow* allIndexWindow() const { return allIndexWindow_; }
+    FamousHorsesWindow* famousHorsesWindow() const { return famousWindow_; }
+    QAction* famousListAction() const { return actFamousList_; }
+    QAction* famousImportAction() const { return actFamousImport_; }
+    void showAllIndices();    // "全指数表示": the all-index window of the race shown
+    void showFamousHorses();  // "過去有名馬指数一覧(F)..."
+    void importFamousFile();  // "●名馬用ファイル読み込み..": file dialog, then the import
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -215,6 +226,12 @@ private:
     void titleLine2Clicked();
     void shortCommentPressed(Qt::MouseButton button);
     void stopSession();
+
+    void buildIndexWindows();         // the windows, their entries and the button
+    void applyIndexWindowFeatures();  // at start: the FamousHorses entry, the stored widths
+    void indexWindowsFollowRace();    // an open all-index window shows the race shown
+    void hideIndexWindowsForBulk(bool hide);
+    void storeIndexWindowPlaces();  // into the settings, at close
 
     SessionOptions options_;
     RaceSession session_;
@@ -279,6 +296,12 @@ private:
     QActionGroup* skinGroup_ = nullptr;
     QAction* actStayOnTop_ = nullptr;
     QList<QAction*> developerActions_;
+    AllIndexWindow* allIndexWindow_ = nullptr;
+    FamousHorsesWindow* famousWindow_ = nullptr;
+    QAction* actFamousImport_ = nullptr;
+    bool allIndexPlaced_ = false;
+    bool famousPlaced_ = false;
+    bool allIndexHiddenForBulk_ = false;
 };
 
 }  // namespace corvane::ui
