@@ -84,6 +84,7 @@ MainWindow::MainWindow(SessionOptions options, QWidget* parent)
     setAcceptDrops(true);
     buildMenus();
     buildWidgets();
+    buildHorseDetail();
     buildShortcuts();
     rebuildRecentMenu();
     rebuildCustomMenu();
@@ -445,6 +446,7 @@ void MainWindow::stopSession()
     settings.mainTop = y();
     settings.frameIsOpen = betPanels_->openStates();
     settings.skin = skin_;
+    saveHorseDetailPosition();
     session_.stop();
 }
 
@@ -513,6 +515,7 @@ void MainWindow::raceShown(int raceIndex)
     raceCard_->show();
     updateConfidencePicture();
     enableDayButtons();
+    refreshHorseDetail();
 }
 
 // --- progress --------------------------------------------------------------------------------

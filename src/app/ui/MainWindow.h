@@ -48,6 +48,7 @@ struct ExportOutcome;
 namespace corvane::ui {
 
 class BetPanelsWidget;
+class HorseDetailWindow;
 class ImageButton;
 class RaceCardView;
 class ProgressWindow;
@@ -113,6 +114,7 @@ public:
     QToolButton* developmentButton() const { return developmentButton_; }
     QProgressBar* gauge() const { return gauge_; }
     QLabel* profilePanel() const { return profilePanel_; }
+    HorseDetailWindow* horseDetailWindow() const { return horseDetail_; }
 
     QMenu* dataMenu() const { return dataMenu_; }
     QMenu* recentMenu() const { return recentMenu_; }
@@ -137,6 +139,9 @@ public slots:
     void previousRace();  // beeps at the first race
     void nextRace();      // beeps at the last race
     void setDevelopmentShown(bool shown);  // "展開"
+    // The detail window on a runner of the current race (MainWindowDetail.cpp): its list
+    // refilled, the horse selected and, when show is set, the window brought up.
+    void showHorseDetail(int horseNumber, bool show);
 
     // Tools menu.
     void showOptions();  // "設定(&O)..."
@@ -213,6 +218,11 @@ private:
     void titleLine2Clicked();
     void shortCommentPressed(Qt::MouseButton button);
     void stopSession();
+    // The detail window (MainWindowDetail.cpp): made with the widgets, refreshed on the
+    // first row's horse after each evaluation while it is open, its position saved.
+    void buildHorseDetail();
+    void refreshHorseDetail();
+    void saveHorseDetailPosition();
 
     SessionOptions options_;
     RaceSession session_;
@@ -252,6 +262,8 @@ private:
     // status bar
     QProgressBar* gauge_ = nullptr;
     QLabel* profilePanel_ = nullptr;
+    HorseDetailWindow* horseDetail_ = nullptr;
+    bool horseDetailPlaced_ = false;
 
     // menus
     QMenu* dataMenu_ = nullptr;
