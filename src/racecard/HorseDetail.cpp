@@ -209,7 +209,9 @@ HorseDetailRun runRow(const HorseRecord& horse, int run)
         return row;
 
     const QString date = r.date();
-    row.cells[C::DateVenue] = venue + date.mid(2, 2) + u'/' + date.mid(4, 2) + u'/' + date.mid(6, 2);
+    row.cells[C::DateVenue] = venue;
+    if (date.size() == 8 && isDigits(date))
+        row.cells[C::DateVenue] += date.mid(2, 2) + u'/' + date.mid(4, 2) + u'/' + date.mid(6, 2);
     const QString raceName = shortNameHalf(trimmed(r.raceName()));
     row.cells[C::Race] = raceName;
     const QString condition = raceClassLabel(r.classCode(), r.gradeCode());
