@@ -192,8 +192,10 @@ TEST(HorseDetailWindow, ChartHasNoPointForAnUnindexedRunAndPrintsTheValues)
     EXPECT_EQ(pointsOf(w.chartLine()), expected);  // the line joins the remaining points
     EXPECT_TRUE(w.chartPoints()->pointLabelsVisible());
     EXPECT_TRUE(w.chartXAxis()->isReverse());  // run 5 on the left
-    EXPECT_EQ(w.chartXAxis()->min(), 1);
-    EXPECT_EQ(w.chartXAxis()->max(), 5);
+    EXPECT_LE(w.chartXAxis()->min(), 1);
+    EXPECT_GT(w.chartXAxis()->min(), 0.5);
+    EXPECT_GE(w.chartXAxis()->max(), 5);
+    EXPECT_LT(w.chartXAxis()->max(), 5.5);
     const std::pair<int, int> range = chartRangeOf(race.store.race(0).classText);
     EXPECT_EQ(w.chartYAxis()->min(), range.first);
     EXPECT_EQ(w.chartYAxis()->max(), range.second);

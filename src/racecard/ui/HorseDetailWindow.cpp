@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int kRecordRowCount = 13;  // 全成績, 全芝, 全ダ, heavy going, direction, eight distances
 constexpr int kRunRowCount = 5;
+constexpr double kRunAxisMargin = 0.15;
 const QColor kAqua(0, 255, 255);
 const QColor kWinnerRed(255, 0, 0);
 
@@ -173,12 +175,16 @@ void HorseDetailWindow::buildWidgets()
     chart_->addSeries(line_);
     chart_->addSeries(points_);
     xAxis_ = new QValueAxis;
-    xAxis_->setRange(1, 5);
+    // Runs 5 … 1 with a little room at both ends for the values printed at the points.
+    xAxis_->setRange(1 - kRunAxisMargin, 5 + kRunAxisMargin);
     xAxis_->setReverse(true);  // run 5 on the left, the latest run on the right
-    xAxis_->setTickCount(5);
+    xAxis_->setTickType(QValueAxis::TicksDynamic);
+    xAxis_->setTickAnchor(1);
+    xAxis_->setTickInterval(1);
     xAxis_->setLabelFormat(QStringLiteral("%d"));
     yAxis_ = new QValueAxis;
     yAxis_->setLabelFormat(QStringLiteral("%d"));
+    yAxis_->setTickType(QValueAxis::TicksDynamic);
     chart_->addAxis(xAxis_, Qt::AlignBottom);
     chart_->addAxis(yAxis_, Qt::AlignLeft);
     for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(line_), static_cast<QAbstractSeries*>(points_)}) {
@@ -194,7 +200,9 @@ void HorseDetailWindow::buildWidgets()
     // The run table.
     runTable_ = new QTableWidget(kRunRowCount, kRunTableColumnCount, this);
     runTable_->setObjectName(QStringLiteral("grdSoseki"));
-    runTable_->setFont(body);
+    QFont tableFont = body;
+    tableFont.setPixelSize(11);  // sixteen columns within the window's width
+    runTable_->setFont(tableFont);
     runTable_->verticalHeader()->hide();
     runTable_->verticalHeader()->setDefaultSectionSize(18);
     runTable_->horizontalHeader()->setFont(header);
@@ -213,7 +221,11 @@ void HorseDetailWindow::buildWidgets()
             item->setTextAlignment(qtAlignment(runTableAlignment(c)));
             runTable_->setItem(r, c, item);
         }
-    const int tableHeight = runTable_->horizontalHeader()->sizeHint().height() + kRunRowCount * 18 + 4;
+    // Five rows and the header always fit; a table wider than the window scrolls.
+    runTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    runTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int tableHeight = runTable_->horizontalHeader()->sizeHint().height() + kRunRowCount * 18
+                            + runTable_->horizontalScrollBar()->sizeHint().height() + 2 * runTable_->frameWidth();
     runTable_->setFixedHeight(tableHeight);
     runTable_->viewport()->installEventFilter(this);
     connect(runTable_, &QTableWidget::cellClicked, this, &HorseDetailWindow::runCellClicked);
@@ -353,6 +365,10 @@ void HorseDetailWindow::fillRecords(const HorseDetail& detail)
 void HorseDetailWindow::fillChart(const HorseDetailChart& chart)
 {
     yAxis_->setRange(chart.min, chart.max);
+    // Grid lines on round values: at most about eight of them.
+    const int span = chart.max - chart.min;
+    yAxis_->setTickAnchor(chart.min);
+    yAxis_->setTickInterval(span <= 80 ? 10 : span <= 200 ? 25 : 50);
     QList<QPointF> points;
     for (const HorseDetailChartPoint& p : chart.points)
         points.append(QPointF(p.run, p.index));
