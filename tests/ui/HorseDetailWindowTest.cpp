@@ -4,6 +4,7 @@
 // against what the window shows for the same horse of a generated day.
 
 #include "racecard/ui/HorseDetailWindow.h"
+#include "racecard/ui/HorseDetailPictures.h"
 
 #include "WidgetEvents.h"
 
@@ -142,6 +143,19 @@ TEST(HorseDetailWindow, PrizeLabelsAndSwitchingRunnersFromTheList)
     // The window is painted with every element filled.
     const QImage image = w.grab().toImage();
     EXPECT_FALSE(image.isNull());
+}
+
+TEST(HorseDetailWindow, EachCoatHasItsOwnPicture)
+{
+    app();
+    QList<QImage> pictures;
+    for (int n = 1; n <= 11; ++n) {
+        const QImage picture = detailpictures::coatPicture(n).toImage();
+        for (int k = 0; k < pictures.size(); ++k)
+            EXPECT_NE(picture, pictures.at(k)) << n << " looks like " << k + 1;
+        pictures << picture;
+    }
+    EXPECT_EQ(detailpictures::coatPicture(0).toImage(), pictures.at(2));  // any other coat: 鹿毛
 }
 
 TEST(HorseDetailWindow, DirectionRowAndDistanceArrow)
@@ -459,6 +473,24 @@ TEST(HorseDetailWindow, CommandLineJsonMatchesTheWindow)
         EXPECT_EQ(w.runTable()->item(r, runcolumn::DateVenue)->foreground().color(),
                   QColor(rgb.red, rgb.green, rgb.blue))
             << r;
+    }
+
+    // The text form: the same elements, one a line, and the run table as TAB-separated rows.
+    const corvane::test::CliRun text = corvane::test::runCli(
+        {"--data-dir", data, "detail", "--race", QString::number(raceIndex), "--horse", QString::number(horse)},
+        root.path() + "/config", written.date.toString(Qt::ISODate));
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(
+        lines.contains(QString::fromLatin1(detaillabel::mainPrize) + u'\t' + w.label(detaillabel::mainPrize)->text()));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("chart_range\t%1\t%2").arg(w.chartYAxis()->min()).arg(w.chartYAxis()->max())));
+    ASSERT_GE(lines.size(), 5);
+    for (int r = 0; r < 5; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 17; ++c)
+            cells << w.runTable()->item(r, c)->text();
+        EXPECT_EQ(lines.at(lines.size() - 5 + r), cells.join(u'\t')) << r;
     }
 
     // A horse number that is not in the race.
