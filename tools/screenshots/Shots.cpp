@@ -10,6 +10,8 @@
 #include "app/ui/AboutDialog.h"
 #include "app/ui/OptionsDialog.h"
 #include "app/ui/ProgressWindow.h"
+#include "indexdb/ui/AllIndexWindow.h"
+#include "racecard/ui/HorseDetailWindow.h"
 #include "base/ui/Skins.h"
 
 #include <QDir>
@@ -24,6 +26,8 @@ namespace {
 // The race the main window shows: 東京11R of the sample day, a full field with
 // every kind of mark, picture and bet.
 constexpr int kShownRace = 10;
+// The runner of that race the horse detail window shows.
+constexpr int kShownHorse = 3;
 
 QString u8(const char* text)
 {
@@ -140,6 +144,23 @@ const QList<Shot>& shotTable()
              if (!mainWindow(s, ui::kStandardSkin).widget)
                  return {};
              return shown(new ui::AboutDialog(s.mainWindow()));
+         }},
+        {QStringLiteral("horse-detail.png"), 1, Docs | Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             s.mainWindow()->showHorseDetail(kShownHorse, true);
+             ui::HorseDetailWindow* detail = s.mainWindow()->horseDetailWindow();
+             // Wide enough for the whole run table (it scrolls sideways at the narrowest width).
+             detail->resize(940, detail->maximumHeight());
+             return {detail, false};
+         }},
+        {QStringLiteral("all-index.png"), 1, Docs | Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             s.mainWindow()->showAllIndices();
+             return {s.mainWindow()->allIndexWindow(), false};
          }},
         {QStringLiteral("main-window-2x.png"), 2, Docs, [](ShotStage& s) { return mainWindow(s, ui::kStandardSkin); }},
     };

@@ -86,6 +86,7 @@ MainWindow::MainWindow(SessionOptions options, QWidget* parent)
     setAcceptDrops(true);
     buildMenus();
     buildWidgets();
+    buildHorseDetail();
     buildShortcuts();
     rebuildRecentMenu();
     rebuildCustomMenu();
@@ -452,6 +453,7 @@ void MainWindow::stopSession()
         settings.frameIsOpen = betPanels_->openStates();
     settings.skin = skin_;
     storeIndexWindowPlaces();
+    saveHorseDetailPosition();
     session_.stop();
 }
 
@@ -529,6 +531,7 @@ void MainWindow::raceShown(int raceIndex)
     updateConfidencePicture();
     enableDayButtons();
     indexWindowsFollowRace();
+    refreshHorseDetail();
 }
 
 // --- progress --------------------------------------------------------------------------------

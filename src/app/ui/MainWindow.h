@@ -50,6 +50,7 @@ namespace corvane::ui {
 class AllIndexWindow;
 class BetPanelsWidget;
 class FamousHorsesWindow;
+class HorseDetailWindow;
 class ImageButton;
 class RaceCardView;
 class ProgressWindow;
@@ -115,6 +116,7 @@ public:
     QToolButton* developmentButton() const { return developmentButton_; }
     QProgressBar* gauge() const { return gauge_; }
     QLabel* profilePanel() const { return profilePanel_; }
+    HorseDetailWindow* horseDetailWindow() const { return horseDetail_; }
 
     QMenu* dataMenu() const { return dataMenu_; }
     QMenu* recentMenu() const { return recentMenu_; }
@@ -139,6 +141,9 @@ public slots:
     void previousRace();  // beeps at the first race
     void nextRace();      // beeps at the last race
     void setDevelopmentShown(bool shown);  // "展開"
+    // The detail window on a runner of the current race (MainWindowDetail.cpp): its list
+    // refilled, the horse selected and, when show is set, the window brought up.
+    void showHorseDetail(int horseNumber, bool show);
 
     // Tools menu.
     void showOptions();  // "設定(&O)..."
@@ -226,6 +231,11 @@ private:
     void titleLine2Clicked();
     void shortCommentPressed(Qt::MouseButton button);
     void stopSession();
+    // The detail window (MainWindowDetail.cpp): made with the widgets, refreshed on the
+    // first row's horse after each evaluation while it is open, its position saved.
+    void buildHorseDetail();
+    void refreshHorseDetail();
+    void saveHorseDetailPosition();
 
     void buildIndexWindows();         // the windows, their entries and the button
     void applyIndexWindowFeatures();  // at start: the FamousHorses entry, the stored widths
@@ -272,6 +282,8 @@ private:
     // status bar
     QProgressBar* gauge_ = nullptr;
     QLabel* profilePanel_ = nullptr;
+    HorseDetailWindow* horseDetail_ = nullptr;
+    bool horseDetailPlaced_ = false;
 
     // menus
     QMenu* dataMenu_ = nullptr;

@@ -189,6 +189,10 @@ bool RaceCardView::viewportEvent(QEvent* event)
 void RaceCardView::mouseMoveEvent(QMouseEvent* event)
 {
     QTableView::mouseMoveEvent(event);
+    // A horse name opens the detail window: the pointer says so over it.
+    const QModelIndex under = indexAt(event->position().toPoint());
+    const bool overName = under.isValid() && under.column() == CardColumn::Name;
+    viewport()->setCursor(overName ? Qt::PointingHandCursor : Qt::ArrowCursor);
     scheduleHint(event->position().toPoint());
 }
 

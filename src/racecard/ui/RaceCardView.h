@@ -9,8 +9,9 @@
 // A header click re-orders the rows by the card's rules (the view's own sorting is
 // off). Hints appear 10 ms after the pointer rests on a cell and stay for 60 seconds,
 // set in the card's fixed-pitch font so that the columns of a table hint line up.
-// A click on a horse name reports the horse; in developer mode a click on "枠", "馬",
-// "5前" or "総合" also copies the cell's text to the clipboard and beeps.
+// A click on a horse name reports the horse (the pointer is a hand over the names); in
+// developer mode a click on "枠", "馬", "5前" or "総合" also copies the cell's text to the
+// clipboard and beeps.
 //
 // The view does not hide itself: the window keeps it hidden until a race has been
 // evaluated.
