@@ -13,5 +13,6 @@ int runOpen(CliContext& ctx);
 int runLoadFolder(CliContext& ctx);
 int runExport(CliContext& ctx);
 int runCard(CliContext& ctx);
+int runPrint(CliContext& ctx);
 
 }  // namespace corvane::cli

@@ -28,6 +28,7 @@ const QList<CommandCase>& commandCases()
         {"open", {}, {"ARCHIVE..."}},
         {"load-folder", {}, {"FOLDER"}},
         {"card", {"--race N", "--profile NAME", "--tsv"}, {}},
+        {"print", {"--race N", "--profile NAME", "-o FILE", "--output FILE"}, {"card|text-all"}},
         {"export",
          {"--race N", "--profile NAME", "--panels LIST", "--select A,B,C", "-o PATH", "--output PATH",
           "--list-formats"},

@@ -309,6 +309,7 @@ void MainWindow::buildMenus()
     actFamousList_ = toolsMenu_->addAction(u8("過去有名馬指数一覧(F)..."));
     actFamousList_->setVisible(false);  // created hidden; nothing shows it
     toolsMenu_->addSeparator();
+    addPrintEntries();
 
     exportMenu_ = new QMenu(u8("他の形式で出力(&U)..."), toolsMenu_);
     exportMenu_->setObjectName(QStringLiteral("popOutput"));
@@ -941,6 +942,10 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == titlePicture_) {
+        openManuscriptWindow();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (watched == logo_ && mouse->button() == Qt::LeftButton) {

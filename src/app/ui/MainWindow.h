@@ -49,6 +49,7 @@ namespace corvane::ui {
 
 class BetPanelsWidget;
 class ImageButton;
+class ManuscriptWindow;
 class RaceCardView;
 class ProgressWindow;
 
@@ -123,6 +124,7 @@ public:
     QMenu* exportMenu() const { return exportMenu_; }
     QMenu* helpMenu() const { return helpMenu_; }
     QMenu* pagesMenu() const { return pagesMenu_; }
+    ManuscriptWindow* manuscriptWindow() const;  // null until first opened
 
 public slots:
     // Data menu.
@@ -144,6 +146,12 @@ public slots:
     void editProfiles();  // "ユーザーカスタマイズの編集(&E)..."
     void selectSkin(int skin);
     void setStayOnTop(bool on);  // "常に手前に表示(&T)"
+
+    // Printing (MainWindowPrint.cpp): "印刷(&P)..." and "テキスト一括印刷(&B)...".
+    void printRaceCard();
+    void printAllTexts();
+    // Developer mode: the manuscript window (MainWindowManuscript.cpp).
+    void openManuscriptWindow();
 
     // Help menu.
     void showHelp();  // "ヘルプを表示(&H)"
@@ -202,6 +210,7 @@ private:
                         const QString& overwriteQuestion);
     QString askFolder(const QString& caption, const QString& start);
     void addExportEntries();  // the export menu's entries, from the export catalogue
+    void addPrintEntries();   // the tools menu's print entries
     void reportExport(const ExportOutcome& outcome);
     bool hasCurrentRace() const;
     QWidget* messageParent();
@@ -276,6 +285,7 @@ private:
     QActionGroup* skinGroup_ = nullptr;
     QAction* actStayOnTop_ = nullptr;
     QList<QAction*> developerActions_;
+    QPointer<ManuscriptWindow> manuscript_;
 };
 
 }  // namespace corvane::ui
