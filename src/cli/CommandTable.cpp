@@ -110,9 +110,9 @@ QList<CliCommand> makeTable()
           {QStringLiteral("-o FILE, --output FILE"), QStringLiteral("the PDF file to write")}},
          {{QStringLiteral("0"), QStringLiteral("the PDF file was written")},
           {QStringLiteral("1"),
-           QStringLiteral("no race day, no such race, the profile could not be applied or the race evaluated, or "
-                          "the file was not written")},
-          kUsageExit}},
+           QStringLiteral("no race day, the profile could not be applied or the race evaluated, or the file was "
+                          "not written")},
+          {QStringLiteral("2"), QStringLiteral("bad usage or no such race")}}},
         {QStringLiteral("export"),
          runExport,
          {QStringLiteral("export FORMAT [--race N] [--profile NAME] [--panels LIST] [--select A,B,C] -o PATH"),

@@ -136,7 +136,7 @@ TEST_F(CliPrint, TextAllPdfHoldsEveryRaceOfTheDay)
     EXPECT_TRUE(text.contains(withoutBlanks(QString::fromUtf8("番   馬          名   斤量 騎  手"))));
 }
 
-TEST_F(CliPrint, BadUsageAndAMissingRaceWriteNothing)
+TEST_F(CliPrint, BadUsageAMissingRaceAndAFailedWriteWriteNothing)
 {
     const struct {
         QStringList args;
@@ -146,6 +146,7 @@ TEST_F(CliPrint, BadUsageAndAMissingRaceWriteNothing)
         {{"print", "poster", "-o", path("p.pdf")}, 2},  // no such printout
         {{"print", "card", "--race", "x", "-o", path("p.pdf")}, 2},
         {{"print", "card", "--race", "99", "-o", path("p.pdf")}, 2},  // no such race
+        {{"print", "card", "-o", path("no-such-folder/p.pdf")}, 1},  // the write fails
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
