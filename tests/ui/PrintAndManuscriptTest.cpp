@@ -240,8 +240,9 @@ TEST_F(PublishingTest, ManuscriptSavesThePagesOfTheMarkedRacesAndShowsTheRaceAga
         ASSERT_TRUE(page.contains(QLatin1String(name)));
         // Every caption filled, and the fragments on the race pages (the index page has none).
         EXPECT_FALSE(page.contains(QStringLiteral("$title"))) << page.toStdString();
-        if (QLatin1String(name) != QLatin1String("index.html"))
+        if (QLatin1String(name) != QLatin1String("index.html")) {
             EXPECT_FALSE(page.contains(u'$')) << page.toStdString();
+        }
         EXPECT_TRUE(page.contains(manuscript->raceList()->item(10, 1)->text()));
         expected << QDir(out).absoluteFilePath(QLatin1String(name));
     }
