@@ -111,6 +111,22 @@ QList<CliCommand> makeTable()
           {QStringLiteral("1"),
            QStringLiteral("no race day, no such race, the race could not be evaluated, or no such horse number")},
           kUsageExit}},
+        {QStringLiteral("print"),
+         runPrint,
+         {QStringLiteral("print card|text-all [--race N] [--profile NAME] -o FILE.pdf")},
+         QStringLiteral("the printout of a race card or of every race text, as PDF"),
+         {tr8("Evaluates race N of the loaded day under the profile and writes the pages the desktop prints, "
+              "A4 portrait: card, the race card of race N with its title lines, confidence (勝負度) and "
+              "recommended bets (\"印刷(&P)...\"); text-all, the race texts of every loaded race with their "
+              "runner tables (\"テキスト一括印刷(&B)...\").")},
+         {kRaceOption,
+          kProfileOption,
+          {QStringLiteral("-o FILE, --output FILE"), QStringLiteral("the PDF file to write")}},
+         {{QStringLiteral("0"), QStringLiteral("the PDF file was written")},
+          {QStringLiteral("1"),
+           QStringLiteral("no race day, the profile could not be applied or the race evaluated, or the file was "
+                          "not written")},
+          {QStringLiteral("2"), QStringLiteral("bad usage or no such race")}}},
         {QStringLiteral("export"),
          runExport,
          {QStringLiteral("export FORMAT [--race N] [--profile NAME] [--panels LIST] [--select A,B,C] -o PATH"),

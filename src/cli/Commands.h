@@ -14,5 +14,6 @@ int runLoadFolder(CliContext& ctx);
 int runExport(CliContext& ctx);
 int runCard(CliContext& ctx);
 int runDetail(CliContext& ctx);
+int runPrint(CliContext& ctx);
 
 }  // namespace corvane::cli

@@ -8,9 +8,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 using namespace corvane::cli;
 
@@ -28,6 +30,29 @@ namespace {
     corvane::endByInterruption();
 }
 
+// Whether the command is `corvane print`, which paints pages and so needs QtGui: the
+// first word of the command line that is not an option (nor the value of --data-dir),
+// unless only a help text is asked for.
+bool paintsPages(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (word == "--help" || word == "--help-man" || word == "--version")
+            return false;  // a help text paints nothing
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (word == "--data-dir") {
+            ++i;
+            continue;
+        }
+        if (word.startsWith("--"))
+            continue;
+        return word == "print";
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -35,7 +60,16 @@ int main(int argc, char** argv)
     // Before any thread starts (the client library's, Qt's): the signals are taken by
     // a thread of their own and end the work as a cancel.
     corvane::installInterruptionHandling();
-    QCoreApplication app(argc, argv);
+    // The printing command paints on the offscreen platform: the command line never
+    // shows a window and needs no display.
+    std::unique_ptr<QCoreApplication> application;
+    if (paintsPages(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     // Data texts reach stdout: their control characters are shown as '?'.
     ControlFilterDevice stdoutFilter(stdout);
     QTextStream out(&stdoutFilter);

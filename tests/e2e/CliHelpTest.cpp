@@ -29,6 +29,7 @@ const QList<CommandCase>& commandCases()
         {"load-folder", {}, {"FOLDER"}},
         {"card", {"--race N", "--profile NAME", "--tsv"}, {}},
         {"detail", {"--race N", "--horse H", "--json"}, {}},
+        {"print", {"--race N", "--profile NAME", "-o FILE", "--output FILE"}, {"card|text-all"}},
         {"export",
          {"--race N", "--profile NAME", "--panels LIST", "--select A,B,C", "-o PATH", "--output PATH",
           "--list-formats"},

@@ -88,7 +88,11 @@ bool ShotStage::save(QWidget* widget, const QString& path)
 {
     widget->ensurePolished();
     settle();
-    const QPixmap picture = widget->grab();
+    return save(widget->grab(), path);
+}
+
+bool ShotStage::save(const QPixmap& picture, const QString& path)
+{
     if (picture.isNull()) {
         tell(QStringLiteral("nothing to grab for ") + path);
         return false;

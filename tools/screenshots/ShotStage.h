@@ -7,6 +7,7 @@
 #include "app/ui/MainWindow.h"
 #include "base/ui/UserPrompt.h"
 
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -27,6 +28,7 @@ public:
     // pixels as the screen scale gives) as path. False, with the reason on stderr,
     // when the picture is empty or cannot be written.
     static bool save(QWidget* widget, const QString& path);
+    static bool save(const QPixmap& picture, const QString& path);
     // Lets pending events run for a moment (layouts, paints, the index store).
     static void settle(int milliseconds = 50);
 

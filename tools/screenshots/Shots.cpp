@@ -13,9 +13,12 @@
 #include "indexdb/ui/AllIndexWindow.h"
 #include "racecard/ui/HorseDetailWindow.h"
 #include "base/ui/Skins.h"
+#include "export/ui/PrintPreview.h"
 
 #include <QDir>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QToolButton>
 
 #include <cstdio>
@@ -161,6 +164,25 @@ const QList<Shot>& shotTable()
                  return {};
              s.mainWindow()->showAllIndices();
              return {s.mainWindow()->allIndexWindow(), false};
+         }},
+        {QStringLiteral("print-preview.png"), 1, Docs | Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             // The preview lives only inside its own modal call: the picture is taken there.
+             ShotWindow taken;
+             ui::ScopedPreviewHandler handler([&taken](QPrintPreviewDialog& dialog) {
+                 dialog.resize(820, 1040);
+                 dialog.show();
+                 if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
+                     view->updatePreview();
+                     view->fitInView();
+                 }
+                 ShotStage::settle(500);
+                 taken.picture = dialog.grab();
+             });
+             s.mainWindow()->printRaceCard();
+             return taken;
          }},
         {QStringLiteral("main-window-2x.png"), 2, Docs, [](ShotStage& s) { return mainWindow(s, ui::kStandardSkin); }},
     };

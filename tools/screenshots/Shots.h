@@ -4,6 +4,7 @@
 // goes, and a function that shows the window on the stage and returns it.
 
 #include <QList>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,7 @@ enum ShotPlace { Docs = 1, Help = 2 };
 struct ShotWindow {
     QWidget* widget = nullptr;
     bool owned = false;
+    QPixmap picture;  // taken already, for windows that live only inside their own modal call
 };
 
 struct Shot {

@@ -110,13 +110,14 @@ int runShots(const Arguments& a, int argc, char** argv)
             if (shot.scale != a.scale || !wanted(shot, a))
                 continue;
             const ShotWindow window = shot.show(stage);
-            if (!window.widget) {
+            if (!window.widget && window.picture.isNull()) {
                 std::fprintf(stderr, "corvane-screenshots: %s: nothing to show\n", qPrintable(shot.file));
                 rc = 1;
                 continue;
             }
             const QStringList folders = shotFolders(a.root, shot.places);
-            bool saved = ShotStage::save(window.widget, folders.first() + shot.file);
+            bool saved = window.picture.isNull() ? ShotStage::save(window.widget, folders.first() + shot.file)
+                                                 : ShotStage::save(window.picture, folders.first() + shot.file);
             for (int i = 1; saved && i < folders.size(); ++i) {
                 QDir().mkpath(folders[i]);
                 QFile::remove(folders[i] + shot.file);

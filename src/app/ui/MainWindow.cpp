@@ -314,6 +314,7 @@ void MainWindow::buildMenus()
     actFamousList_->setVisible(false);  // created hidden; the deployment's [Features] FamousHorses shows it
     buildIndexWindows();
     toolsMenu_->addSeparator();
+    addPrintEntries();
 
     exportMenu_ = new QMenu(u8("他の形式で出力(&U)..."), toolsMenu_);
     exportMenu_->setObjectName(QStringLiteral("popOutput"));
@@ -1004,6 +1005,10 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == titlePicture_) {
+        openManuscriptWindow();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (watched == logo_ && mouse->button() == Qt::LeftButton) {

@@ -52,6 +52,7 @@ class BetPanelsWidget;
 class FamousHorsesWindow;
 class HorseDetailWindow;
 class ImageButton;
+class ManuscriptWindow;
 class RaceCardView;
 class ProgressWindow;
 
@@ -127,6 +128,7 @@ public:
     QMenu* exportMenu() const { return exportMenu_; }
     QMenu* helpMenu() const { return helpMenu_; }
     QMenu* pagesMenu() const { return pagesMenu_; }
+    ManuscriptWindow* manuscriptWindow() const;  // null until first opened
 
 public slots:
     // Data menu.
@@ -151,6 +153,12 @@ public slots:
     void editProfiles();  // "ユーザーカスタマイズの編集(&E)..."
     void selectSkin(int skin);
     void setStayOnTop(bool on);  // "常に手前に表示(&T)"
+
+    // Printing (MainWindowPrint.cpp): "印刷(&P)..." and "テキスト一括印刷(&B)...".
+    void printRaceCard();
+    void printAllTexts();
+    // Developer mode: the manuscript window (MainWindowManuscript.cpp).
+    void openManuscriptWindow();
 
     // Help menu.
     void showHelp();  // "ヘルプを表示(&H)"
@@ -220,6 +228,7 @@ private:
                         const QString& overwriteQuestion);
     QString askFolder(const QString& caption, const QString& start);
     void addExportEntries();  // the export menu's entries, from the export catalogue
+    void addPrintEntries();   // the tools menu's print entries
     void reportExport(const ExportOutcome& outcome);
     bool hasCurrentRace() const;
     QWidget* messageParent();
@@ -314,6 +323,7 @@ private:
     bool allIndexPlaced_ = false;
     bool famousPlaced_ = false;
     bool allIndexHiddenForBulk_ = false;
+    QPointer<ManuscriptWindow> manuscript_;
 };
 
 }  // namespace corvane::ui
