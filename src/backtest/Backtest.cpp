@@ -1,5 +1,7 @@
 #include "backtest/Backtest.h"
 
+#include "backtest/BetHits.h"
+
 #include "analysis/CommentIndex.h"
 #include "analysis/RaceEvaluation.h"
 #include "base/TextHelpers.h"
@@ -59,9 +61,7 @@ int backtestThreadCount()
 
 namespace {
 
-// A finishing position that places nowhere: did not finish, or not among the positions
-// known to be taken.
-constexpr int kUnplaced = 99;
+constexpr int kUnplaced = kUnplacedFinish;
 // Finishing positions of the past-run blocks: 31 fell, 32 disqualified, 33 pulled up
 // (ran, placed nowhere); 34 withdrawn and 35 excluded (did not run).
 constexpr int kFirstNonFinisher = 31;
@@ -321,33 +321,6 @@ bool runPool(int n, int threadCount, Progress& progress, Work work)
     return !cancelled;
 }
 
-int finishCapOfPlace(int runners)
-{
-    return runners >= 8 ? 3 : 2;  // 複勝 pays three places in fields of eight or more
-}
-
-// Whether a bet line (type digit and three two-digit horse numbers) hits.
-bool betHits(const QByteArray& line, int runners, const std::function<int(int)>& finishOf)
-{
-    if (line.size() < 7)
-        return false;
-    const int type = line.at(0) - '0';
-    const int a = line.mid(1, 2).toInt(), b = line.mid(3, 2).toInt(), c = line.mid(5, 2).toInt();
-    const int fa = a > 0 ? finishOf(a) : kUnplaced;
-    const int fb = b > 0 ? finishOf(b) : kUnplaced;
-    const int fc = c > 0 ? finishOf(c) : kUnplaced;
-    switch (type) {
-    case WinCode: return fa == 1;
-    case PlaceCode: return fa <= finishCapOfPlace(runners);
-    case QuinellaCode: return a != b && fa <= 2 && fb <= 2;
-    case WideCode: return a != b && fa <= 3 && fb <= 3;
-    case ExactaCode: return a != b && fa == 1 && fb <= 2;
-    case TrioCode: return a != b && b != c && a != c && fa <= 3 && fb <= 3 && fc <= 3;
-    case TrifectaCode: return a != b && b != c && a != c && fa == 1 && fb <= 2 && fc <= 3 && fa <= fb && fb <= fc;
-    default: return false;
-    }
-}
-
 // The position of a bet type's code in kBacktestBetTypeNames, -1 for none.
 int betTypeSlot(int code)
 {
@@ -448,7 +421,7 @@ void figureRace(ProfileFigures& f, const RaceFacts& race, const RacePrediction& 
             continue;
         proposed[slot] = true;
         ++f.bets[slot].combinations;
-        if (betHits(line, n, finishOf))
+        if (betLineHits(line, n, finishOf))
             hit[slot] = true;
     }
     for (int s = 0; s < kBacktestBetTypeCount; ++s) {

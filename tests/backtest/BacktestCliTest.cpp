@@ -3,15 +3,21 @@
 
 #include "PlantedSeason.h"
 
+#include "fixtures/ChildProcess.h"
 #include "fixtures/CliRun.h"
+#include "fixtures/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace corvane;
 using corvane::test::runCli;
@@ -101,4 +107,31 @@ TEST(BacktestCli, ExitStatuses)
         const test::CliRun r = backtest(c.args);
         EXPECT_EQ(r.exitCode, c.exit) << c.args.join(u' ').toStdString() << ": " << r.err.toStdString();
     }
+}
+
+// SIGINT while the days are loaded: the pool finishes the days under way, every
+// temporary folder goes, and the program ends by the signal.
+TEST(BacktestCli, InterruptStopsCleanly)
+{
+    const test::PlantedSeason& s = fixture().season;
+    ASSERT_TRUE(s.error.isEmpty());
+    QTemporaryDir temp;
+    QProcessEnvironment env = test::cliEnvironment(fixture().config);
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    QProcess child;
+    test::startWithDefaultSignals(child, QString::fromUtf8(test::kCliPath),
+                                  {"--data-dir", fixture().data, "backtest", s.folder, "--threads", "1"}, env);
+    ASSERT_TRUE(child.waitForStarted());
+    // Signalled once the first day is being loaded.
+    const QDir tempDir(temp.path());
+    while (tempDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty() && child.state() == QProcess::Running)
+        QThread::msleep(2);
+    ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGINT), 0);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitCode(), SIGINT);
+    EXPECT_TRUE(child.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(tempDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << tempDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(u' ').toStdString();
 }
