@@ -25,6 +25,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace corvane {
 
@@ -144,31 +145,31 @@ RacePrediction predict(RaceDayStore& store, int raceIndex, const CustomProfile& 
                        const PastPerformanceSources& sources)
 {
     RacePrediction p;
-    RaceEvaluation ev;
     try {
-        ev = evaluateRace(store, raceIndex, profile, today, sources);
-    } catch (const std::exception&) {
-        p.stopped = true;
-        return p;
-    }
-    p.confidence = ev.confidence;
-    for (const RunnerEvaluation& r : ev.runners) {
-        RunnerPrediction rp;
-        rp.horseNumber = r.horseNumber;
-        rp.rank = r.hasOverallIndex() ? r.overallRank : 0;
-        for (int k = 0; k < RaceDayStore::kMarkCount; ++k) {
-            if (ev.markedHorseNumbers[k] == r.horseNumber) {
-                rp.mark = k;
-                break;
+        const RaceEvaluation ev = evaluateRace(store, raceIndex, profile, today, sources);
+        p.confidence = ev.confidence;
+        for (const RunnerEvaluation& r : ev.runners) {
+            RunnerPrediction rp;
+            rp.horseNumber = r.horseNumber;
+            rp.rank = r.hasOverallIndex() ? r.overallRank : 0;
+            for (int k = 0; k < RaceDayStore::kMarkCount; ++k) {
+                if (ev.markedHorseNumbers[k] == r.horseNumber) {
+                    rp.mark = k;
+                    break;
+                }
             }
+            p.runners.append(rp);
         }
-        p.runners.append(rp);
+        QStringList lines;
+        BetLineAxes axes;
+        buildBetLines(lines, store, ev, kAllBetPanelsOpen, axes);
+        for (const QString& line : lines)
+            p.betLines.append(line.mid(12).toLatin1());
+    } catch (const std::exception&) {
+        // A field that is not a number stops the evaluation (ConversionError).
+        p = RacePrediction{};
+        p.stopped = true;
     }
-    QStringList lines;
-    BetLineAxes axes;
-    buildBetLines(lines, store, ev, kAllBetPanelsOpen, axes);
-    for (const QString& line : lines)
-        p.betLines.append(line.mid(12).toLatin1());
     return p;
 }
 
@@ -438,10 +439,19 @@ BacktestResult runBacktest(const BacktestOptions& options, Progress& progress)
     const QList<CustomProfile> profiles = options.profiles.isEmpty() ? QList<CustomProfile>{CustomProfile{}}
                                                                      : options.profiles;
     const QStringList archives = dayArchives(options.folder);
-    QList<DayWork> work(archives.size());
+    // One slot per archive, written by the task of that archive only.
+    std::vector<DayWork> work(static_cast<size_t>(archives.size()));
     const int threads = options.threads > 0 ? options.threads : backtestThreadCount();
-    const bool complete = runPool(int(archives.size()), threads, progress,
-                                  [&](int i) { work[i] = workDay(archives.at(i), profiles, options); });
+    const bool complete = runPool(int(archives.size()), threads, progress, [&](int i) {
+        DayWork& slot = work[static_cast<size_t>(i)];
+        try {
+            slot = workDay(archives.at(i), profiles, options);
+        } catch (const std::exception& e) {
+            slot = DayWork{};
+            slot.archive = QFileInfo(archives.at(i)).fileName();
+            slot.leftOutReason = QString::fromUtf8(e.what());
+        }
+    });
     if (!complete) {
         result.cancelled = true;
         return result;

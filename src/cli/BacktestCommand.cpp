@@ -77,6 +77,7 @@ int runBacktest(CliContext& ctx)
 
     if (profileNames.isEmpty())
         profileNames << QString::fromUtf8(kStandardProfileName);
+    profileNames.removeDuplicates();  // one column per profile
     for (const QString& profile : profileNames) {
         const ProfileApplyOutcome applied = applyProfile(ctx.dataFolder, profile);
         if (!applied.applied) {
