@@ -3,6 +3,8 @@
 
 #include "PlantedSeason.h"
 
+#include "analysis/ProfileFile.h"
+
 #include "fixtures/ChildProcess.h"
 #include "fixtures/CliRun.h"
 #include "fixtures/TestPaths.h"
@@ -134,4 +136,27 @@ TEST(BacktestCli, InterruptStopsCleanly)
     EXPECT_TRUE(child.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(tempDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
         << tempDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(u' ').toStdString();
+}
+
+TEST(BacktestCli, ProfilesOfTheDataFolderStandSideBySide)
+{
+    const test::PlantedSeason& s = fixture().season;
+    ASSERT_TRUE(s.error.isEmpty());
+    const QString data = fixture().root.path() + QStringLiteral("/profiles/");
+    ProfileEditorValues best = newProfileEditorValues();
+    best.name = QStringLiteral("最高値");
+    best.maxValue = true;
+    ASSERT_TRUE(writeProfile(data, best));
+    const test::CliRun r = runCli({"--data-dir", data, "backtest", s.folder, "--profile", "標準", "--profile", "最高値",
+                                   "--json"},
+                                  fixture().config);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject profiles =
+        QJsonDocument::fromJson(r.out.toUtf8()).object()[QStringLiteral("profiles")].toObject();
+    EXPECT_EQ(profiles.keys(), (QStringList{QStringLiteral("最高値"), QStringLiteral("標準")}));
+    const QJsonObject standard = profiles[QStringLiteral("標準")].toObject();
+    EXPECT_EQ(standard[QStringLiteral("marks")][QStringLiteral("◎")][QStringLiteral("win")].toInt(), s.topWins);
+    EXPECT_GT(profiles[QStringLiteral("最高値")][QStringLiteral("races")].toInt(), 0);
+    // The profile is all the data folder holds.
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Customize")});
 }
