@@ -9,6 +9,7 @@
 #include <QPointF>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace corvane {
@@ -302,7 +303,7 @@ QString chartFrame(const QString& title, double maxValue, bool percent)
                    .arg(kChartWidth - 8)
                    .arg(kMarginLeft - 4)
                    .arg(number(y + 4))
-                   .arg(percent ? QString::number(value, 'f', 0) + u'%' : QString::number(value, 'f', 0));
+                   .arg(percent ? QString::number(value, 'g', 3) + u'%' : QString::number(value, 'g', 3));
     }
     svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%1\" y2=\"%3\" stroke=\"#000\"/>"
                           "<line x1=\"%1\" y1=\"%3\" x2=\"%4\" y2=\"%3\" stroke=\"#000\"/>\n")
@@ -327,6 +328,12 @@ double rate(int part, int whole)
     return whole > 0 ? 100.0 * part / whole : 0.0;
 }
 
+// The top of a percentage axis: the highest rate rounded up to a multiple of 10, at least 10.
+double percentAxisTop(double highest)
+{
+    return std::clamp(std::ceil(highest / 10.0) * 10.0, 10.0, 100.0);
+}
+
 double yOf(double value, double maxValue)
 {
     const int plotHeight = kChartHeight - kMarginTop - kMarginBottom;
@@ -341,7 +348,12 @@ QString confidenceChart(const BacktestResult& result)
             if (!levels.contains(k))
                 levels << k;
     std::sort(levels.begin(), levels.end());
-    QString svg = chartFrame(u8("勝負度別 ◎の勝率"), 100, true);
+    double highest = 0;
+    for (const ProfileFigures& f : result.profiles)
+        for (const RaceGroupCounts& c : f.byConfidence)
+            highest = std::max(highest, rate(c.top.win, c.top.runners));
+    const double top = percentAxisTop(highest);
+    QString svg = chartFrame(u8("勝負度別 ◎の勝率"), top, true);
     const int plotWidth = kChartWidth - kMarginLeft - 8;
     const int groups = std::max<int>(1, int(levels.size()));
     const double groupWidth = double(plotWidth) / groups;
@@ -352,13 +364,13 @@ QString confidenceChart(const BacktestResult& result)
         for (int p = 0; p < result.profiles.size(); ++p) {
             const RaceGroupCounts c = result.profiles.at(p).byConfidence.value(levels.at(g));
             const double value = rate(c.top.win, c.top.runners);
-            const double y = yOf(value, 100);
+            const double y = yOf(value, top);
             svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\">"
                                   "<title>%6 %7: %8</title></rect>\n")
                        .arg(number(x0 + barWidth * p))
                        .arg(number(y))
                        .arg(number(barWidth))
-                       .arg(number(yOf(0, 100) - y))
+                       .arg(number(yOf(0, top) - y))
                        .arg(colourOf(p))
                        .arg(escaped(result.profiles.at(p).profile), escaped(levels.at(g)),
                             QStringLiteral("%1/%2").arg(c.top.win).arg(c.top.runners));
@@ -385,7 +397,12 @@ QString calibrationChart(const BacktestResult& result)
     int ranks = 1;
     for (const ProfileFigures& f : result.profiles)
         ranks = std::max<int>(ranks, int(f.byRank.size()));
-    QString svg = chartFrame(u8("順位別の勝率 (総合指数の順位)"), 100, true);
+    double highest = 0;
+    for (const ProfileFigures& f : result.profiles)
+        for (const PlacingCounts& c : f.byRank)
+            highest = std::max(highest, rate(c.win, c.runners));
+    const double top = percentAxisTop(highest);
+    QString svg = chartFrame(u8("順位別の勝率 (総合指数の順位)"), top, true);
     const int plotWidth = kChartWidth - kMarginLeft - 8;
     const auto xOf = [&](int r) { return kMarginLeft + plotWidth * (r + 0.5) / ranks; };
     for (int p = 0; p < result.profiles.size(); ++p) {
@@ -393,10 +410,10 @@ QString calibrationChart(const BacktestResult& result)
         const ProfileFigures& f = result.profiles.at(p);
         for (int r = 0; r < f.byRank.size(); ++r) {
             const double value = rate(f.byRank.at(r).win, f.byRank.at(r).runners);
-            points << QPointF(xOf(r), yOf(value, 100));
+            points << QPointF(xOf(r), yOf(value, top));
             svg += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"3\" fill=\"%3\"><title>%4</title></circle>\n")
                        .arg(number(xOf(r)))
-                       .arg(number(yOf(value, 100)))
+                       .arg(number(yOf(value, top)))
                        .arg(colourOf(p))
                        .arg(QStringLiteral("%1 %2: %3/%4")
                                 .arg(escaped(f.profile))
