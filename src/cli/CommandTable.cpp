@@ -1,6 +1,7 @@
 #include "cli/CommandTable.h"
 
 #include "cli/AllIndexCommand.h"
+#include "cli/BacktestCommand.h"
 #include "cli/Commands.h"
 #include "cli/ExportCommand.h"
 #include "cli/HistoryCommand.h"
@@ -192,6 +193,34 @@ QList<CliCommand> makeTable()
            QStringLiteral("the database could not be opened, a file or a line could not be imported, or a query "
                           "failed")},
           kUsageExit}},
+        {QStringLiteral("backtest"),
+         runBacktest,
+         {QStringLiteral("backtest FOLDER [--profile NAME]... [--from DATE] [--to DATE] [--json | --html OUT.html]")},
+         QStringLiteral("how the predictions of a folder of race days fared, per profile"),
+         {QStringLiteral("Loads every race-day archive of FOLDER (with its comment archive) into a temporary folder, "
+                         "evaluates every race of the days in the period under each profile with today set to the "
+                         "race date, and holds the marks, the confidence and the recommended bets against the "
+                         "results that the later days carry in their runners' past runs. Prints the counts per "
+                         "profile: wins, top-two and top-three finishes of each mark and of rank 1, the same by "
+                         "confidence, surface, distance and runner count, the hits of each bet type, and the races "
+                         "and runners left out with the reason. Nothing is written to the data folder or the index "
+                         "database. SIGINT or SIGTERM stops it; it then ends by the signal.")},
+         {{QStringLiteral("--profile NAME"),
+           tr8("a profile Customize/NAME.ctm of the data folder (\"標準\": the standard profile); repeat it to "
+               "compare profiles (default: the standard profile)")},
+          {QStringLiteral("--from YYYY-MM-DD"), QStringLiteral("the first race day evaluated")},
+          {QStringLiteral("--to YYYY-MM-DD"),
+           QStringLiteral("the last race day evaluated (later days still give the results)")},
+          {QStringLiteral("--threads N"),
+           QStringLiteral("the threads that load and evaluate the days (default: $CORVANE_BACKTEST_THREADS, else "
+                          "the cores)")},
+          {QStringLiteral("--json"), QStringLiteral("the counts as JSON")},
+          {QStringLiteral("--html OUT.html"), QStringLiteral("write an HTML report with charts to OUT.html")}},
+         {{QStringLiteral("0"), QStringLiteral("the figures were printed or written")},
+          {QStringLiteral("1"),
+           QStringLiteral("no such folder, a profile could not be applied, or the report not written")},
+          kUsageExit,
+          {QStringLiteral("3"), QStringLiteral("no race could be used (no race day in the period, or no result)")}}},
     };
 }
 

@@ -37,6 +37,9 @@ const QList<CommandCase>& commandCases()
         {"history", {}, {"HORSECODE"}},
         {"all-index", {"--race N"}, {}},
         {"famous", {}, {"famous import FILE...", "famous list"}},
+        {"backtest",
+         {"--profile NAME", "--from YYYY-MM-DD", "--to YYYY-MM-DD", "--threads N", "--json", "--html OUT.html"},
+         {"FOLDER"}},
     };
     return cases;
 }

@@ -2,6 +2,7 @@
 
 #include "BadData.h"
 #include "DayOutput.h"
+#include "Season.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,6 +22,8 @@ const char* kUsage = R"(Usage:
          [--short-lines] [--blank-fields] [--non-numeric] --out DIR
   wuxgen bad KIND --out FILE
   wuxgen bad --list
+  wuxgen season --seed N --days N [--start YYYY-MM-DD] [--venues 1-3]
+         [--races-per-venue N] --out DIR
 
 Writes a generated race day into DIR: wux_den1.xd2, wux_den2.xd2, wux_uma.xd2 and
 wux_com1.xd2 (Shift_JIS, CR LF). The same seed and options give the same bytes.
@@ -41,6 +44,10 @@ wux_com1.xd2 (Shift_JIS, CR LF). The same seed and options give the same bytes.
   --blank-fields       leave some numeric and code fields blank
   --non-numeric        put letters in some numeric fields (runner count "ab", ...)
   --out DIR            output folder (created when missing)
+
+A season (wuxgen season) packs the archives of N weekend days from --start on into
+DIR; each day's runners carry, as their most recent past run, the results (a drawn
+finishing order and popularity) of the races of the days before it.
 
 Bad archives (wuxgen bad KIND --out FILE), KIND one of:
 )";
@@ -101,6 +108,51 @@ bool readInt(const QString& text, int lo, int hi, int* value)
     return true;
 }
 
+int runSeason(const QStringList& args)
+{
+    SeasonOptions options;
+    QString out;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        int value = 0;
+        if (a == QLatin1String("--seed") && hasValue) {
+            bool ok = false;
+            options.seed = args[++i].toULongLong(&ok);
+            if (!ok)
+                return fail(QStringLiteral("--seed needs a non-negative integer"));
+        } else if (a == QLatin1String("--days") && hasValue) {
+            if (!readInt(args[++i], 1, 1000, &value))
+                return fail(QStringLiteral("--days must be 1 to 1000"));
+            options.days = value;
+        } else if (a == QLatin1String("--start") && hasValue) {
+            options.start = QDate::fromString(args[++i], Qt::ISODate);
+            if (!options.start.isValid())
+                return fail(QStringLiteral("--start must be YYYY-MM-DD"));
+        } else if (a == QLatin1String("--venues") && hasValue) {
+            if (!readInt(args[++i], 1, 3, &value))
+                return fail(QStringLiteral("--venues must be 1, 2 or 3"));
+            options.venues = value;
+        } else if (a == QLatin1String("--races-per-venue") && hasValue) {
+            if (!readInt(args[++i], 1, 12, &value))
+                return fail(QStringLiteral("--races-per-venue must be 1 to 12"));
+            options.racesPerVenue = value;
+        } else if (a == QLatin1String("--out") && hasValue) {
+            out = args[++i];
+        } else {
+            return fail(QStringLiteral("unexpected argument %1").arg(a));
+        }
+    }
+    if (out.isEmpty())
+        return fail(QStringLiteral("--out DIR is required"));
+    const OutputResult r = writeSeason(options, out);
+    if (!r.ok)
+        return fail(r.error);
+    for (const QString& a : r.archives)
+        std::printf("%s\n", QDir(out).filePath(a).toUtf8().constData());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -113,6 +165,8 @@ int main(int argc, char** argv)
     }
     if (args.first() == QLatin1String("bad"))
         return runBad(args.mid(1));
+    if (args.first() == QLatin1String("season"))
+        return runSeason(args.mid(1));
 
     GeneratorOptions gen;
     OutputOptions out;
