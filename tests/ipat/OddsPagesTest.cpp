@@ -3,6 +3,7 @@
 // scratched horse and cells that are empty, not numbers or cut off.
 
 #include "ipat/OddsPages.h"
+#include "ipat/ListOdds.h"
 #include "ipat/OddsParsers.h"
 #include "ipat/RaceCodes.h"
 
@@ -163,6 +164,32 @@ TEST(OddsParsersTest, AxisPagesAnswerTheirCombinations)
     EXPECT_EQ(trifectaAxisOdds({1, 2, 4}, 1, 1, trifecta), kScratched);
     EXPECT_EQ(trifectaAxisOdds({3, 1, 4}, 1, 1, trifecta), std::nullopt);  // axis not first
     EXPECT_EQ(trifectaAxisOdds({4, 5, 1}, 1, 3, trifecta), kNoOdds);
+}
+
+TEST(OddsParsersTest, SavedPagesReachTheList)
+{
+    BetList list;
+    QStringList lines;
+    for (const char* tail : {"0010000", "0030000", "1020000", "3010300", "3030100", "5010300", "5030100", "4010400",
+                             "6010304", "6030405", "7010304"})
+        lines.append(kTokyo11 + QLatin1String(tail));
+    list.fill(lines);
+    RaceOdds odds;
+    odds.winPlace = parseWinPlacePage(page("winplace-sjis.htm"));
+    odds.quinella = parsePairPage(page("quinella-eucjp.htm"), PairPage::Quinella);
+    odds.wide = parseWidePage(page("wide-jis.htm"));
+    odds.exacta = parseOrderedPage(page("exacta-sjis.htm"));
+    odds.trioAxes = {{1, parsePairPage(page("trio-axis1-eucjp.htm"), PairPage::TrioAxis)}};
+    odds.trifectaAxes = {{1, 1, parseOrderedPage(page("trifecta-axis1-first-sjis.htm"))}};
+    fillOdds(list, odds);
+    const char* expected[] = {"15.7", "12.0", "取消", "5.2", "5.2", "15.0", "9.0", "4.0", "45.6", "", "250.8"};
+    QStringList shown;
+    for (const BetListRow& row : list.rows())
+        shown.append(row.oddsText());
+    QStringList wanted;
+    for (const char* text : expected)
+        wanted.append(QString::fromUtf8(text));
+    EXPECT_EQ(shown, wanted);
 }
 
 TEST(OddsParsersTest, BrokenPagesGiveNoOdds)
