@@ -14,8 +14,13 @@
 #include "racecard/ui/HorseDetailWindow.h"
 #include "base/ui/Skins.h"
 #include "export/ui/PrintPreview.h"
+#include "racedata/RaceDayStore.h"
 
+#include "Season.h"
+
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -83,6 +88,39 @@ void addSampleProfiles(ShotStage& stage)
     if (!list.save(recent, ProfileEditorMode::New, &error))
         std::fprintf(stderr, "corvane-screenshots: %s\n", qPrintable(error));
     stage.mainWindow()->chooseProfile(list.close(session.profileMenu()));
+}
+
+// The all-index window after two stored days of the same horses: two generated days a
+// week apart, the second carrying the first's runs, so every runner has six runs.
+ShotWindow allIndexAfterTwoDays(ShotStage& stage)
+{
+    wuxgen::SeasonOptions season;
+    season.seed = 11;
+    season.days = 2;
+    season.start = QDate(2026, 11, 22);
+    season.venues = 1;
+    const QString folder = stage.dataFolder() + QStringLiteral("../season/");
+    const wuxgen::OutputResult written = wuxgen::writeSeason(season, folder);
+    if (!written.ok) {
+        std::fprintf(stderr, "corvane-screenshots: %s\n", qPrintable(written.error));
+        return {};
+    }
+    ui::MainWindow* window = stage.mainWindow();
+    QStringList days;
+    for (const QString& archive : written.archives)
+        if (QFileInfo(archive).fileName().startsWith(QLatin1String("hb")))
+            days << (QFileInfo(archive).isAbsolute() ? archive : folder + archive);
+    days.sort();
+    for (const QString& day : days)
+        window->openArchive(day);
+    const RaceDayStore& store = window->session().store();
+    int fullest = 0;
+    for (int race = 0; race < store.raceCount; ++race)
+        if (store.runnerCount(race) > store.runnerCount(fullest))
+            fullest = race;
+    window->showRace(fullest);
+    window->showAllIndices();
+    return {window->allIndexWindow(), false};
 }
 
 template <typename Dialog>
@@ -158,13 +196,6 @@ const QList<Shot>& shotTable()
              detail->resize(940, detail->maximumHeight());
              return {detail, false};
          }},
-        {QStringLiteral("all-index.png"), 1, Docs | Help,
-         [](ShotStage& s) -> ShotWindow {
-             if (!mainWindow(s, ui::kStandardSkin).widget)
-                 return {};
-             s.mainWindow()->showAllIndices();
-             return {s.mainWindow()->allIndexWindow(), false};
-         }},
         {QStringLiteral("print-preview.png"), 1, Docs | Help,
          [](ShotStage& s) -> ShotWindow {
              if (!mainWindow(s, ui::kStandardSkin).widget)
@@ -183,6 +214,13 @@ const QList<Shot>& shotTable()
              });
              s.mainWindow()->printRaceCard();
              return taken;
+         }},
+        // Last of its scale: it leaves the main window on a generated day.
+        {QStringLiteral("all-index.png"), 1, Docs | Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             return allIndexAfterTwoDays(s);
          }},
         {QStringLiteral("main-window-2x.png"), 2, Docs, [](ShotStage& s) { return mainWindow(s, ui::kStandardSkin); }},
     };
