@@ -35,6 +35,9 @@ const QList<CommandCase>& commandCases()
         {"history", {}, {"HORSECODE"}},
         {"all-index", {"--race N"}, {}},
         {"famous", {}, {"famous import FILE...", "famous list"}},
+        {"download",
+         {"--provider NAME", "--user ID", "--password-stdin", "--list", "--all", "--yes", "--dir FOLDER"},
+         {"FILE..."}},
     };
     return cases;
 }
