@@ -20,6 +20,8 @@ DIR (work) receives at start:
 --broken NAME: the file always fails (500).
 --cut NAME: the answer announces the whole file and ends in the middle.
 --html NAME: a 200 answer holding an HTML error page instead of the file.
+--account P:KIND:USER:PASSWORD: replaces the account of provider P (b or n) and KIND
+          (member or guest).
 
 Accounts (user:password): BIGLOBE member bmember:bpass, guest bguest:gpass;
 @nifty member nmember:npass, guest nguest:gpass.
@@ -244,7 +246,11 @@ def main():
     p.add_argument("--wrong-ca", action="store_true")
     for name in ("flaky", "broken", "cut", "html"):
         p.add_argument("--" + name, action="append", default=[])
+    p.add_argument("--account", action="append", default=[])
     args = p.parse_args()
+    for account in args.account:
+        provider, kind, user, password = account.split(":", 3)
+        ACCOUNTS[(provider, kind)] = (user, password)
     os.makedirs(args.work, exist_ok=True)
     make_certificates(args.work, args.wrong_ca)
 
