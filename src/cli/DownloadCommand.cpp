@@ -34,7 +34,8 @@ public:
 private:
     static QString oneLine(QString text)
     {
-        return text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral(" ")).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        return text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral(" "))
+            .replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     }
     QTextStream& err_;
     bool yes_;
@@ -158,8 +159,9 @@ int runDownload(CliContext& ctx)
         return kOk;
     }
     if (!yes) {
-        ctx.out << QStringLiteral("チェックされたファイルの合計金額は%1円(税込)になります。").arg(download.checkedTotal())
-                << Qt::endl;
+        ctx.out
+            << QStringLiteral("チェックされたファイルの合計金額は%1円(税込)になります。").arg(download.checkedTotal())
+            << Qt::endl;
         ctx.err << "corvane download: nothing bought; give --yes to buy" << Qt::endl;
         return kNothingToOutput;
     }

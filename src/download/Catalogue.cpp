@@ -78,11 +78,11 @@ void addCatalogueProduct(const ServiceSettingsFile& settings, const ProductSecti
     if (!settings.hasSection(product.section))
         return;
     const bool biglobe = provider == kProviderBiglobe;
-    const QString siteSection =
-        kind == MemberKind::Guest ? QStringLiteral("SITE_DATA_GUEST") : QStringLiteral("SITE_DATA_MEMBER");
+    const QString siteSection = kind == MemberKind::Guest ? QStringLiteral("SITE_DATA_GUEST")
+                                                          : QStringLiteral("SITE_DATA_MEMBER");
     const QString site = settings.value(siteSection, biglobe ? QStringLiteral("URLB") : QStringLiteral("URLN"));
-    const QString path =
-        pairField(settings.value(product.section, biglobe ? QStringLiteral("PATHB") : QStringLiteral("PATHN")), kind);
+    const QString path = pairField(
+        settings.value(product.section, biglobe ? QStringLiteral("PATHB") : QStringLiteral("PATHN")), kind);
     qint64 price = 0;
     if (!parsePrice(pairField(settings.value(product.section, QStringLiteral("PRICE")), kind), &price)) {
         if (problems)

@@ -6,10 +6,10 @@
 
 #include <QFileInfo>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace corvane {
 
@@ -38,8 +38,8 @@ ChargeLogResult appendChargeLog(const QString& dataFolder, const QDateTime& when
             *reason = systemErrorText(error);
         return error == EACCES || error == EROFS ? ChargeLogResult::ReadOnly : ChargeLogResult::Failed;
     }
-    const QByteArray line =
-        sjis::encodeKnown(chargeLogLine(when, fileName, priceWithYen, userId, provider)) + QByteArray("\r\n");
+    const QByteArray line = sjis::encodeKnown(chargeLogLine(when, fileName, priceWithYen, userId, provider))
+                            + QByteArray("\r\n");
     qsizetype done = 0;
     while (done < line.size()) {
         const ssize_t n = ::write(fd, line.constData() + done, static_cast<size_t>(line.size() - done));

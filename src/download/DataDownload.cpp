@@ -76,9 +76,7 @@ DataServiceConfig dataServiceConfig(const DeploySettings& deploy, const QString&
 }
 
 DataDownload::DataDownload(QString dataFolder, DataServiceConfig config, DownloadPrompt& prompt)
-    : dataFolder_(std::move(dataFolder)),
-      config_(std::move(config)),
-      prompt_(prompt),
+    : dataFolder_(std::move(dataFolder)), config_(std::move(config)), prompt_(prompt),
       listText_(QStringLiteral("ダウンロードしたいファイルにチェックをしてOKボタンを押してください。"))
 {
 }
@@ -143,10 +141,10 @@ bool DataDownload::hostsAllowed(const ServiceSettingsFile& settings)
                 continue;
             const QString host = hostOf(value);
             if (host.isEmpty() || !config_.hosts.contains(host)) {
-                prompt_.showMessage(QStringLiteral("FenwaryOnLineの設定ファイルが許可されていない接続先を指定しているため、"
-                                                   "認証を中止しました。")
-                                    + kCrLf2 + QStringLiteral("[%1] %2=%3").arg(QLatin1String(section),
-                                                                               QLatin1String(key), value));
+                prompt_.showMessage(
+                    QStringLiteral("FenwaryOnLineの設定ファイルが許可されていない接続先を指定しているため、"
+                                   "認証を中止しました。")
+                    + kCrLf2 + QStringLiteral("[%1] %2=%3").arg(QLatin1String(section), QLatin1String(key), value));
                 return false;
             }
         }
@@ -166,8 +164,8 @@ bool DataDownload::authenticate(const QString& provider, const QString& userId, 
 
     const bool nifty = provider == kProviderNifty;
     const QString address = QStringLiteral("https://")
-                            + settings.value(QStringLiteral("SITE_AUTH"), nifty ? QStringLiteral("URLN")
-                                                                                : QStringLiteral("URLB"));
+                            + settings.value(QStringLiteral("SITE_AUTH"),
+                                             nifty ? QStringLiteral("URLN") : QStringLiteral("URLB"));
     HttpRequest request{.url = address};
     if (!userId.isEmpty() && !password.isEmpty()) {
         request.userId = userId;
@@ -200,14 +198,16 @@ bool DataDownload::authenticate(const QString& provider, const QString& userId, 
     userId_ = userId;
     password_ = password;
     QStringList problems;
-    const QList<CatalogueEntry> catalogue = buildCatalogue(settings, provider, memberKind_, config_.taxPercent, &problems);
+    const QList<CatalogueEntry> catalogue = buildCatalogue(settings, provider, memberKind_, config_.taxPercent,
+                                                           &problems);
     for (const QString& p : problems)
         prompt_.showMessage(p);
     rows_ = offeredEntries(catalogue, listLocalFiles(saveFolder));
     checked_ = QList<bool>(rows_.size(), false);
     if (!catalogue.isEmpty())
-        listText_ = rows_.isEmpty() ? QStringLiteral("現在ダウンロードできるファイルはありません")
-                                    : QStringLiteral("ダウンロードしたいファイルにチェックをしてOKボタンを押してください");
+        listText_ = rows_.isEmpty()
+                        ? QStringLiteral("現在ダウンロードできるファイルはありません")
+                        : QStringLiteral("ダウンロードしたいファイルにチェックをしてOKボタンを押してください");
     return true;
 }
 
@@ -245,9 +245,8 @@ DataDownload::Attempt DataDownload::downloadFile(const CatalogueEntry& entry, co
         return Attempt::Failed;
     HttpRequest request{fileAddress(entry), provider_ == kProviderNifty, userId_, password_};
     expected_ = 0;
-    const HttpResult r = httpRequest(request, httpOptions(), hooks(), [&file](const char* data, qsizetype n) {
-        return file.write(data, n) == n;
-    });
+    const HttpResult r = httpRequest(request, httpOptions(), hooks(),
+                                     [&file](const char* data, qsizetype n) { return file.write(data, n) == n; });
     const bool flushed = file.flush();
     file.close();
     if (!r.ok() || !flushed) {
@@ -266,8 +265,7 @@ DataDownload::Attempt DataDownload::downloadFile(const CatalogueEntry& entry, co
     return Attempt::Done;
 }
 
-DataDownload::Attempt DataDownload::attemptWithRetries(const CatalogueEntry& entry, const QString& folder,
-                                                       int attempts)
+DataDownload::Attempt DataDownload::attemptWithRetries(const CatalogueEntry& entry, const QString& folder, int attempts)
 {
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         const Attempt a = downloadFile(entry, folder);
@@ -341,7 +339,8 @@ DataDownload::BuyOutcome DataDownload::buy(const QString& saveFolder)
             prompt_.showMessage(QStringLiteral("課金記録ファイル kakin.log に書き込めませんでした")
                                 + (logged == ChargeLogResult::ReadOnly ? QStringLiteral("(読み取り専用)")
                                                                        : QStringLiteral("(") + reason + u')')
-                                + QStringLiteral("。") + entry.fileName + QStringLiteral("のダウンロードは完了しています。"));
+                                + QStringLiteral("。") + entry.fileName
+                                + QStringLiteral("のダウンロードは完了しています。"));
         outcome.downloaded << entry.fileName;
         rows_.removeAt(row);
         checked_.removeAt(row);

@@ -25,7 +25,7 @@ struct DataServiceConfig {
     QString settingsUrl;
     QStringList hosts;  // lower case
     int taxPercent = 5;
-    HttpOptions http;   // proxy, CA bundle, time-outs (the HTTP version is set per provider)
+    HttpOptions http;  // proxy, CA bundle, time-outs (the HTTP version is set per provider)
     int retryWaitMs = 1000;
 };
 

@@ -63,8 +63,8 @@ struct MultiHandle {
 
 bool isCertificateError(CURLcode code)
 {
-    return code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE
-           || code == CURLE_SSL_ISSUER_ERROR || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
+    return code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE || code == CURLE_SSL_ISSUER_ERROR
+           || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
 }
 
 }  // namespace
@@ -189,8 +189,7 @@ HttpResult httpRequest(const HttpRequest& request, const HttpOptions& options, c
     return result;
 }
 
-HttpResult httpFetch(const HttpRequest& request, const HttpOptions& options, const HttpHooks& hooks,
-                     QByteArray* body)
+HttpResult httpFetch(const HttpRequest& request, const HttpOptions& options, const HttpHooks& hooks, QByteArray* body)
 {
     body->clear();
     return httpRequest(request, options, hooks, [body](const char* data, qsizetype n) {

@@ -23,7 +23,7 @@ struct HttpOptions {
     int proxyPort = 0;
     QString proxyUserId;  // sent only when both are non-empty
     QString proxyPassword;
-    QString caBundle;       // empty: the system's trust store
+    QString caBundle;          // empty: the system's trust store
     int connectTimeout = 30;   // seconds
     int lowSpeedTimeout = 60;  // seconds below 1 byte/s
 };
@@ -47,10 +47,10 @@ struct HttpHooks {
 
 struct HttpResult {
     enum class Status {
-        Ok,               // a 2xx answer, body delivered
-        HttpError,        // an answer of 300 or more after the redirects
-        CertificateError, // the server's certificate or name could not be verified
-        TransportError,   // no answer: connection, time-out, cut transfer, write failure
+        Ok,                // a 2xx answer, body delivered
+        HttpError,         // an answer of 300 or more after the redirects
+        CertificateError,  // the server's certificate or name could not be verified
+        TransportError,    // no answer: connection, time-out, cut transfer, write failure
         Cancelled,
     };
     Status status = Status::TransportError;
@@ -64,8 +64,7 @@ HttpResult httpRequest(const HttpRequest& request, const HttpOptions& options, c
                        const std::function<bool(const char*, qsizetype)>& sink);
 
 // The body as bytes.
-HttpResult httpFetch(const HttpRequest& request, const HttpOptions& options, const HttpHooks& hooks,
-                     QByteArray* body);
+HttpResult httpFetch(const HttpRequest& request, const HttpOptions& options, const HttpHooks& hooks, QByteArray* body);
 
 inline constexpr const char* kHttpUserAgent =
     "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 1.1.4322)";

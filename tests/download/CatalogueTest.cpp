@@ -2,8 +2,8 @@
 // member values, the names that may not leave the save folder, and the rules that
 // leave out what the save folder already holds.
 
-#include "base/SjisCodec.h"
 #include "download/Catalogue.h"
+#include "base/SjisCodec.h"
 #include "download/ChargeLog.h"
 #include "download/ServiceSettingsFile.h"
 
@@ -42,8 +42,10 @@ TEST(TaxInclusivePrice, HalfAYenRoundsDown)
         int percent;
         qint64 expected;
     };
-    const Case cases[] = {{100, 5, 105}, {150, 5, 157}, {10, 5, 10}, {80, 5, 84}, {300, 5, 315},
-                          {0, 5, 0},     {30, 5, 31},   {50, 10, 55}, {999999999, 5, 1049999999}, {70, 5, 73}, {100, 0, 100}};
+    const Case cases[] = {{100, 5, 105}, {150, 5, 157}, {10, 5, 10},
+                          {80, 5, 84},   {300, 5, 315}, {0, 5, 0},
+                          {30, 5, 31},   {50, 10, 55},  {999999999, 5, 1049999999},
+                          {70, 5, 73},   {100, 0, 100}};
     for (const Case& c : cases)
         EXPECT_EQ(taxInclusivePrice(c.price, c.percent), c.expected) << c.price << " at " << c.percent << " %";
 }
@@ -55,8 +57,9 @@ TEST(CatalogueProduct, GuestAndMemberReadTheirFieldOfEachPair)
     const QList<CatalogueEntry> member = buildCatalogue(settings, kProviderNifty, MemberKind::Member, 5);
     ASSERT_FALSE(guest.isEmpty());
     ASSERT_FALSE(member.isEmpty());
-    EXPECT_EQ(guest[0], (CatalogueEntry{QStringLiteral("mb0614.lzh"), QStringLiteral("コメント(出馬用)"),
-                                        QStringLiteral("105"), QStringLiteral("https://data.example/guest/b/cg/"), 105}));
+    EXPECT_EQ(guest[0],
+              (CatalogueEntry{QStringLiteral("mb0614.lzh"), QStringLiteral("コメント(出馬用)"), QStringLiteral("105"),
+                              QStringLiteral("https://data.example/guest/b/cg/"), 105}));
     EXPECT_EQ(member[0].priceText, QStringLiteral("84"));
     EXPECT_EQ(member[0].folderAddress, QStringLiteral("https://data.example/member/n/ncm/"));
     // A single PRICE field serves both.
@@ -67,8 +70,7 @@ TEST(CatalogueProduct, GuestAndMemberReadTheirFieldOfEachPair)
 
 TEST(CatalogueProduct, NamesThatCouldLeaveTheFolderAreIgnored)
 {
-    const QList<CatalogueEntry> catalogue =
-        buildCatalogue(settingsOf(kSettei), kProviderBiglobe, MemberKind::Guest, 5);
+    const QList<CatalogueEntry> catalogue = buildCatalogue(settingsOf(kSettei), kProviderBiglobe, MemberKind::Guest, 5);
     QStringList names;
     for (const CatalogueEntry& e : catalogue)
         names << e.fileName;
@@ -80,8 +82,8 @@ TEST(CatalogueProduct, NamesThatCouldLeaveTheFolderAreIgnored)
 TEST(CatalogueProduct, PriceThatIsNotWholeLeavesItsSectionOutAndSaysWhich)
 {
     QStringList problems;
-    const QList<CatalogueEntry> catalogue =
-        buildCatalogue(settingsOf(kSettei), kProviderBiglobe, MemberKind::Guest, 5, &problems);
+    const QList<CatalogueEntry> catalogue = buildCatalogue(settingsOf(kSettei), kProviderBiglobe, MemberKind::Guest, 5,
+                                                           &problems);
     for (const CatalogueEntry& e : catalogue)
         EXPECT_NE(e.fileName, QStringLiteral("sd0614.lzh"));
     ASSERT_EQ(problems.size(), 1);
@@ -93,9 +95,9 @@ TEST(OfferedEntries, SkipRulesForLocalFilesAndRepeatedNames)
     const auto entry = [](const char* name, const char* kind) {
         return CatalogueEntry{QString::fromLatin1(name), QString::fromUtf8(kind), QStringLiteral("1"), {}, 1};
     };
-    const QList<CatalogueEntry> catalogue = {entry("hb0614.lzh", "first"), entry("hz0621.lzh", "first"),
+    const QList<CatalogueEntry> catalogue = {entry("hb0614.lzh", "first"),  entry("hz0621.lzh", "first"),
                                              entry("hb0614.lzh", "second"), entry("mb0614.lzh", "first"),
-                                             entry("hb0621.lzh", "first"), entry("MB0628.lzh", "first")};
+                                             entry("hb0621.lzh", "first"),  entry("MB0628.lzh", "first")};
     struct Case {
         QStringList local;
         QStringList offered;

@@ -85,10 +85,7 @@ protected:
         config_.retryWaitMs = 0;
     }
 
-    std::unique_ptr<DataDownload> download()
-    {
-        return std::make_unique<DataDownload>(dataFolder_, config_, prompt_);
-    }
+    std::unique_ptr<DataDownload> download() { return std::make_unique<DataDownload>(dataFolder_, config_, prompt_); }
 
     // Ticks the rows with these names.
     static void tick(DataDownload& d, const QStringList& names)
@@ -154,8 +151,8 @@ TEST_F(DataDownloadTest, MembershipFollowsTheProvidersAnswers)
         EXPECT_EQ(d->memberText(), c.memberText);
         // A file of two sections has one row, with the first section's kind and price;
         // the names that would leave the folder are not offered.
-        EXPECT_EQ(rowNames(*d), (QStringList{"mb261129.lzh", "hb261129.lzh", "flaky.lzh", "broken.lzh", "cut.lzh",
-                                             "page.lzh"}));
+        EXPECT_EQ(rowNames(*d),
+                  (QStringList{"mb261129.lzh", "hb261129.lzh", "flaky.lzh", "broken.lzh", "cut.lzh", "page.lzh"}));
         EXPECT_EQ(d->rows()[0].kindLabel, QStringLiteral("コメント(出馬用)"));
         EXPECT_EQ(d->rows()[0].priceText, c.commentPrice);
         EXPECT_EQ(d->listText(), QStringLiteral("ダウンロードしたいファイルにチェックをしてOKボタンを押してください"));
@@ -182,14 +179,16 @@ TEST_F(DataDownloadTest, RequestsCarryTheirHeadersAndCredentialsOnlyWhereTheyBel
 
         const QList<QJsonObject> all = service_->requests().mid(before);
         ASSERT_EQ(all.size(), 3);
-        const QString basic = QStringLiteral("Basic ") + QString::fromLatin1((user + u':' + password).toUtf8().toBase64());
+        const QString basic = QStringLiteral("Basic ")
+                              + QString::fromLatin1((user + u':' + password).toUtf8().toBase64());
         struct Expected {
             QString method, path, version, authorization;
         };
         const Expected expected[] = {
             {"GET", "/keibaguest/settei/settei.txt", "HTTP/1.1", {}},
             {"GET", nifty ? "/auth/nifty" : "/auth/biglobe", nifty ? "HTTP/1.0" : "HTTP/1.1", basic},
-            {nifty ? "POST" : "GET", nifty ? "/data/member/n/comment/mb261129.lzh" : "/data/member/b/comment/mb261129.lzh",
+            {nifty ? "POST" : "GET",
+             nifty ? "/data/member/n/comment/mb261129.lzh" : "/data/member/b/comment/mb261129.lzh",
              nifty ? "HTTP/1.0" : "HTTP/1.1", basic},
         };
         for (int i = 0; i < 3; ++i) {
@@ -236,14 +235,17 @@ TEST_F(DataDownloadTest, TickedRowsAreBoughtFromTheBottomUpAndLogged)
     EXPECT_EQ(o.firstPath, QDir::cleanPath(saveFolder_) + QStringLiteral("/hb261129.lzh"));
     EXPECT_TRUE(DataDownload::opensWithCompanion(QStringLiteral("HB261129.lzh")));
     EXPECT_FALSE(DataDownload::opensWithCompanion(QStringLiteral("mb261129.lzh")));
-    EXPECT_EQ(readFile(saveFolder_ + QStringLiteral("/mb261129.lzh")), readFile(files_.filePath(QStringLiteral("mb261129.lzh"))));
+    EXPECT_EQ(readFile(saveFolder_ + QStringLiteral("/mb261129.lzh")),
+              readFile(files_.filePath(QStringLiteral("mb261129.lzh"))));
     EXPECT_EQ(rowNames(*d), (QStringList{"flaky.lzh", "broken.lzh", "cut.lzh", "page.lzh"}));
 
     const QString log = sjis::decode(readFile(dataFolder_ + QStringLiteral("kakin.log")));
     const QStringList lines = log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("    hb261129.lzh    315円    bguest@BIGLOBE"))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("    mb261129.lzh    105円    bguest@BIGLOBE"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("    hb261129.lzh    315円    bguest@BIGLOBE")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("    mb261129.lzh    105円    bguest@BIGLOBE")))
+        << lines[1].toStdString();
 
     // The next authentication leaves the bought files out.
     auto again = download();
@@ -280,8 +282,9 @@ TEST_F(DataDownloadTest, ThreeFailedAttemptsAskBeforeTheFourth)
     prompt_.answers = {true, true};
     o = d->buy(saveFolder_);
     EXPECT_EQ(o.status, DataDownload::BuyStatus::Failed);
-    EXPECT_EQ(prompt_.messages, QStringList{QStringLiteral("broken.lzh") + QStringLiteral("がダウンロードできませんでした。\r\n\r\n"
-                                                                                           "間をあけて再度ダウンロードを試みてください。")});
+    EXPECT_EQ(prompt_.messages, QStringList{QStringLiteral("broken.lzh")
+                                            + QStringLiteral("がダウンロードできませんでした。\r\n\r\n"
+                                                             "間をあけて再度ダウンロードを試みてください。")});
     const QString log = sjis::decode(readFile(dataFolder_ + QStringLiteral("kakin.log")));
     EXPECT_TRUE(log.contains(QStringLiteral("flaky.lzh")));
     EXPECT_FALSE(log.contains(QStringLiteral("broken.lzh")));
