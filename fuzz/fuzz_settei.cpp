@@ -14,8 +14,7 @@ using namespace corvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const ServiceSettingsFile settings =
-        ServiceSettingsFile::parse(QByteArrayView(data, static_cast<qsizetype>(size)));
+    const ServiceSettingsFile settings = ServiceSettingsFile::parse(QByteArrayView(data, static_cast<qsizetype>(size)));
     static const QStringList local = {QStringLiteral("hz261129.lzh"), QStringLiteral("mb261129.lzh")};
     for (const QString& provider : {kProviderBiglobe, kProviderNifty}) {
         for (const MemberKind kind : {MemberKind::Guest, MemberKind::Member}) {
