@@ -23,6 +23,7 @@ using namespace corvane::test;
 namespace {
 
 struct RecordingPrompt : DownloadPrompt {
+    bool cancel = false;  // the abort button pressed
     QStringList messages;
     QStringList questions;
     QList<bool> answers;  // taken in order; No when none is left
@@ -35,6 +36,7 @@ struct RecordingPrompt : DownloadPrompt {
     }
     void downloadStarted(const QString& fileName) override { started << fileName; }
     void pause(int) override {}
+    bool idle() override { return !cancel; }
 };
 
 QByteArray readFile(const QString& path)
@@ -387,4 +389,59 @@ TEST_F(DataDownloadTest, UnreachableSettingsFileIsTriedThreeTimes)
     EXPECT_TRUE(plain->authenticate(kProviderBiglobe, QStringLiteral("bmember"), QStringLiteral("bpass"), saveFolder_));
     EXPECT_EQ(service_->requests()[3].value(QStringLiteral("scheme")).toString(), QStringLiteral("http"));
     EXPECT_EQ(service_->requests()[4].value(QStringLiteral("scheme")).toString(), QStringLiteral("https"));
+}
+
+TEST_F(DataDownloadTest, CredentialsFollowARedirectOnlyToTheSameHost)
+{
+    FakeServiceOptions options;
+    options.setteiText = QString(kSettei)
+                             .replace(QStringLiteral("URLB={HOST}/data/member/b"),
+                                      QStringLiteral("URLB={HOST}/redirect/localhost/data/member/b"))
+                             .replace(QStringLiteral("URLB={HOST}/data/guest/b"),
+                                      QStringLiteral("URLB={HOST}/redirect/127.0.0.1/data/guest/b"));
+    start(options);
+    struct Case {
+        const char* user;
+        const char* password;
+        DataDownload::BuyStatus status;
+        const char* finalHost;  // the Host header of the request that reached the data folder
+        bool authorized;
+    };
+    const Case cases[] = {
+        {"bguest", "gpass", DataDownload::BuyStatus::Done, "127.0.0.1", true},
+        {"bmember", "bpass", DataDownload::BuyStatus::Failed, "localhost", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        const qsizetype before = dataRequests().size();
+        auto d = download();
+        ASSERT_TRUE(d->authenticate(kProviderBiglobe, QString::fromLatin1(c.user), QString::fromLatin1(c.password),
+                                    saveFolder_));
+        tick(*d, {QStringLiteral("mb261129.lzh")});
+        prompt_.answers = {true, false};
+        EXPECT_EQ(d->buy(saveFolder_).status, c.status);
+        const QList<QJsonObject> reached = dataRequests().mid(before);
+        ASSERT_FALSE(reached.isEmpty());
+        for (const QJsonObject& r : reached) {
+            EXPECT_TRUE(requestHeader(r, QStringLiteral("Host")).startsWith(QLatin1String(c.finalHost)));
+            EXPECT_EQ(!requestHeader(r, QStringLiteral("Authorization")).isEmpty(), c.authorized);
+        }
+        QFile::remove(saveFolder_ + QStringLiteral("/mb261129.lzh"));
+    }
+}
+
+TEST_F(DataDownloadTest, AbortEndsTheTransferWithoutFileOrCharge)
+{
+    start();
+    auto d = download();
+    ASSERT_TRUE(d->authenticate(kProviderBiglobe, QStringLiteral("bguest"), QStringLiteral("gpass"), saveFolder_));
+    tick(*d, {QStringLiteral("mb261129.lzh"), QStringLiteral("hb261129.lzh")});
+    prompt_.answers = {true};
+    prompt_.cancel = true;
+    EXPECT_EQ(d->buy(saveFolder_).status, DataDownload::BuyStatus::Cancelled);
+    EXPECT_EQ(prompt_.questions.size(), 1);  // the total only: an abort asks nothing more
+    EXPECT_EQ(QDir(saveFolder_).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(rowNames(*d).contains(QStringLiteral("mb261129.lzh")));
+    EXPECT_TRUE(rowNames(*d).contains(QStringLiteral("hb261129.lzh")));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder_ + QStringLiteral("kakin.log")));
 }

@@ -28,7 +28,9 @@ Accounts (user:password): BIGLOBE member bmember:bpass, guest bguest:gpass;
 Pages: /keibaguest/settei/settei.txt (no account); /auth/biglobe (member: the frame
 page; guest: 403; else 401); /auth/nifty (member: the frame page; guest: a 200 page;
 else 401); /data/{guest|member}/{b|n}/.../NAME (basic authentication of that provider
-and membership; the n folders take POST only).
+and membership; the n folders take POST only); /redirect/HOST/REST answers 307 to
+https://HOST:HTTPS_PORT/REST (HOST 127.0.0.1 or localhost: the same server under
+another name).
 """
 
 import argparse
@@ -178,6 +180,9 @@ def make_handler(service, scheme):
             if path in ("/auth/biglobe", "/auth/nifty"):
                 return self.auth(path.endswith("nifty"))
             parts = path.split("/")
+            if len(parts) >= 4 and parts[1] == "redirect" and parts[2] in ("127.0.0.1", "localhost"):
+                location = "https://%s:%d/%s" % (parts[2], service.https_port, "/".join(parts[3:]))
+                return self.answer(307, b"<html>moved</html>", extra={"Location": location})
             if len(parts) >= 5 and parts[1] == "data":
                 return self.data(parts[2], parts[3], parts[-1])
             return self.answer(404, b"<html>not found</html>")
