@@ -183,7 +183,9 @@ QList<CliCommand> makeTable()
            QStringLiteral("read the password from the first line of stdin (default: the stored one)")},
           {QStringLiteral("--list"), QStringLiteral("print the catalogue, buy nothing")},
           {QStringLiteral("--all"), QStringLiteral("buy every file of the catalogue")},
-          {QStringLiteral("--yes"), QStringLiteral("buy without asking: the total is accepted")},
+          {QStringLiteral("--yes"),
+           QStringLiteral("buy without asking: the total is accepted, and a file that failed three times is tried "
+                          "once more (without --yes nothing is bought)")},
           {QStringLiteral("--dir FOLDER"),
            QStringLiteral("the save folder (default: the download dialog's, [Data] Dir of the settings)")}},
          {{QStringLiteral("0"), QStringLiteral("listed, or every requested file was downloaded (and loaded)")},
