@@ -60,6 +60,8 @@ public:
     bool stop();
 
     const QString& dataFolder() const { return dataFolder_; }
+    // The settings store's file (valid after start()).
+    const QString& settingsPath() const { return settingsPath_; }
     bool developerMode() const { return developerMode_; }
     // True when the start found the last day's files and read it (the race card is shown).
     bool dayLoaded() const { return dayLoaded_; }

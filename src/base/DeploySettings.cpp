@@ -34,6 +34,9 @@ const DeployKey kKeys[] = {
     {"Pages", "WeatherBiglobePage", &DeploySettings::weatherBiglobePage},
     {"Pages", "WeatherNiftyPage", &DeploySettings::weatherNiftyPage},
     {"Pages", "RaceResultsSite", &DeploySettings::raceResultsSite},
+    {"DataService", "SettingsUrl", &DeploySettings::dataServiceSettingsUrl},
+    {"DataService", "Hosts", &DeploySettings::dataServiceHosts},
+    {"Network", "CaBundle", &DeploySettings::caBundle},
 };
 
 struct DeployNumber {
@@ -48,6 +51,10 @@ const DeployNumber kNumbers[] = {
     {"Archive", "MemberLimitMegabytes", &DeploySettings::archiveMemberLimitMb, 1, 4096},
     {"Archive", "TotalLimitMegabytes", &DeploySettings::archiveTotalLimitMb, 1, 16384},
     {"Features", "FamousHorses", &DeploySettings::famousHorsesEntry, 0, 1},
+    {"DataService", "Enabled", &DeploySettings::dataServiceEnabled, 0, 1},
+    {"DataService", "TaxPercent", &DeploySettings::dataServiceTaxPercent, 0, 100},
+    {"DataService", "ConnectTimeout", &DeploySettings::dataServiceConnectTimeout, 1, 3600},
+    {"DataService", "LowSpeedTimeout", &DeploySettings::dataServiceLowSpeedTimeout, 1, 3600},
 };
 
 }  // namespace

@@ -56,6 +56,20 @@ struct DeploySettings {
     // [Features] FamousHorses: 1 shows the tools-menu entry of the famous-horse window
     // ("過去有名馬指数一覧(F)..."), 0 keeps it hidden
     int famousHorsesEntry = 0;
+    // [DataService] the data service of the download feature: the address of its
+    // settings file (https unless an address names plain http), the hosts that file
+    // may send the user to (comma-separated; credentials go to no other host), whether
+    // the feature is shown at all (0 or 1), the consumption tax in percent, and the
+    // time-outs of its requests in seconds (connecting; staying below 1 byte/s)
+    QString dataServiceSettingsUrl = QStringLiteral("https://fenwary.example.invalid/keibaguest/settei/settei.txt");
+    QString dataServiceHosts = QStringLiteral("fenwary.example.invalid");
+    int dataServiceEnabled = 0;
+    int dataServiceTaxPercent = 5;
+    int dataServiceConnectTimeout = 30;
+    int dataServiceLowSpeedTimeout = 60;
+    // [Network] a CA bundle (PEM) to verify servers against instead of the system's
+    // trust store; empty: the system's
+    QString caBundle;
 
     bool operator==(const DeploySettings&) const = default;
 };

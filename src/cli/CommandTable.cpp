@@ -3,6 +3,7 @@
 #include "cli/AllIndexCommand.h"
 #include "cli/BacktestCommand.h"
 #include "cli/Commands.h"
+#include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/HistoryCommand.h"
 #include "export/ExportCatalog.h"
@@ -221,6 +222,37 @@ QList<CliCommand> makeTable()
            QStringLiteral("no such folder, a profile could not be applied, or the report not written")},
           kUsageExit,
           {QStringLiteral("3"), QStringLiteral("no race could be used (no race day in the period, or no result)")}}},
+        {QStringLiteral("download"),
+         runDownload,
+         {QStringLiteral("download --provider BIGLOBE|@nifty --user ID [--password-stdin] (--list | --all | FILE...) "
+                         "[--yes] [--dir FOLDER]")},
+         QStringLiteral("list or buy data archives of the data service"),
+         {QStringLiteral("Fetches the data service's settings file, authenticates with the provider account and "
+                         "builds the catalogue the download dialog shows, leaving out the files the save folder "
+                         "already holds. --list prints it, one file per line, TAB-separated: file, kind, price "
+                         "with tax; it buys nothing."),
+          QStringLiteral("--all or FILE... buys those files: without --yes the total is printed and nothing is "
+                         "bought (exit 3); with --yes they are downloaded from the last one up, each bought file "
+                         "is written to the charge log kakin.log and its path printed, and the first file is "
+                         "loaded as \"open\" loads it. The provider, user and password are stored as the login "
+                         "dialog stores them (the password encrypted). Needs [DataService] Enabled=1.")},
+         {{QStringLiteral("--provider NAME"), QStringLiteral("BIGLOBE or @nifty")},
+          {QStringLiteral("--user ID"), QStringLiteral("the provider account's user ID")},
+          {QStringLiteral("--password-stdin"),
+           QStringLiteral("read the password from the first line of stdin (default: the stored one)")},
+          {QStringLiteral("--list"), QStringLiteral("print the catalogue, buy nothing")},
+          {QStringLiteral("--all"), QStringLiteral("buy every file of the catalogue")},
+          {QStringLiteral("--yes"),
+           QStringLiteral("buy without asking: the total is accepted, and a file that failed three times is tried "
+                          "once more (without --yes nothing is bought)")},
+          {QStringLiteral("--dir FOLDER"),
+           QStringLiteral("the save folder (default: the download dialog's, [Data] Dir of the settings)")}},
+         {{QStringLiteral("0"), QStringLiteral("listed, or every requested file was downloaded (and loaded)")},
+          {QStringLiteral("1"),
+           QStringLiteral("the settings file, the authentication, a download or the load failed (the message on "
+                          "stderr); the files bought before stay bought")},
+          kUsageExit,
+          {QStringLiteral("3"), QStringLiteral("the total was printed and nothing bought (no --yes)")}}},
     };
 }
 

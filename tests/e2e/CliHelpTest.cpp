@@ -40,6 +40,9 @@ const QList<CommandCase>& commandCases()
         {"backtest",
          {"--profile NAME", "--from YYYY-MM-DD", "--to YYYY-MM-DD", "--threads N", "--json", "--html OUT.html"},
          {"FOLDER"}},
+        {"download",
+         {"--provider NAME", "--user ID", "--password-stdin", "--list", "--all", "--yes", "--dir FOLDER"},
+         {"FILE..."}},
     };
     return cases;
 }

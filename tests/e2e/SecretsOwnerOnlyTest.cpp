@@ -2,15 +2,22 @@
 // whole session: an archive opened, the settings saved. Afterwards no file below the
 // session's folders holds one of them in the clear (UTF-8 or Shift_JIS), none was on
 // the command line of a child process, and the stores are readable by their owner only,
-// also a settings file that was world-readable before.
+// also a settings file that was world-readable before. The same for a paid download
+// against the fake data service: the provider password travels only in the
+// Authorization header of the requests that need it.
 
 #include "app/CredentialCipher.h"
 #include "app/RaceSession.h"
 #include "base/SjisCodec.h"
 
 #include "DayOutput.h"
+#include "fixtures/CliRun.h"
+#include "fixtures/FakeDataService.h"
+#include "fixtures/TestPaths.h"
 
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -169,4 +176,77 @@ TEST(SecretStore, SecretsReachNoFileNorCommandLineAndTheStoresAreOwnerOnly)
     EXPECT_GT(files, 5);  // the store, the recent list, the day's files, the database
     for (const QByteArray& secret : secretForms())
         EXPECT_FALSE(execs.contains(straceForm(secret))) << "on a command line: " << secret.toStdString();
+}
+
+TEST(SecretStore, DownloadSendsTheProviderPasswordOnlyInItsAuthorizationHeader)
+{
+    QTemporaryDir root;
+    QTemporaryDir traceDir;
+    const QString files = root.path() + "/served";
+    ASSERT_TRUE(QDir().mkpath(files));
+    ASSERT_FALSE(corvane::test::writeDayArchives(files, 58, 2).isEmpty());
+    // Started before the trace: its own command line names the account it expects.
+    corvane::test::FakeDataService service(
+        {.filesDir = files, .accounts = {QStringLiteral("b:member:taro:") + kProviderPassword}});
+    ASSERT_TRUE(service.started()) << service.startError().toStdString();
+    const QString config = root.path() + "/config";
+    ASSERT_TRUE(QDir().mkpath(config + "/Tallowmere"));
+    {
+        QFile deploy(config + "/Tallowmere/deploy.ini");
+        ASSERT_TRUE(deploy.open(QIODevice::WriteOnly));
+        deploy.write(service.deployIni().toUtf8());
+    }
+
+    ExecTrace trace(traceDir.filePath("exec.log"));
+    ASSERT_TRUE(trace.attached()) << "strace (scripts/setup) could not attach to the test";
+    {
+        QProcess p;
+        p.setProcessEnvironment(corvane::test::cliEnvironment(config));
+        p.start(QString::fromUtf8(corvane::test::kCliPath),
+                {"--data-dir", root.path() + "/data", "download", "--provider", "BIGLOBE", "--user", "taro",
+                 "--password-stdin", "--all", "--yes", "--dir", root.path() + "/wux"});
+        p.write(kProviderPassword.toUtf8() + "\n");
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    const QByteArray execs = trace.finish();
+    for (const QByteArray& secret : secretForms())
+        EXPECT_FALSE(execs.contains(straceForm(secret))) << "on a command line: " << secret.toStdString();
+
+    EXPECT_EQ(modeOf(config + "/Tallowmere/QVP.ini"), mode_t(0600));
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray bytes = f.readAll();
+        for (const QByteArray& secret : secretForms())
+            EXPECT_FALSE(bytes.contains(secret)) << path.toStdString() << " holds " << secret.toStdString();
+    }
+
+    // What the service received: the password nowhere but in the Authorization header,
+    // and that header only on the provider's page and the data files.
+    const QByteArray basic = "Basic " + ("taro:" + kProviderPassword.toUtf8()).toBase64();
+    int withPassword = 0;
+    for (const QJsonObject& r : service.requests()) {
+        const QString path = r.value("path").toString();
+        const QString authorization = corvane::test::requestHeader(r, "Authorization");
+        if (path.startsWith("/auth/") || path.startsWith("/data/")) {
+            EXPECT_EQ(authorization.toLatin1(), basic) << path.toStdString();
+            ++withPassword;
+        } else {
+            EXPECT_TRUE(authorization.isEmpty()) << path.toStdString();
+        }
+        QJsonObject rest = r;
+        QJsonObject headers = r.value("headers").toObject();
+        for (const QString& key : headers.keys())
+            if (key.compare("Authorization", Qt::CaseInsensitive) == 0)
+                headers.remove(key);
+        rest.insert("headers", headers);
+        const QString text = QString::fromUtf8(QJsonDocument(rest).toJson());
+        EXPECT_FALSE(text.contains(kProviderPassword)) << text.toStdString();
+        EXPECT_FALSE(text.toLatin1().contains(("taro:" + kProviderPassword.toUtf8()).toBase64()));
+    }
+    EXPECT_GE(withPassword, 2);  // the provider's page and at least one file
 }

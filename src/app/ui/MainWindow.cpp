@@ -378,6 +378,7 @@ bool MainWindow::start(const QStringList& arguments)
     Settings& settings = session_.settings();
     applyDeveloperMode();
     applyIndexWindowFeatures();
+    setUpDownload();
     betPanels_->setOpenStates(settings.frameIsOpen);
     selectSkin(validSkin(settings.skin));
     rebuildRecentMenu();
@@ -653,13 +654,6 @@ void MainWindow::bulkLoad()
     }
     syncRaceMenu();
     enableDayButtons();
-}
-
-void MainWindow::downloadArchives()
-{
-    // The data-service login and download windows are not part of this program yet;
-    // the entry stays hidden.
-    askYesCancel(this, QString::fromUtf8(kDownloadNoticeMessage));
 }
 
 void MainWindow::rebuildRecentMenu()

@@ -136,6 +136,7 @@ public slots:
     void openArchive(const QString& path);
     void bulkLoad();                  // "●DB作成用WUXデータ一括読み込み(&A)..."
     void downloadArchives();          // "FenwaryOnLineからダウンロードして読み込む(&D)..."
+    void showFlatRateLogin();         // the flat-rate course login; no menu entry opens it
 
     // Races.
     void popRaceMenu();  // "レース選択": the race menu, or a beep when it is empty
@@ -200,6 +201,7 @@ private:
 
     void buildWidgets();
     void buildMenus();
+    void setUpDownload();  // the download entry and the proxy page follow [DataService] Enabled
     void buildShortcuts();  // Ctrl+O, Ctrl+Left/Right, PageUp/PageDown, Ctrl+Q, F1
     QWidget* buildToolbar();
     QWidget* buildTitleArea();

@@ -161,7 +161,7 @@ OptionsDialog::OptionsDialog(const Settings& settings, QWidget* parent) : QDialo
         layout->addStretch(1);
     }
     pages_->addTab(ipat, u8("IPATの設定"));
-    pages_->setTabVisible(2, false);
+    pages_->setTabVisible(2, proxyPageShown_);
     pages_->setTabVisible(3, false);
     pages_->setCurrentIndex(0);
 
@@ -185,6 +185,11 @@ OptionsDialog::OptionsDialog(const Settings& settings, QWidget* parent) : QDialo
     connect(autoResizeCheck_, &QCheckBox::toggled, this, &OptionsDialog::updateWidthEnabled);
 
     fill(settings);
+}
+
+void OptionsDialog::setProxyPageShown(bool shown)
+{
+    proxyPageShown_ = shown;
 }
 
 bool OptionsDialog::execute(Settings& settings, QWidget* parent)

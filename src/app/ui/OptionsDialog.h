@@ -37,11 +37,16 @@ public:
 
     QTabWidget* pages() const { return pages_; }
 
+    // Whether the dialogs made from now on show the proxy page: where the deployment
+    // enables the data service, whose requests go through that proxy. Hidden by default.
+    static void setProxyPageShown(bool shown);
+
 private:
     void fill(const Settings& settings);
     void chooseDataFolder();
     void updateWidthEnabled();
 
+    static inline bool proxyPageShown_ = false;
     Settings original_;
     QTabWidget* pages_ = nullptr;
     // データ読込の設定
