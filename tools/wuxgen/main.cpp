@@ -108,6 +108,36 @@ bool readInt(const QString& text, int lo, int hi, int* value)
     return true;
 }
 
+// The options a day and a season share (--seed, --venues, --races-per-venue): true
+// when args[i] is one of them (i then stands on its value), with error set for a bad value.
+bool readShapeOption(const QStringList& args, int& i, std::uint64_t& seed, int& venues, int& racesPerVenue,
+                     QString& error)
+{
+    const QString& a = args[i];
+    if (i + 1 >= args.size())
+        return false;
+    int value = 0;
+    if (a == QLatin1String("--seed")) {
+        bool ok = false;
+        seed = args[++i].toULongLong(&ok);
+        if (!ok)
+            error = QStringLiteral("--seed needs a non-negative integer");
+    } else if (a == QLatin1String("--venues")) {
+        if (readInt(args[++i], 1, 3, &value))
+            venues = value;
+        else
+            error = QStringLiteral("--venues must be 1, 2 or 3");
+    } else if (a == QLatin1String("--races-per-venue")) {
+        if (readInt(args[++i], 1, 12, &value))
+            racesPerVenue = value;
+        else
+            error = QStringLiteral("--races-per-venue must be 1 to 12");
+    } else {
+        return false;
+    }
+    return true;
+}
+
 int runSeason(const QStringList& args)
 {
     SeasonOptions options;
@@ -116,11 +146,10 @@ int runSeason(const QStringList& args)
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
         int value = 0;
-        if (a == QLatin1String("--seed") && hasValue) {
-            bool ok = false;
-            options.seed = args[++i].toULongLong(&ok);
-            if (!ok)
-                return fail(QStringLiteral("--seed needs a non-negative integer"));
+        QString error;
+        if (readShapeOption(args, i, options.seed, options.venues, options.racesPerVenue, error)) {
+            if (!error.isEmpty())
+                return fail(error);
         } else if (a == QLatin1String("--days") && hasValue) {
             if (!readInt(args[++i], 1, 1000, &value))
                 return fail(QStringLiteral("--days must be 1 to 1000"));
@@ -129,14 +158,6 @@ int runSeason(const QStringList& args)
             options.start = QDate::fromString(args[++i], Qt::ISODate);
             if (!options.start.isValid())
                 return fail(QStringLiteral("--start must be YYYY-MM-DD"));
-        } else if (a == QLatin1String("--venues") && hasValue) {
-            if (!readInt(args[++i], 1, 3, &value))
-                return fail(QStringLiteral("--venues must be 1, 2 or 3"));
-            options.venues = value;
-        } else if (a == QLatin1String("--races-per-venue") && hasValue) {
-            if (!readInt(args[++i], 1, 12, &value))
-                return fail(QStringLiteral("--races-per-venue must be 1 to 12"));
-            options.racesPerVenue = value;
         } else if (a == QLatin1String("--out") && hasValue) {
             out = args[++i];
         } else {
@@ -175,20 +196,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        int value = 0;
-        if (a == QLatin1String("--seed") && hasValue) {
-            bool ok = false;
-            gen.seed = args[++i].toULongLong(&ok);
-            if (!ok)
-                return fail(QStringLiteral("--seed needs a non-negative integer"));
-        } else if (a == QLatin1String("--venues") && hasValue) {
-            if (!readInt(args[++i], 1, 3, &value))
-                return fail(QStringLiteral("--venues must be 1, 2 or 3"));
-            gen.venues = value;
-        } else if (a == QLatin1String("--races-per-venue") && hasValue) {
-            if (!readInt(args[++i], 1, 12, &value))
-                return fail(QStringLiteral("--races-per-venue must be 1 to 12"));
-            gen.racesPerVenue = value;
+        QString error;
+        if (readShapeOption(args, i, gen.seed, gen.venues, gen.racesPerVenue, error)) {
+            if (!error.isEmpty())
+                return fail(error);
         } else if (a == QLatin1String("--date") && hasValue) {
             gen.date = QDate::fromString(args[++i], Qt::ISODate);
             if (!gen.date.isValid())
