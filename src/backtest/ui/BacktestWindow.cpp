@@ -113,7 +113,7 @@ void BacktestWindow::buildWidgets()
     settings->addWidget(new QLabel(u8("プロファイル:"), this), 2, 0, Qt::AlignTop);
     profileList_ = new QListWidget(this);
     profileList_->setObjectName(QStringLiteral("lstProfiles"));
-    profileList_->setMaximumHeight(96);
+    profileList_->setMaximumHeight(fontMetrics().height() * 6);
     settings->addWidget(profileList_, 2, 1, 1, 3);
 
     auto* buttons = new QVBoxLayout;
@@ -145,14 +145,17 @@ void BacktestWindow::buildWidgets()
     figures_->setObjectName(QStringLiteral("grdFigures"));
     figures_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     figures_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tablesLayout->addWidget(figures_, 3);
+    figures_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    tablesLayout->addWidget(figures_, 1);
     tablesLayout->addWidget(new QLabel(u8("使えなかった日:"), tables));
     daysLeftOut_ = new QTableWidget(0, 2, tables);
     daysLeftOut_->setObjectName(QStringLiteral("grdDaysLeftOut"));
     daysLeftOut_->setHorizontalHeaderLabels({u8("アーカイブ"), u8("理由")});
     daysLeftOut_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     daysLeftOut_->horizontalHeader()->setStretchLastSection(true);
-    tablesLayout->addWidget(daysLeftOut_, 1);
+    daysLeftOut_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    daysLeftOut_->setMaximumHeight(fontMetrics().height() * 7);
+    tablesLayout->addWidget(daysLeftOut_);
 
     chartTabs_ = new QTabWidget(splitter);
     chartTabs_->setObjectName(QStringLiteral("tabCharts"));
@@ -204,7 +207,7 @@ QStringList BacktestWindow::tickedProfiles() const
 
 void BacktestWindow::setFolder(const QString& folder)
 {
-    folderEdit_->setText(QDir::toNativeSeparators(folder));
+    folderEdit_->setText(folder.isEmpty() ? QString() : QDir::toNativeSeparators(QDir::cleanPath(folder)));
 }
 
 void BacktestWindow::chooseFolder()
