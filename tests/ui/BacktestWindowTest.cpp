@@ -17,6 +17,8 @@
 #include "base/ui/UserPrompt.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -199,6 +201,21 @@ TEST_F(BacktestWindowTest, CancelInTheProgressWindowLeavesNoFigures)
     EXPECT_TRUE(window.runButton()->isEnabled());
 }
 
+TEST_F(BacktestWindowTest, PeriodLimitsTheDaysEvaluated)
+{
+    const test::PlantedSeason& s = planted().season;
+    BacktestWindow window(planted().data, progressRunner());
+    window.setFolder(s.folder);
+    window.periodCheck()->setChecked(true);
+    window.fromEdit()->setDate(s.firstDay);
+    window.toEdit()->setDate(s.firstDay);
+    window.runButton()->click();
+    ASSERT_TRUE(window.result());
+    EXPECT_EQ(window.result()->daysEvaluated, 1);
+    EXPECT_EQ(window.result()->firstDay, s.firstDay);
+    EXPECT_EQ(window.result()->lastDay, s.firstDay);
+}
+
 TEST_F(BacktestWindowTest, HtmlSaveWritesTheReportPage)
 {
     BacktestWindow window(planted().data, progressRunner());
@@ -232,16 +249,21 @@ TEST_F(BacktestWindowTest, RefusedOrMissingInputGivesAMessageAndNoRun)
         const char* name;
         QString folder;
         QStringList ticked;
+        bool periodBackwards = false;
     } cases[] = {
         {"no folder", QString(), {u8("標準")}},
         {"folder missing", planted().root.filePath(QStringLiteral("nosuch")), {u8("標準")}},
         {"no profile ticked", planted().season.folder, {}},
         {"profile file gone", planted().season.folder, {QStringLiteral("gone")}},
+        {"period ends before it starts", planted().season.folder, {u8("標準")}, true},
     };
     for (const auto& c : cases) {
         prompts.prompts.clear();
         window.setFolder(c.folder);
         window.setTickedProfiles(c.ticked);
+        window.periodCheck()->setChecked(c.periodBackwards);
+        window.fromEdit()->setDate(planted().season.lastDay);
+        window.toEdit()->setDate(c.periodBackwards ? planted().season.firstDay : planted().season.lastDay);
         window.runButton()->click();
         EXPECT_EQ(prompts.prompts.size(), 1) << c.name;
         EXPECT_FALSE(window.result()) << c.name;

@@ -242,6 +242,10 @@ void BacktestWindow::run()
         showInformation(this, u8("検証するプロファイルを選んでください。"));
         return;
     }
+    if (periodCheck_->isChecked() && fromEdit_->date() > toEdit_->date()) {
+        showInformation(this, u8("期間の始めが終わりより後になっています。"));
+        return;
+    }
     BacktestOptions options;
     options.folder = folder;
     for (const QString& name : names) {
