@@ -269,6 +269,8 @@ QStringList dayArchives(const QString& folder)
 template <typename Work>
 bool runPool(int n, int threadCount, Progress& progress, Work work)
 {
+    if (progress.cancelRequested())  // asked before the start: no day is begun
+        return false;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};
@@ -307,6 +309,7 @@ bool runPool(int n, int threadCount, Progress& progress, Work work)
                 lock.lock();
             }
             lock.unlock();
+            progress.processEvents();  // a window's cancel button is pressed here
             const bool cancel = progress.cancelRequested();
             lock.lock();
             if (cancel) {

@@ -52,10 +52,7 @@ int bandStart(const QString& key)
 
 // The rows of the table: a label and a cell per profile. Rows of groups appear for every
 // key any profile has.
-struct Row {
-    QString label;
-    QStringList cells;
-};
+using Row = BacktestTableRow;
 
 QList<Row> tableRows(const BacktestResult& result)
 {
@@ -125,6 +122,15 @@ QList<Row> tableRows(const BacktestResult& result)
     }
     return rows;
 }
+
+}  // namespace
+
+QList<BacktestTableRow> backtestTableRows(const BacktestResult& result)
+{
+    return tableRows(result);
+}
+
+namespace {
 
 QString escaped(const QString& text)
 {

@@ -6,13 +6,25 @@
 #include "backtest/BacktestFigures.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
 // The share of part in whole as "35.0 %" (one decimal, rounded half away from zero);
 // "-" when whole is 0.
 QString backtestRateText(int part, int whole);
+
+// A row of the table: its label and a cell per profile, in the order of the profiles.
+struct BacktestTableRow {
+    QString label;
+    QStringList cells;
+};
+
+// The rows of the text table (without its header and the days left out), for a window
+// that shows the same table.
+QList<BacktestTableRow> backtestTableRows(const BacktestResult& result);
 
 // The text table: a header of the period and the days, then a row per figure and a
 // column per profile; the cells of hit figures read "7/20 (35.0 %)". Then the days left

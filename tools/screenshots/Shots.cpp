@@ -10,6 +10,7 @@
 #include "app/ui/AboutDialog.h"
 #include "app/ui/OptionsDialog.h"
 #include "app/ui/ProgressWindow.h"
+#include "backtest/ui/BacktestWindow.h"
 #include "indexdb/ui/AllIndexWindow.h"
 #include "racecard/ui/HorseDetailWindow.h"
 #include "base/ui/Skins.h"
@@ -123,6 +124,33 @@ ShotWindow allIndexAfterTwoDays(ShotStage& stage)
     return {window->allIndexWindow(), false};
 }
 
+// The backtest window run on a small generated season (one venue, six days that carry
+// each other's results) under the standard profile and the two sample profiles.
+ShotWindow backtestOfSeason(ShotStage& stage)
+{
+    wuxgen::SeasonOptions season;
+    season.seed = 23;
+    season.days = 6;
+    season.start = QDate(2026, 9, 5);
+    season.venues = 1;
+    season.comments = false;
+    const QString folder = stage.dataFolder() + QStringLiteral("../backtest-season/");
+    const wuxgen::OutputResult written = wuxgen::writeSeason(season, folder);
+    if (!written.ok) {
+        std::fprintf(stderr, "corvane-screenshots: %s\n", qPrintable(written.error));
+        return {};
+    }
+    addSampleProfiles(stage);
+    ui::MainWindow* window = stage.mainWindow();
+    window->showBacktest();
+    ui::BacktestWindow* backtest = window->backtestWindow();
+    backtest->setTickedProfiles({u8("標準"), u8("距離重視"), u8("近走重視")});
+    backtest->setFolder(folder);
+    backtest->run();
+    backtest->resize(1180, 760);
+    return {backtest, false};
+}
+
 template <typename Dialog>
 ShotWindow shown(Dialog* dialog)
 {
@@ -214,6 +242,12 @@ const QList<Shot>& shotTable()
              });
              s.mainWindow()->printRaceCard();
              return taken;
+         }},
+        {QStringLiteral("backtest-window.png"), 1, Docs | Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             return backtestOfSeason(s);
          }},
         // Last of its scale: it leaves the main window on a generated day.
         {QStringLiteral("all-index.png"), 1, Docs | Help,

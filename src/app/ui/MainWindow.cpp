@@ -315,6 +315,7 @@ void MainWindow::buildMenus()
     buildIndexWindows();
     toolsMenu_->addSeparator();
     addPrintEntries();
+    addBacktestEntry();
 
     exportMenu_ = new QMenu(u8("他の形式で出力(&U)..."), toolsMenu_);
     exportMenu_->setObjectName(QStringLiteral("popOutput"));

@@ -48,6 +48,7 @@ struct ExportOutcome;
 namespace corvane::ui {
 
 class AllIndexWindow;
+class BacktestWindow;
 class BetPanelsWidget;
 class FamousHorsesWindow;
 class HorseDetailWindow;
@@ -129,6 +130,7 @@ public:
     QMenu* helpMenu() const { return helpMenu_; }
     QMenu* pagesMenu() const { return pagesMenu_; }
     ManuscriptWindow* manuscriptWindow() const;  // null until first opened
+    BacktestWindow* backtestWindow() const;      // null until first opened
 
 public slots:
     // Data menu.
@@ -160,6 +162,8 @@ public slots:
     void printAllTexts();
     // Developer mode: the manuscript window (MainWindowManuscript.cpp).
     void openManuscriptWindow();
+    // "予想成績の検証(&V)...": the backtest window (MainWindowBacktest.cpp).
+    void showBacktest();
 
     // Help menu.
     void showHelp();  // "ヘルプを表示(&H)"
@@ -231,6 +235,7 @@ private:
     QString askFolder(const QString& caption, const QString& start);
     void addExportEntries();  // the export menu's entries, from the export catalogue
     void addPrintEntries();   // the tools menu's print entries
+    void addBacktestEntry();  // "予想成績の検証(&V)..." (MainWindowBacktest.cpp)
     void reportExport(const ExportOutcome& outcome);
     bool hasCurrentRace() const;
     QWidget* messageParent();
@@ -326,6 +331,7 @@ private:
     bool famousPlaced_ = false;
     bool allIndexHiddenForBulk_ = false;
     QPointer<ManuscriptWindow> manuscript_;
+    QPointer<BacktestWindow> backtest_;
 };
 
 }  // namespace corvane::ui
