@@ -23,6 +23,9 @@ enum ShotPlace { Docs = 1, Help = 2 };
 // shot) are deleted after the grab, the others (the main window, its menus) are hidden
 // when they are popups and kept.
 struct ShotWindow {
+    ShotWindow() = default;
+    ShotWindow(QWidget* shown, bool ownedByTheShot) : widget(shown), owned(ownedByTheShot) {}
+
     QWidget* widget = nullptr;
     bool owned = false;
     QPixmap picture;  // taken already, for windows that live only inside their own modal call
