@@ -65,15 +65,18 @@ QString withCrLf(const QString& text)
     const qsizetype size = text.size();
     // Most texts are composed with CR LF already: up to the first line end that is not a
     // CR LF pair nothing changes, and a text without one is returned as it is (shared).
-    qsizetype first = 0;
-    for (; first < size; ++first) {
-        const char16_t c = src[first];
-        if (c == u'\r') {
-            if (first + 1 < size && src[first + 1] == u'\n')
-                ++first;
-            else
-                break;
-        } else if (c == u'\n') {
+    // The line ends are found with indexOf, which looks at many characters at a time.
+    const QStringView view(text);
+    qsizetype first = size;
+    for (qsizetype i = view.indexOf(u'\r'); i >= 0; i = view.indexOf(u'\r', i + 1)) {
+        if (i + 1 >= size || src[i + 1] != u'\n') {
+            first = i;
+            break;
+        }
+    }
+    for (qsizetype i = view.indexOf(u'\n'); i >= 0 && i < first; i = view.indexOf(u'\n', i + 1)) {
+        if (i == 0 || src[i - 1] != u'\r') {
+            first = i;
             break;
         }
     }

@@ -172,17 +172,29 @@ struct ResolvedStyle {
 const ResolvedStyle& resolvedStyle(const HtmlCellStyle& style)
 {
     thread_local std::unordered_map<quint64, ResolvedStyle> known;
+    // In front of the map, a few slots remember recent looks (the map's entries never move).
+    struct Slot {
+        quint64 key = ~quint64(0);
+        const ResolvedStyle* style = nullptr;
+    };
+    thread_local std::array<Slot, 64> recent;
     const quint64 key = styleKey(style);
+    Slot& slot = recent[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 58)];
+    if (slot.style && slot.key == key)
+        return *slot.style;
     auto it = known.find(key);
-    if (it != known.end())
-        return it->second;
-    ResolvedStyle resolved;
-    resolved.classNumber = findCellStyleClass(style);
-    resolved.cellStart = resolved.classNumber >= 0
-                             ? QStringLiteral("<TD class='c") + QString::number(resolved.classNumber) + u'\''
-                             // A look without a class keeps its colours inline.
-                             : QStringLiteral("<TD style='") + cellStyleDeclaration(style).mid(1).chopped(1) + u'\'';
-    return known.emplace(key, std::move(resolved)).first->second;
+    if (it == known.end()) {
+        ResolvedStyle resolved;
+        resolved.classNumber = findCellStyleClass(style);
+        resolved.cellStart = resolved.classNumber >= 0
+                                 ? QStringLiteral("<TD class='c") + QString::number(resolved.classNumber) + u'\''
+                                 // A look without a class keeps its colours inline.
+                                 : QStringLiteral("<TD style='") + cellStyleDeclaration(style).mid(1).chopped(1)
+                                       + u'\'';
+        it = known.emplace(key, std::move(resolved)).first;
+    }
+    slot = Slot{key, &it->second};
+    return it->second;
 }
 
 void appendCardCell(QString& out, const HtmlCellStyle& style, const QString& text, int width)
