@@ -4,8 +4,10 @@
 // over a StoreRaceSource, as the program runs them: each evaluates every race of the
 // day (past-performance rows with the day's comment file), composes its file and
 // writes it whole. Measured one by one, and the whole set in one go.
-// Target: the whole set under 200 ms. Prints every export's time and the set's; exits 1
-// when the target is missed.
+// Target: the whole set under 200 ms. Prints every export's time and the set's, and each
+// HTML export's time against text-all's from the same run (the HTML pages evaluate the
+// same races as the text of all races, and should take at most twice as long); exits 1
+// when the set's target is missed.
 //
 //   build/bench/ExportBench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 
@@ -230,6 +232,15 @@ int main(int argc, char** argv)
             continue;
         std::printf("%-20s %8.2f ms\n", name.c_str(), reporter.realTimeMs[name]);
         sum += reporter.realTimeMs[name];
+    }
+    if (const auto text = reporter.realTimeMs.find("Export/text-all"); text != reporter.realTimeMs.end()) {
+        for (const std::string& name : reporter.order) {
+            if (name.rfind("Export/html", 0) != 0)
+                continue;
+            const double html = reporter.realTimeMs[name];
+            std::printf("%-20s %5.2f x text-all (%.2f ms against %.2f ms; aim at most 2 x)\n", name.c_str(),
+                        text->second > 0 ? html / text->second : 0.0, html, text->second);
+        }
     }
     if (!reporter.realTimeMs.count("Export/all"))
         return 0;  // filtered out

@@ -172,22 +172,38 @@ EncodeResult encode(const QString& text)
 {
     const Tables& t = tables();
     EncodeResult r;
-    r.bytes.reserve(text.size() * 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text.at(i).unicode();
-        const uint16_t code = t.encode[u];
+    // Written through a pointer into room for the worst case (two bytes a character),
+    // then cut to what was written: pages of several hundred kilobytes go through here.
+    r.bytes.resize(text.size() * 2);
+    char* const begin = r.bytes.data();
+    char* p = begin;
+    const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const uint16_t code = t.encode[src[i]];
         if (code == 0xFFFF) {
             r.badIndex = static_cast<int>(i);
-            return r;
+            break;
         }
         if (code < 0x100) {
-            r.bytes.append(static_cast<char>(code));
+            *p++ = static_cast<char>(code);
         } else {
-            r.bytes.append(static_cast<char>(code >> 8));
-            r.bytes.append(static_cast<char>(code & 0xFF));
+            *p++ = static_cast<char>(code >> 8);
+            *p++ = static_cast<char>(code & 0xFF);
         }
     }
+    r.bytes.truncate(p - begin);
     return r;
+}
+
+bool canEncode(QStringView text)
+{
+    const Tables& t = tables();
+    for (QChar c : text) {
+        if (t.encode[c.unicode()] == 0xFFFF)
+            return false;
+    }
+    return true;
 }
 
 QByteArray encodeKnown(const QString& text)

@@ -36,6 +36,9 @@ struct EncodeResult {
 // (the bytes then hold the text up to that character), never dropped silently.
 EncodeResult encode(const QString& text);
 
+// True when encode(text) would succeed: CP932 holds every character of text.
+bool canEncode(QStringView text);
+
 // Encodes text that the caller knows to be representable (texts of the program
 // itself, or texts decoded from CP932). Characters CP932 cannot hold become '?'.
 QByteArray encodeKnown(const QString& text);

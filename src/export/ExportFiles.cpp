@@ -61,18 +61,40 @@ ExportOutcome writeFileBytes(const QString& path, const QByteArray& bytes)
 
 QString withCrLf(const QString& text)
 {
+    const char16_t* const src = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    // Most texts are composed with CR LF already: up to the first line end that is not a
+    // CR LF pair nothing changes, and a text without one is returned as it is (shared).
+    // The line ends are found with indexOf, which looks at many characters at a time.
+    const QStringView view(text);
+    qsizetype first = size;
+    for (qsizetype i = view.indexOf(u'\r'); i >= 0; i = view.indexOf(u'\r', i + 1)) {
+        if (i + 1 >= size || src[i + 1] != u'\n') {
+            first = i;
+            break;
+        }
+    }
+    for (qsizetype i = view.indexOf(u'\n'); i >= 0 && i < first; i = view.indexOf(u'\n', i + 1)) {
+        if (i == 0 || src[i - 1] != u'\r') {
+            first = i;
+            break;
+        }
+    }
+    if (first == size)
+        return text;
     QString out;
-    out.reserve(text.size() + text.size() / 20);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    out.reserve(size + size / 20);
+    out.append(QStringView(src, first));
+    for (qsizetype i = first; i < size; ++i) {
+        const char16_t c = src[i];
         if (c == u'\r') {
             out += QStringLiteral("\r\n");
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+            if (i + 1 < size && src[i + 1] == u'\n')
                 ++i;
         } else if (c == u'\n') {
             out += QStringLiteral("\r\n");
         } else {
-            out += c;
+            out += QChar(c);
         }
     }
     return out;

@@ -61,9 +61,14 @@ GroupSections raceSections(RaceSource& source, const QList<VenueGroup>& groups)
             // A race whose evaluation stopped (its message has been shown) gets no section.
             if (const RaceEvaluation* evaluation = source.evaluate(r)) {
                 const RaceCard card(source.store(), *evaluation, source.restDays());
-                out.sections[g] += QStringLiteral("<a name=\"") + group.anchor(k + 1) + QStringLiteral("\"></a>") + kCrLf
-                                   + htmlRaceSection(source.store(), *evaluation, source.openPanels(), card)
-                                   + backToTop + kCrLf;
+                QString& section = out.sections[g];
+                section += QStringLiteral("<a name=\"");
+                section += group.anchor(k + 1);
+                section += QStringLiteral("\"></a>");
+                section += kCrLf;
+                appendHtmlRaceSection(section, source.store(), *evaluation, source.openPanels(), card);
+                section += backToTop;
+                section += kCrLf;
             }
             ++done;
             progress.setProgress(static_cast<int>(std::lround(done * 100.0 / total)), QString());
@@ -82,10 +87,20 @@ QString bulkPageTop()
     return htmlPageHead(u8(kHtmlBulkTitle), QStringLiteral("#FFFFFF")) + QStringLiteral("<a name=\"a0\"></a>") + kCrLf;
 }
 
-QString resultBlock(const QString& sections)
+void appendResultBlockStart(QString& page)
 {
-    return QStringLiteral("<DIV ID=\"result\">") + kCrLf + QStringLiteral("<HR align=\"left\" width=\"560\" size=\"1\">")
-           + kCrLf + QStringLiteral("<BR>") + kCrLf + sections + QStringLiteral("</DIV>") + kCrLf;
+    page += QStringLiteral("<DIV ID=\"result\">");
+    page += kCrLf;
+    page += QStringLiteral("<HR align=\"left\" width=\"560\" size=\"1\">");
+    page += kCrLf;
+    page += QStringLiteral("<BR>");
+    page += kCrLf;
+}
+
+void appendResultBlockEnd(QString& page)
+{
+    page += QStringLiteral("</DIV>");
+    page += kCrLf;
 }
 
 ExportOutcome writePages(const HtmlBulkPages& built, const QString& folder)
@@ -224,10 +239,20 @@ HtmlBulkPages buildHtmlVenuePages(RaceSource& source)
         return built;
     const GroupSections sections = raceSections(source, groups);
     built.cancelled = sections.cancelled;
+    const QString top = bulkPageTop();
+    const QString tail = htmlPageTail();
     for (int g = 0; g < groups.size(); ++g) {
-        const QString text = bulkPageTop() + htmlVenueIndexTable(groups.at(g), g) + resultBlock(sections.sections.at(g))
-                             + htmlPageTail();
-        built.pages.append(HtmlPageFile{htmlVenueFileName(source.store(), groups.at(g).letter), text});
+        const QString index = htmlVenueIndexTable(groups.at(g), g);
+        const QString& raceSections = sections.sections.at(g);
+        QString text;
+        text.reserve(top.size() + index.size() + raceSections.size() + tail.size() + 128);
+        text += top;
+        text += index;
+        appendResultBlockStart(text);
+        text += raceSections;
+        appendResultBlockEnd(text);
+        text += tail;
+        built.pages.append(HtmlPageFile{htmlVenueFileName(source.store(), groups.at(g).letter), std::move(text)});
     }
     return built;
 }
@@ -255,9 +280,16 @@ HtmlBulkPages buildHtmlJoinedPage(RaceSource& source)
         text += QStringLiteral("</td>") + kCrLf;
     }
     text += QStringLiteral("</tr></table>") + kCrLf;
-    text += resultBlock(sections.sections.join(QString()));
+    qsizetype sectionsSize = 0;
+    for (const QString& groupSections : sections.sections)
+        sectionsSize += groupSections.size();
+    text.reserve(text.size() + sectionsSize + 256);
+    appendResultBlockStart(text);
+    for (const QString& groupSections : sections.sections)
+        text += groupSections;
+    appendResultBlockEnd(text);
     text += htmlPageTail();
-    built.pages.append(HtmlPageFile{htmlJoinedFileName(source.store()), text});
+    built.pages.append(HtmlPageFile{htmlJoinedFileName(source.store()), std::move(text)});
     return built;
 }
 

@@ -4,11 +4,14 @@
 #include "export/RaceSource.h"
 #include "base/SjisCodec.h"
 
+#include <unordered_map>
+
 namespace corvane {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The pages are composed by appending to one text: no temporaries per cell or line.
 
 QString hexColour(const RgbColour& c)
 {
@@ -17,6 +20,15 @@ QString hexColour(const RgbColour& c)
         .arg(c.green, 2, 16, QLatin1Char('0'))
         .arg(c.blue, 2, 16, QLatin1Char('0'))
         .toUpper();
+}
+
+// Lines appended, each ended by CR LF.
+void appendLines(QString& out, std::initializer_list<QStringView> items)
+{
+    for (QStringView line : items) {
+        out += line;
+        out += kCrLf;
+    }
 }
 
 // Lines joined, each ended by CR LF.
@@ -28,54 +40,259 @@ QString lines(std::initializer_list<QString> items)
     return out;
 }
 
+// Whether a data text goes into a page as it is: no character to escape and every
+// character one that Shift_JIS holds.
+bool isPlainHtmlText(QStringView text)
+{
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+        case u'<':
+        case u'>':
+        case u'"': return false;
+        default: break;
+        }
+    }
+    return sjis::canEncode(text);
+}
+
+void appendEscaped(QString& out, const QString& text)
+{
+    const bool encodable = sjis::canEncode(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); continue;
+        case u'<': out += QStringLiteral("&lt;"); continue;
+        case u'>': out += QStringLiteral("&gt;"); continue;
+        case u'"': out += QStringLiteral("&quot;"); continue;
+        default: break;
+        }
+        if (encodable || c.unicode() < 0x80) {
+            out += c;
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const QStringView pair = QStringView(text).mid(i, 2);
+            if (sjis::canEncode(pair))
+                out += pair;
+            else
+                out += QStringLiteral("&#") + QString::number(QChar::surrogateToUcs4(c, text.at(i + 1))) + u';';
+            ++i;
+        } else if (c.isSurrogate()) {
+            out += QStringLiteral("&#65533;");  // half a pair: the replacement character
+        } else if (sjis::canEncode(QStringView(&c, 1))) {
+            out += c;
+        } else {
+            out += QStringLiteral("&#") + QString::number(c.unicode()) + u';';
+        }
+    }
+}
+
+// htmlText(text) appended to out.
+void appendHtmlText(QString& out, const QString& text)
+{
+    if (isPlainHtmlText(text))
+        out += text;
+    else
+        appendEscaped(out, text);
+}
+
 // A value text of the bet table: escaped, each "," followed by a non-breaking blank.
-QString withCommaBlanks(const QString& text)
+void appendWithCommaBlanks(QString& out, const QString& text)
 {
-    QString escaped = htmlText(text);
-    escaped.replace(u',', QStringLiteral(",&nbsp;"));
-    return escaped;
+    const QString escaped = htmlText(text);
+    for (QChar c : escaped) {
+        out += c;
+        if (c == u',')
+            out += QStringLiteral("&nbsp;");
+    }
 }
 
-QString labelCell(const char* betType)
+void appendLabelCell(QString& out, QStringView betType)
 {
-    return u8("<TD ALIGN=\"CENTER\" BGCOLOR=\"#B9B9B9\" WIDTH=\"50\" NOWRAP><FONT COLOR=\"#FFFFFF\">") + u8(betType)
-           + u8("</FONT></TD>");
+    out += QStringLiteral("<TD ALIGN=\"CENTER\" BGCOLOR=\"#B9B9B9\" WIDTH=\"50\" NOWRAP><FONT COLOR=\"#FFFFFF\">");
+    out += betType;
+    out += QStringLiteral("</FONT></TD>");
+    out += kCrLf;
 }
 
-QString wideCell(const QString& content)
-{
-    return u8("<TD COLSPAN=\"3\" BGCOLOR=\"#FFFFFF\" NOWRAP>") + content + u8("</TD>");
-}
+const QString kWideCellStart = QStringLiteral("<TD COLSPAN=\"3\" BGCOLOR=\"#FFFFFF\" NOWRAP>");
+const QString kCellEnd = QStringLiteral("</TD>");
 
 // The pair texts up to the first empty slot, escaped, joined by a full-width blank.
 template <std::size_t N>
-QString pairList(const std::array<QString, N>& slotTexts)
+void appendPairList(QString& out, const std::array<QString, N>& slotTexts)
 {
-    QStringList pairs;
+    bool first = true;
     for (const QString& pair : slotTexts) {
         if (pair.isEmpty())
             break;
-        pairs << htmlText(pair);
+        if (!first)
+            out += u'\u3000';
+        appendHtmlText(out, pair);
+        first = false;
     }
-    return pairs.join(u8("　"));
 }
 
-QString cardCell(const HtmlCellStyle& style, const QString& text, int width)
+// The key of a look: everything its declaration depends on.
+quint64 styleKey(const HtmlCellStyle& style)
 {
-    const int n = cellStyleClassOf(style);
-    QString cell = n >= 0 ? QStringLiteral("<TD class='c%1'").arg(n)
-                          // A look without a class keeps its colours inline.
-                          : QStringLiteral("<TD style='%1'").arg(cellStyleDeclaration(style).mid(1).chopped(1));
-    if (width > 0)
-        cell += QStringLiteral(" WIDTH=\"%1\"").arg(width);
-    cell += QStringLiteral(" NOWRAP>");
-    cell += text.isEmpty() ? QStringLiteral("&nbsp;") : htmlText(text);
-    cell += QStringLiteral("</TD>");
-    return cell;
+    auto rgb = [](const RgbColour& c) {
+        return (static_cast<quint64>(c.red & 0xFF) << 16) | (static_cast<quint64>(c.green & 0xFF) << 8)
+               | static_cast<quint64>(c.blue & 0xFF);
+    };
+    return rgb(style.look.background) | (rgb(style.look.text) << 24) | (quint64(style.look.bold) << 48)
+           | (quint64(style.headerFont) << 49) | (static_cast<quint64>(style.alignment) << 50);
+}
+
+int findCellStyleClass(const HtmlCellStyle& style)
+{
+    static const std::array<QString, kCellStyleClassCount> declarations = [] {
+        std::array<QString, kCellStyleClassCount> d;
+        for (int n = 0; n < kCellStyleClassCount; ++n)
+            d[static_cast<std::size_t>(n)] = u8(cellStyleClasses[static_cast<std::size_t>(n)]);
+        return d;
+    }();
+    const QString declaration = cellStyleDeclaration(style);
+    for (int n = 0; n < kCellStyleClassCount; ++n) {
+        if (declaration.compare(declarations[static_cast<std::size_t>(n)], Qt::CaseInsensitive) == 0)
+            return n;
+    }
+    return -1;
+}
+
+// What a look resolves to, worked out once per look and thread: a page has a few dozen
+// looks over thousands of cells.
+struct ResolvedStyle {
+    int classNumber = -1;
+    QString cellStart;  // "<TD class='cN'" or, for a look without a class, "<TD style='…'"
+};
+
+const ResolvedStyle& resolvedStyle(const HtmlCellStyle& style)
+{
+    thread_local std::unordered_map<quint64, ResolvedStyle> known;
+    // In front of the map, a few slots remember recent looks (the map's entries never move).
+    struct Slot {
+        quint64 key = ~quint64(0);
+        const ResolvedStyle* style = nullptr;
+    };
+    thread_local std::array<Slot, 64> recent;
+    const quint64 key = styleKey(style);
+    Slot& slot = recent[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 58)];
+    if (slot.style && slot.key == key)
+        return *slot.style;
+    auto it = known.find(key);
+    if (it == known.end()) {
+        ResolvedStyle resolved;
+        resolved.classNumber = findCellStyleClass(style);
+        resolved.cellStart = resolved.classNumber >= 0
+                                 ? QStringLiteral("<TD class='c") + QString::number(resolved.classNumber) + u'\''
+                                 // A look without a class keeps its colours inline.
+                                 : QStringLiteral("<TD style='") + cellStyleDeclaration(style).mid(1).chopped(1)
+                                       + u'\'';
+        it = known.emplace(key, std::move(resolved)).first;
+    }
+    slot = Slot{key, &it->second};
+    return it->second;
+}
+
+void appendCardCell(QString& out, const HtmlCellStyle& style, const QString& text, int width)
+{
+    out += resolvedStyle(style).cellStart;
+    if (width > 0) {
+        out += QStringLiteral(" WIDTH=\"");
+        out += QString::number(width);
+        out += u'"';
+    }
+    out += QStringLiteral(" NOWRAP>");
+    if (text.isEmpty())
+        out += QStringLiteral("&nbsp;");
+    else
+        appendHtmlText(out, text);
+    out += kCellEnd;
 }
 
 // The card's columns in the table: those shown at start ("展開予想" is hidden then).
 constexpr int kTableColumns = CardColumn::Training + 1;
+
+void appendBetRows(QString& rows, const RecommendedBets& bets, const OpenBetPanels& openPanels)
+{
+    const QString pickCell = QStringLiteral("<TD BGCOLOR=\"#FFFFFF\" WIDTH=\"130\" NOWRAP>");
+    const QChar blank = u'\u3000';
+    const QString rowStart = QStringLiteral("<TR>") + kCrLf;
+    const QString rowEnd = QStringLiteral("</TR>") + kCrLf;
+    auto wideRow = [&](QStringView betType, auto&& content) {
+        rows += rowStart;
+        appendLabelCell(rows, betType);
+        rows += kWideCellStart;
+        content();
+        rows += kCellEnd;
+        rows += kCrLf;
+        rows += rowEnd;
+    };
+    if (openPanels[WinPlacePanel]) {
+        rows += rowStart;
+        appendLabelCell(rows, u"単勝");
+        rows += pickCell;
+        appendWithCommaBlanks(rows, bets.winPick);
+        rows += kCellEnd;
+        rows += kCrLf;
+        appendLabelCell(rows, u"複勝");
+        rows += pickCell;
+        appendWithCommaBlanks(rows, bets.placePick);
+        rows += kCellEnd;
+        rows += kCrLf;
+        rows += rowEnd;
+    }
+    if (openPanels[QuinellaPanel])
+        wideRow(u"馬連", [&] { appendPairList(rows, bets.quinellaPairs); });
+    if (openPanels[ExactaPanel])
+        wideRow(u"馬単", [&] { appendPairList(rows, bets.exactaPairs); });
+    if (openPanels[WidePanel])
+        wideRow(u"ワイド", [&] { appendPairList(rows, bets.widePairs); });
+    if (openPanels[TrioPanel]) {
+        wideRow(u"3連複", [&] {
+            appendHtmlText(rows, bets.trioLabel);
+            rows += blank;
+            appendWithCommaBlanks(rows, bets.trioText);
+        });
+    }
+    if (openPanels[TrifectaPanel]) {
+        wideRow(u"3連単", [&] {
+            appendWithCommaBlanks(rows, bets.trifectaLabel);
+            rows += blank;
+            appendWithCommaBlanks(rows, bets.trifectaText);
+        });
+    }
+}
+
+void appendRaceCardTable(QString& table, const RaceCard& card)
+{
+    const auto widths = columnWidths(false);
+    table += QStringLiteral("<TABLE BORDER=\"0\" CELLSPACING=\"1\" CELLPADDING=\"2\" WIDTH=\"100%\">");
+    table += kCrLf;
+    table += QStringLiteral("<TR>");
+    const HtmlCellStyle header = cardHeaderStyle();
+    for (int col = 0; col < kTableColumns; ++col) {
+        appendCardCell(table, header, card.headers()[static_cast<std::size_t>(col)],
+                       widths[static_cast<std::size_t>(col)]);
+    }
+    table += QStringLiteral("</TR>");
+    table += kCrLf;
+    for (int i = 0; i < card.rowCount(); ++i) {
+        const RaceCardRow& row = card.rowAt(i);
+        table += QStringLiteral("<TR>");
+        for (int col = 0; col < kTableColumns; ++col) {
+            const RaceCardCell& cell = row.cells[static_cast<std::size_t>(col)];
+            appendCardCell(table, cardCellStyle(cell), cell.text, 0);
+        }
+        table += QStringLiteral("</TR>");
+        table += kCrLf;
+    }
+    table += QStringLiteral("</TABLE>");
+    table += kCrLf;
+}
 
 }  // namespace
 
@@ -123,18 +340,7 @@ QString cellStyleDeclaration(const HtmlCellStyle& style)
 
 int cellStyleClassOf(const HtmlCellStyle& style)
 {
-    static const std::array<QString, kCellStyleClassCount> declarations = [] {
-        std::array<QString, kCellStyleClassCount> d;
-        for (int n = 0; n < kCellStyleClassCount; ++n)
-            d[static_cast<std::size_t>(n)] = u8(cellStyleClasses[static_cast<std::size_t>(n)]);
-        return d;
-    }();
-    const QString declaration = cellStyleDeclaration(style);
-    for (int n = 0; n < kCellStyleClassCount; ++n) {
-        if (declaration.compare(declarations[static_cast<std::size_t>(n)], Qt::CaseInsensitive) == 0)
-            return n;
-    }
-    return -1;
+    return resolvedStyle(style).classNumber;
 }
 
 HtmlCellStyle cardHeaderStyle()
@@ -151,33 +357,11 @@ HtmlCellStyle cardCellStyle(const RaceCardCell& cell)
 
 QString htmlText(const QString& text)
 {
-    const bool encodable = sjis::encode(text).ok();
+    if (isPlainHtmlText(text))
+        return text;
     QString out;
     out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case u'&': out += QStringLiteral("&amp;"); continue;
-        case u'<': out += QStringLiteral("&lt;"); continue;
-        case u'>': out += QStringLiteral("&gt;"); continue;
-        case u'"': out += QStringLiteral("&quot;"); continue;
-        default: break;
-        }
-        if (encodable || c.unicode() < 0x80) {
-            out += c;
-            continue;
-        }
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            const QString pair = text.mid(i, 2);
-            out += sjis::encode(pair).ok() ? pair
-                                           : QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(c, text.at(i + 1)));
-            ++i;
-        } else if (c.isSurrogate()) {
-            out += QStringLiteral("&#65533;");  // half a pair: the replacement character
-        } else {
-            out += sjis::encode(QString(c)).ok() ? QString(c) : QStringLiteral("&#%1;").arg(c.unicode());
-        }
-    }
+    appendEscaped(out, text);
     return out;
 }
 
@@ -218,84 +402,68 @@ QString htmlPageTail()
 
 QString htmlBetRows(const RecommendedBets& bets, const OpenBetPanels& openPanels)
 {
-    const QString pickCell = u8("<TD BGCOLOR=\"#FFFFFF\" WIDTH=\"130\" NOWRAP>");
-    const QString blank = u8("　");
     QString rows;
-    auto group = [&rows](std::initializer_list<QString> cells) {
-        rows += QStringLiteral("<TR>") + kCrLf;
-        for (const QString& cell : cells)
-            rows += cell + kCrLf;
-        rows += QStringLiteral("</TR>") + kCrLf;
-    };
-    if (openPanels[WinPlacePanel]) {
-        group({labelCell("単勝"), pickCell + withCommaBlanks(bets.winPick) + u8("</TD>"), labelCell("複勝"),
-               pickCell + withCommaBlanks(bets.placePick) + u8("</TD>")});
-    }
-    if (openPanels[QuinellaPanel])
-        group({labelCell("馬連"), wideCell(pairList(bets.quinellaPairs))});
-    if (openPanels[ExactaPanel])
-        group({labelCell("馬単"), wideCell(pairList(bets.exactaPairs))});
-    if (openPanels[WidePanel])
-        group({labelCell("ワイド"), wideCell(pairList(bets.widePairs))});
-    if (openPanels[TrioPanel])
-        group({labelCell("3連複"), wideCell(htmlText(bets.trioLabel) + blank + withCommaBlanks(bets.trioText))});
-    if (openPanels[TrifectaPanel]) {
-        group({labelCell("3連単"),
-               wideCell(withCommaBlanks(bets.trifectaLabel) + blank + withCommaBlanks(bets.trifectaText))});
-    }
+    appendBetRows(rows, bets, openPanels);
     return rows;
 }
 
 QString htmlRaceCardTable(const RaceCard& card)
 {
-    const auto widths = columnWidths(false);
-    QString table = QStringLiteral("<TABLE BORDER=\"0\" CELLSPACING=\"1\" CELLPADDING=\"2\" WIDTH=\"100%\">") + kCrLf;
-    QString header = QStringLiteral("<TR>");
-    for (int col = 0; col < kTableColumns; ++col) {
-        header += cardCell(cardHeaderStyle(), card.headers()[static_cast<std::size_t>(col)],
-                           widths[static_cast<std::size_t>(col)]);
-    }
-    table += header + QStringLiteral("</TR>") + kCrLf;
-    for (int i = 0; i < card.rowCount(); ++i) {
-        const RaceCardRow& row = card.rowAt(i);
-        QString line = QStringLiteral("<TR>");
-        for (int col = 0; col < kTableColumns; ++col) {
-            const RaceCardCell& cell = row.cells[static_cast<std::size_t>(col)];
-            line += cardCell(cardCellStyle(cell), cell.text, 0);
-        }
-        table += line + QStringLiteral("</TR>") + kCrLf;
-    }
-    table += QStringLiteral("</TABLE>") + kCrLf;
+    QString table;
+    appendRaceCardTable(table, card);
     return table;
+}
+
+void appendHtmlRaceSection(QString& section, const RaceTexts& race, const RaceEvaluation& evaluation,
+                           const OpenBetPanels& openPanels, const RaceCard& card)
+{
+    appendLines(section, {
+                             u"<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\">",
+                             u"<TR>",
+                             u"<TD NOWRAP>",
+                         });
+    section += QStringLiteral("<SPAN CLASS=\"small\">");
+    appendHtmlText(section, race.titleLine1);
+    section += QStringLiteral("<BR>");
+    appendHtmlText(section, race.titleLine2);
+    section += QStringView(u"  (勝負度：");
+    appendHtmlText(section, evaluation.confidence);
+    section += QStringLiteral(")</SPAN><BR><BR>");
+    section += kCrLf;
+    appendLines(section, {
+                             u"<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"360\">",
+                             u"<TR>",
+                             u"<TD BGCOLOR=\"#999999\"><TABLE CELLPADDING=\"2\" CELLSPACING=\"1\" BORDER=\"0\" "
+                             u"WIDTH=\"100%\" CLASS=\"small\">",
+                         });
+    appendBetRows(section, evaluation.bets, openPanels);
+    appendLines(section, {
+                             u"</TABLE></TD>",
+                             u"</TR>",
+                             u"</TABLE>",
+                             u"<BR>",
+                             u"<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"560\">",
+                             u"<TR>",
+                             u"<TD BGCOLOR=\"#999999\">",
+                         });
+    appendRaceCardTable(section, card);
+    appendLines(section, {u"</TD>", u"</TR>", u"</TABLE>", u"</TD>", u"</TR>", u"</TABLE>"});
 }
 
 QString htmlRaceSection(const RaceTexts& race, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
                         const RaceCard& card)
 {
-    QString section = lines({
-        u8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\">"),
-        u8("<TR>"),
-        u8("<TD NOWRAP>"),
-        u8("<SPAN CLASS=\"small\">") + htmlText(race.titleLine1) + u8("<BR>") + htmlText(race.titleLine2)
-            + u8("  (勝負度：") + htmlText(evaluation.confidence) + u8(")</SPAN><BR><BR>"),
-        u8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"360\">"),
-        u8("<TR>"),
-        u8("<TD BGCOLOR=\"#999999\"><TABLE CELLPADDING=\"2\" CELLSPACING=\"1\" BORDER=\"0\" WIDTH=\"100%\" "
-           "CLASS=\"small\">"),
-    });
-    section += htmlBetRows(evaluation.bets, openPanels);
-    section += lines({
-        u8("</TABLE></TD>"),
-        u8("</TR>"),
-        u8("</TABLE>"),
-        u8("<BR>"),
-        u8("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" BORDER=\"0\" WIDTH=\"560\">"),
-        u8("<TR>"),
-        u8("<TD BGCOLOR=\"#999999\">"),
-    });
-    section += htmlRaceCardTable(card);
-    section += lines({u8("</TD>"), u8("</TR>"), u8("</TABLE>"), u8("</TD>"), u8("</TR>"), u8("</TABLE>")});
+    QString section;
+    appendHtmlRaceSection(section, race, evaluation, openPanels, card);
     return section;
+}
+
+void appendHtmlRaceSection(QString& section, const RaceDayStore& store, const RaceEvaluation& evaluation,
+                           const OpenBetPanels& openPanels, const RaceCard& card)
+{
+    RaceEvaluation shown = evaluation;
+    shown.confidence = rateConfidence(store, evaluation.raceIndex);
+    appendHtmlRaceSection(section, store.race(evaluation.raceIndex), shown, openPanels, card);
 }
 
 QString htmlRaceSection(const RaceDayStore& store, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,

@@ -76,6 +76,11 @@ QString htmlRaceSection(const RaceTexts& race, const RaceEvaluation& evaluation,
 // not suffice for a proposal, whose evaluation has no confidence).
 QString htmlRaceSection(const RaceDayStore& store, const RaceEvaluation& evaluation, const OpenBetPanels& openPanels,
                         const RaceCard& card);
+// The same sections appended to section, for pages composed race by race.
+void appendHtmlRaceSection(QString& section, const RaceTexts& race, const RaceEvaluation& evaluation,
+                           const OpenBetPanels& openPanels, const RaceCard& card);
+void appendHtmlRaceSection(QString& section, const RaceDayStore& store, const RaceEvaluation& evaluation,
+                           const OpenBetPanels& openPanels, const RaceCard& card);
 // The section of the source's current race with a card in horse-number order; empty
 // when no race is evaluated.
 QString htmlRaceSection(const RaceSource& source);

@@ -19,7 +19,12 @@ TEST(SjisCodec, ReportsUnencodableCharacter)
     auto r = sjis::encode(QString::fromUtf8("ab😀c"));
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.badIndex, 2);
+    EXPECT_EQ(r.bytes, QByteArray("ab"));  // the text up to the character, nothing after it
     EXPECT_EQ(sjis::encode(QString::fromUtf8("ab\u00e9")).badIndex, 2);
+    EXPECT_FALSE(sjis::canEncode(QString::fromUtf8("東京😀")));
+    EXPECT_FALSE(sjis::canEncode(QString::fromUtf8("\u00e9")));
+    EXPECT_TRUE(sjis::canEncode(QString::fromUtf8("\\～①ｶﾞ東京 <&>")));
+    EXPECT_TRUE(sjis::canEncode(QString()));
 }
 
 TEST(SjisCodec, WidthsAndCutsNeverSplitACharacter)

@@ -1,6 +1,7 @@
 // The race text, the single and bulk text files, the mail-magazine lines and the
 // developer summary on small race days.
 
+#include "export/ExportFiles.h"
 #include "export/MailMagazine.h"
 #include "export/TextOutput.h"
 
@@ -197,6 +198,25 @@ TEST(TextFiles, SingleAndBulkFilesInShiftJisWithCrLf)
         EXPECT_EQ(readSjis(path), expected);
         EXPECT_EQ(day.progress.lastPercent, -1);
     }
+}
+
+TEST(TextFiles, EveryLineEndBecomesOneCrLf)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"", ""},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},                  // already CR LF: unchanged
+        {"a\nb", "a\r\nb"},                            // a lone LF
+        {"a\rb\r", "a\r\nb\r\n"},                      // lone CRs, one at the very end
+        {"a\r\nb\nc\r\n\rd", "a\r\nb\r\nc\r\n\r\nd"},  // lone ends after CR LF pairs
+        {"\n\n", "\r\n\r\n"},
+        {"a\r\r\nb", "a\r\n\r\nb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withCrLf(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+    EXPECT_EQ(withCrLf(u8("東京\n中山")), u8("東京\r\n中山"));
 }
 
 TEST(TextFiles, CancelledBulkRunsWriteNothingAndAFailedWriteKeepsTheOldFile)
