@@ -32,8 +32,8 @@ struct HttpRequest {
     QString url;
     bool post = false;  // POST with an empty body; else GET
     // HTTP basic authentication, sent when userId is non-empty.
-    QString userId;
-    QString password;
+    QString userId{};
+    QString password{};
 };
 
 struct HttpHooks {

@@ -303,36 +303,49 @@ TEST(HorseDetailBadInput, BlankOrLetteredNumericFieldsGiveEmptyOrZero)
             const HorseDetailRun& run = runRow(d, 1);
             const QString what = QString::fromLatin1(f.name) + " / '" + filler + "'";
             SCOPED_TRACE(what.toStdString());
-            if (f.pos == 570)
+            if (f.pos == 570) {
                 EXPECT_EQ(d.label(detaillabel::mainPrize), QString::fromUtf8("本賞金：0万円"));
-            if (f.pos == 633)
+            }
+            if (f.pos == 633) {
                 EXPECT_EQ(d.records.at(0).counts, QStringLiteral("  0  0  0  0"));
-            if (f.pos == 665)
+            }
+            if (f.pos == 665) {
                 EXPECT_EQ(d.label(detaillabel::style), QString::fromUtf8("連対脚質：逃0 先0 差0 追0"));
-            if (f.name == std::string("run runners"))
+            }
+            if (f.name == std::string("run runners")) {
                 EXPECT_TRUE(run.cells[runcolumn::Runners].isEmpty());
-            if (f.name == std::string("run horse number"))
+            }
+            if (f.name == std::string("run horse number")) {
                 EXPECT_TRUE(run.cells[runcolumn::HorseNumber].isEmpty());
-            if (f.name == std::string("run weight"))
+            }
+            if (f.name == std::string("run weight")) {
                 EXPECT_TRUE(run.cells[runcolumn::Weight].isEmpty());
-            if (f.name == std::string("run body weight"))
+            }
+            if (f.name == std::string("run body weight")) {
                 EXPECT_TRUE(run.cells[runcolumn::BodyWeight].isEmpty());
-            if (f.name == std::string("run popularity"))
+            }
+            if (f.name == std::string("run popularity")) {
                 EXPECT_TRUE(run.cells[runcolumn::Popularity].isEmpty());
-            if (f.name == std::string("run finish"))
+            }
+            if (f.name == std::string("run finish")) {
                 EXPECT_TRUE(run.cells[runcolumn::Finish].isEmpty());
+            }
             if (f.name == std::string("run time")) {
                 EXPECT_TRUE(run.cells[runcolumn::Time].isEmpty());
                 EXPECT_TRUE(run.cells[runcolumn::Margin].isEmpty());
             }
-            if (f.name == std::string("run margin"))
+            if (f.name == std::string("run margin")) {
                 EXPECT_EQ(run.cells[runcolumn::Margin], QStringLiteral("0.0"));
-            if (f.name == std::string("run splits"))
+            }
+            if (f.name == std::string("run splits")) {
                 EXPECT_EQ(run.cells[runcolumn::PaceSplits], paceMark(" "));
-            if (f.name == std::string("run date"))
+            }
+            if (f.name == std::string("run date")) {
                 EXPECT_EQ(run.cells[runcolumn::DateVenue], QString::fromUtf8("東京"));
-            if (f.name == std::string("run distance"))
+            }
+            if (f.name == std::string("run distance")) {
                 EXPECT_TRUE(run.cells[runcolumn::Distance].startsWith(QString::fromUtf8("芝0M")));
+            }
             for (const HorseDetailRecord& record : d.records)
                 EXPECT_EQ(record.counts.size(), 12);
         }
