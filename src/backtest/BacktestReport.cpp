@@ -3,6 +3,7 @@
 #include "base/SjisCodec.h"
 #include "base/TextHelpers.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,8 +55,69 @@ int bandStart(const QString& key)
 // key any profile has.
 using Row = BacktestTableRow;
 
-QList<Row> tableRows(const BacktestResult& result)
+// The words of the row labels: the command line's English, or the window's Japanese.
+struct TableWords {
+    QString races, racesLeftOut, runners, runnersLeftOut;
+    QString win, top2, top3, rank1, notFavouriteWin;
+    QString confidence, surface, distance, runnerGroup, groupRaces, hit;
+    bool japanese = false;
+};
+
+const TableWords& tableWords(BacktestLabels labels)
 {
+    static const TableWords english{QStringLiteral("races"),
+                                    QStringLiteral("races left out: "),
+                                    QStringLiteral("runners"),
+                                    QStringLiteral("runners left out: "),
+                                    QStringLiteral(" win"),
+                                    QStringLiteral(" top 2"),
+                                    QStringLiteral(" top 3"),
+                                    QStringLiteral("rank 1"),
+                                    QStringLiteral(" not favourite win"),
+                                    QStringLiteral("confidence"),
+                                    QStringLiteral("surface"),
+                                    QStringLiteral("distance"),
+                                    QStringLiteral("runners"),
+                                    QStringLiteral(": races"),
+                                    QStringLiteral(" hit"),
+                                    false};
+    static const TableWords japanese{QStringLiteral("レース数"),
+                                     QStringLiteral("除外したレース: "),
+                                     QStringLiteral("出走馬数"),
+                                     QStringLiteral("除外した馬: "),
+                                     QStringLiteral(" 勝ち"),
+                                     QStringLiteral(" 連対"),
+                                     QStringLiteral(" 3着内"),
+                                     QStringLiteral("総合1位"),
+                                     QStringLiteral(" 1番人気以外の勝ち"),
+                                     QStringLiteral("勝負度"),
+                                     QStringLiteral("馬場"),
+                                     QStringLiteral("距離"),
+                                     QStringLiteral("頭数"),
+                                     QStringLiteral(": レース数"),
+                                     QStringLiteral(" 的中"),
+                                     true};
+    return labels == BacktestLabels::Japanese ? japanese : english;
+}
+
+// A reason or group key as the window shows it; the command line keeps the key.
+QString keyText(const TableWords& words, const QString& key)
+{
+    if (!words.japanese)
+        return key;
+    static const QHash<QString, QString> names{
+        {QStringLiteral("winner_never_seen_again"), QStringLiteral("勝ち馬の着順が見つからない")},
+        {QStringLiteral("evaluation_stopped_by_bad_data"), QStringLiteral("データの誤りで評価が止まった")},
+        {QStringLiteral("runner_never_seen_again"), QStringLiteral("着順が見つからない")},
+        {QStringLiteral("scratched"), QStringLiteral("取消・除外")},
+        {QStringLiteral("none"), QStringLiteral("なし")},
+    };
+    return names.value(key, key);
+}
+
+QList<Row> tableRows(const BacktestResult& result, BacktestLabels labels = BacktestLabels::English)
+{
+    const TableWords& w = tableWords(labels);
     QList<Row> rows;
     const auto add = [&](const QString& label, const std::function<QString(const ProfileFigures&)>& cell) {
         Row row{label, {}};
@@ -76,48 +138,48 @@ QList<Row> tableRows(const BacktestResult& result)
         return all;
     };
 
-    add(QStringLiteral("races"), [](const ProfileFigures& f) { return QString::number(f.races); });
+    add(w.races, [](const ProfileFigures& f) { return QString::number(f.races); });
     for (const QString& reason : keysOf([](const ProfileFigures& f) { return f.racesLeftOut.keys(); }))
-        add(QStringLiteral("races left out: ") + reason,
+        add(w.racesLeftOut + keyText(w, reason),
             [&reason](const ProfileFigures& f) { return QString::number(f.racesLeftOut.value(reason)); });
-    add(QStringLiteral("runners"), [](const ProfileFigures& f) { return QString::number(f.runners); });
+    add(w.runners, [](const ProfileFigures& f) { return QString::number(f.runners); });
     for (const QString& reason : keysOf([](const ProfileFigures& f) { return f.runnersLeftOut.keys(); }))
-        add(QStringLiteral("runners left out: ") + reason,
+        add(w.runnersLeftOut + keyText(w, reason),
             [&reason](const ProfileFigures& f) { return QString::number(f.runnersLeftOut.value(reason)); });
 
     const auto placings = [&](const QString& name, PlacingCounts ProfileFigures::*member) {
-        add(name + QStringLiteral(" win"),
+        add(name + w.win,
             [member](const ProfileFigures& f) { return hitCell((f.*member).win, (f.*member).runners); });
-        add(name + QStringLiteral(" top 2"),
+        add(name + w.top2,
             [member](const ProfileFigures& f) { return hitCell((f.*member).top2, (f.*member).runners); });
-        add(name + QStringLiteral(" top 3"),
+        add(name + w.top3,
             [member](const ProfileFigures& f) { return hitCell((f.*member).top3, (f.*member).runners); });
     };
     placings(kTop, &ProfileFigures::top);
     placings(kSecond, &ProfileFigures::second);
     placings(kThird, &ProfileFigures::third);
-    placings(QStringLiteral("rank 1"), &ProfileFigures::rank1);
-    add(kTop + QStringLiteral(" not favourite win"),
+    placings(w.rank1, &ProfileFigures::rank1);
+    add(kTop + w.notFavouriteWin,
         [](const ProfileFigures& f) { return hitCell(f.topNotFavourite.win, f.topNotFavourite.runners); });
 
     const auto groups = [&](const QString& title, QMap<QString, RaceGroupCounts> ProfileFigures::*member) {
         for (const QString& key : keysOf([member](const ProfileFigures& f) { return (f.*member).keys(); })) {
-            add(title + u' ' + key + QStringLiteral(": races"),
+            add(title + u' ' + keyText(w, key) + w.groupRaces,
                 [&key, member](const ProfileFigures& f) { return QString::number((f.*member).value(key).races); });
-            add(title + u' ' + key + QStringLiteral(": ") + kTop + QStringLiteral(" win"),
+            add(title + u' ' + keyText(w, key) + QStringLiteral(": ") + kTop + w.win,
                 [&key, member](const ProfileFigures& f) {
                     const RaceGroupCounts g = (f.*member).value(key);
                     return hitCell(g.top.win, g.top.runners);
                 });
         }
     };
-    groups(QStringLiteral("confidence"), &ProfileFigures::byConfidence);
-    groups(QStringLiteral("surface"), &ProfileFigures::bySurface);
-    groups(QStringLiteral("distance"), &ProfileFigures::byDistance);
-    groups(QStringLiteral("runners"), &ProfileFigures::byRunners);
+    groups(w.confidence, &ProfileFigures::byConfidence);
+    groups(w.surface, &ProfileFigures::bySurface);
+    groups(w.distance, &ProfileFigures::byDistance);
+    groups(w.runnerGroup, &ProfileFigures::byRunners);
 
     for (int s = 0; s < kBacktestBetTypeCount; ++s) {
-        add(QString::fromUtf8(kBacktestBetTypeNames[s]) + QStringLiteral(" hit"),
+        add(QString::fromUtf8(kBacktestBetTypeNames[s]) + w.hit,
             [s](const ProfileFigures& f) { return hitCell(f.bets[s].hit, f.bets[s].races); });
     }
     return rows;
@@ -125,9 +187,9 @@ QList<Row> tableRows(const BacktestResult& result)
 
 }  // namespace
 
-QList<BacktestTableRow> backtestTableRows(const BacktestResult& result)
+QList<BacktestTableRow> backtestTableRows(const BacktestResult& result, BacktestLabels labels)
 {
-    return tableRows(result);
+    return tableRows(result, labels);
 }
 
 namespace {

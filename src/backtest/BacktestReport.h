@@ -22,9 +22,14 @@ struct BacktestTableRow {
     QStringList cells;
 };
 
+// The words of the row labels: the text table's English, or Japanese for the window
+// (the same rows and cells; reasons and "none" named in words).
+enum class BacktestLabels { English, Japanese };
+
 // The rows of the text table (without its header and the days left out), for a window
 // that shows the same table.
-QList<BacktestTableRow> backtestTableRows(const BacktestResult& result);
+QList<BacktestTableRow> backtestTableRows(const BacktestResult& result,
+                                          BacktestLabels labels = BacktestLabels::English);
 
 // The text table: a header of the period and the days, then a row per figure and a
 // column per profile; the cells of hit figures read "7/20 (35.0 %)". Then the days left

@@ -147,9 +147,13 @@ TEST_F(BacktestWindowTest, TableAndChartsShowTheFiguresOfEachTickedProfile)
     const BacktestResult expected = directResult({u8("標準"), kBest});
     EXPECT_EQ(*window.result(), expected);
 
-    // The table holds the rows of the text table, cell for cell.
+    // The table holds the rows of the text table, cell for cell, labelled in Japanese.
     const QTableWidget* table = window.figuresTable();
-    const QList<BacktestTableRow> rows = backtestTableRows(expected);
+    const QList<BacktestTableRow> rows = backtestTableRows(expected, BacktestLabels::Japanese);
+    const QList<BacktestTableRow> textRows = backtestTableRows(expected);
+    ASSERT_EQ(rows.size(), textRows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rows.at(r).cells, textRows.at(r).cells) << textRows.at(r).label.toStdString();
     ASSERT_EQ(table->rowCount(), rows.size());
     ASSERT_EQ(table->columnCount(), 2);
     EXPECT_EQ(table->horizontalHeaderItem(0)->text(), u8("標準"));
@@ -159,7 +163,7 @@ TEST_F(BacktestWindowTest, TableAndChartsShowTheFiguresOfEachTickedProfile)
         EXPECT_EQ(table->verticalHeaderItem(r)->text(), rows.at(r).label);
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ(table->item(r, c)->text(), rows.at(r).cells.at(c)) << rows.at(r).label.toStdString();
-        if (rows.at(r).label == u8("◎ win"))
+        if (rows.at(r).label == u8("◎ 勝ち"))
             topWinRow = r;
     }
     // The planted outcomes themselves: ◎ won seven of the twenty races with a result.

@@ -327,7 +327,7 @@ void BacktestWindow::showResult()
     QStringList names;
     for (const ProfileFigures& f : r.profiles)
         names << f.profile;
-    const QList<BacktestTableRow> rows = backtestTableRows(r);
+    const QList<BacktestTableRow> rows = backtestTableRows(r, BacktestLabels::Japanese);
     figures_->setColumnCount(int(names.size()));
     figures_->setRowCount(int(rows.size()));
     figures_->setHorizontalHeaderLabels(names);
@@ -386,7 +386,9 @@ void BacktestWindow::fillConfidenceChart(const BacktestResult& result)
     }
     confidenceChart_->addSeries(series);
     auto* x = new QBarCategoryAxis;
-    x->append(levels);
+    // Races the evaluation gave no confidence: "なし", as the table names them.
+    for (const QString& level : levels)
+        x->append(level == QLatin1String("none") ? u8("なし") : level);
     x->setTitleText(u8("勝負度"));
     QValueAxis* y = percentAxis(top * 1.1);
     y->setTitleText(u8("◎の勝率"));
