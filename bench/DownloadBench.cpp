@@ -9,6 +9,8 @@
 #include "fixtures/FakeDataService.h"
 #include "racedata/ArchiveLoading.h"
 
+#include "CollectingReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -93,20 +95,6 @@ void BM_CurlThenOpen(benchmark::State& state, const test::FakeDataService* servi
     }
 }
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> realTimeMs;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
-                continue;
-            const double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
-            realTimeMs[r.run_name.function_name] = ns / 1e6;
-        }
-    }
-};
 
 }  // namespace
 

@@ -48,13 +48,7 @@ struct Detailed {
 Detailed detailOf(const HeaderLine& header, const QList<HorseLine>& horses)
 {
     Detailed d;
-    QList<RunnerLines> runners;
-    for (const HorseLine& h : horses) {
-        RunnerLines r;
-        r.horse = h;
-        runners << r;
-    }
-    addRace(d.store, header, runners);
+    addRaceOfHorses(d.store, header, horses);
     d.evaluation = evaluateRace(d.store, 0, CustomProfile{}, kRaceDate, {});
     d.detail = makeHorseDetail(d.store, d.evaluation, 1).value();
     return d;

@@ -32,6 +32,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "WidgetEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,16 +44,7 @@ using namespace corvane::ui;
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!a)
-        a = new QApplication(argc, argv);
-    return *a;
-}
+using test::widgets::app;
 
 
 // Records every prompt; questions take the queued answers (Cancel when none is left).

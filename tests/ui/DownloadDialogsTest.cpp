@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "WidgetEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,16 +41,7 @@ using namespace corvane::test;
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!a)
-        a = new QApplication(argc, argv);
-    return *a;
-}
+using test::widgets::app;
 
 struct Prompts {
     QList<UserPrompt> prompts;

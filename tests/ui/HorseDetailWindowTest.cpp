@@ -76,13 +76,7 @@ struct Race {
 Race raceOf(const HeaderLine& header, const QList<HorseLine>& horses)
 {
     Race r;
-    QList<RunnerLines> runners;
-    for (const HorseLine& h : horses) {
-        RunnerLines lines;
-        lines.horse = h;
-        runners << lines;
-    }
-    addRace(r.store, header, runners);
+    addRaceOfHorses(r.store, header, horses);
     r.evaluation = evaluateRace(r.store, 0, CustomProfile{}, kRaceDate, {});
     return r;
 }
