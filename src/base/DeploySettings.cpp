@@ -37,6 +37,8 @@ const DeployKey kKeys[] = {
     {"DataService", "SettingsUrl", &DeploySettings::dataServiceSettingsUrl},
     {"DataService", "Hosts", &DeploySettings::dataServiceHosts},
     {"Network", "CaBundle", &DeploySettings::caBundle},
+    {"Ipat", "MemberServer", &DeploySettings::ipatMemberServer},
+    {"Ipat", "InformationServer", &DeploySettings::ipatInformationServer},
 };
 
 struct DeployNumber {
@@ -55,6 +57,7 @@ const DeployNumber kNumbers[] = {
     {"DataService", "TaxPercent", &DeploySettings::dataServiceTaxPercent, 0, 100},
     {"DataService", "ConnectTimeout", &DeploySettings::dataServiceConnectTimeout, 1, 3600},
     {"DataService", "LowSpeedTimeout", &DeploySettings::dataServiceLowSpeedTimeout, 1, 3600},
+    {"Ipat", "Enabled", &DeploySettings::ipatEnabled, 0, 1},
 };
 
 }  // namespace

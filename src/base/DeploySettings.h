@@ -70,6 +70,13 @@ struct DeploySettings {
     // [Network] a CA bundle (PEM) to verify servers against instead of the system's
     // trust store; empty: the system's
     QString caBundle;
+    // [Ipat] the two servers of online voting, as base addresses with scheme ending in
+    // "/" (https unless an address names plain http: the PIN and the P-ARS number travel
+    // in these requests), and whether the IPAT button and the options' IPAT page are
+    // shown at all (0 or 1)
+    QString ipatMemberServer = QStringLiteral("https://ipat-member.example.invalid/");
+    QString ipatInformationServer = QStringLiteral("https://ipat-info.example.invalid/");
+    int ipatEnabled = 0;
 
     bool operator==(const DeploySettings&) const = default;
 };

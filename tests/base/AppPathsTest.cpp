@@ -116,7 +116,7 @@ TEST(DeploySettings, ShippedFileHoldsTheBuiltInDefaults)
     int keyCount = 0;
     for (const QString& section : ini.sections())
         keyCount += int(ini.keys(section).size());
-    EXPECT_EQ(keyCount, 25);  // every key is written out
+    EXPECT_EQ(keyCount, 28);  // every key is written out
     QStringList warnings;
     EXPECT_EQ(loadDeploySettings({shipped}, &warnings), DeploySettings());
     EXPECT_TRUE(warnings.isEmpty());
