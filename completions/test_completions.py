@@ -93,6 +93,8 @@ class BashCompletionTest(unittest.TestCase):
             self.assertEqual(self.complete("load-folder", "", cwd=top), ["days"])
             self.assertEqual(self.complete("--data-dir", "", cwd=top), ["days"])
             self.assertEqual(self.complete("famous", ""), ["import", "list"])
+            self.assertEqual(self.complete("ipat", ""), ["balance", "odds", "vote"])
+            self.assertEqual(self.complete("ipat", "--confirm-total", ""), [])
 
 
 class BashCompletionWithHelpersTest(BashCompletionTest):

@@ -6,6 +6,7 @@
 #include "cli/DownloadCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/HistoryCommand.h"
+#include "cli/IpatCommand.h"
 #include "export/ExportCatalog.h"
 
 namespace corvane::cli {
@@ -253,6 +254,39 @@ QList<CliCommand> makeTable()
                           "stderr); the files bought before stay bought")},
           kUsageExit,
           {QStringLiteral("3"), QStringLiteral("the total was printed and nothing bought (no --yes)")}}},
+        {QStringLiteral("ipat"),
+         runIpat,
+         {QStringLiteral("ipat balance"), QStringLiteral("ipat odds [--race N] [--saved]"),
+          QStringLiteral("ipat vote [--race N] --confirm-total YEN [--again]")},
+         QStringLiteral("online voting at IPAT: the purchase limit, a race's odds, its vote"),
+         {tr8("Speaks to the IPAT servers of the deployment ([Ipat] MemberServer and InformationServer) with the "
+              "account of the settings (IPATの設定: INET-ID, 加入者番号, 暗証番号, P-ARS番号, the wait between "
+              "requests); the account is never taken from the command line or the environment. The pages are "
+              "saved in the Ipat folder of the data folder, owner-only."),
+          tr8("\"ipat balance\" logs in to the member server and prints the purchase limit (残高)."),
+          tr8("\"ipat odds\" builds the bet list of race N from its recommended bets, as the IPAT window does, "
+              "fetches the odds pages of the information server and prints one line per bet, TAB-separated: "
+              "No., 券種, 買い目, オッズ, 掛け金, 予定配当, the stake and the payout in yen. --saved prints the "
+              "odds of the pages saved by the last fetch, without a request."),
+          tr8("\"ipat vote\" votes that list, every bet at 100 yen, in automatic mode (whatever the settings' "
+              "IPAT自動投票 says), and prints the answer's judgement. Nothing is sent unless --confirm-total names "
+              "the list's total stake, nor for a race of an earlier day, nor for a race whose last vote in the vote "
+              "journal (Ipat/votes.log) was accepted, or sent without an answer that could be judged, unless "
+              "--again is given.")},
+         {{QStringLiteral("--race N"),
+           QStringLiteral("the race's RaceIndex, as \"corvane races\" prints it (default 0); odds and vote")},
+          {QStringLiteral("--saved"), QStringLiteral("odds: read the saved pages, send no request")},
+          {QStringLiteral("--confirm-total YEN"),
+           QStringLiteral("vote: the total stake of the list in yen, which the vote must equal")},
+          {QStringLiteral("--again"),
+           QStringLiteral("vote: vote a race that the vote journal shows as voted or without a judged answer")}},
+         {{QStringLiteral("0"), QStringLiteral("the balance or the odds were printed, or the vote was accepted")},
+          {QStringLiteral("1"),
+           QStringLiteral("IPAT is not enabled or no INET-ID is set, no race day or no bet, a vote refused before "
+                          "sending (the total, an earlier day, an earlier vote), a failed request, or an answer "
+                          "that is no acceptance (the message on stderr)")},
+          {QStringLiteral("2"), QStringLiteral("bad usage or no such race")},
+          {QStringLiteral("3"), QStringLiteral("the service is out of its hours")}}},
     };
 }
 
