@@ -233,12 +233,12 @@ int runIpat(CliContext& ctx)
     CliIpatPrompts prompts(ctx);
     if (a.action == u"odds") {
         if (a.saved) {
-            showSavedOdds(folder, list);
+            showSavedOdds(folder, axes, list);
         } else {
             if (pastRace)
                 return fail(ctx, kPastRaceMessage);
             const OddsResult result = retrieveOdds(session, account, s.session.store().race(a.raceIndex).meetingDayCode,
-                                                   list, prompts.prompts(false));
+                                                   axes, list, prompts.prompts(false));
             if (const int status = statusOf(ctx, result.outcome, result.message, prompts); status != kOk)
                 return status;
         }
