@@ -5,10 +5,13 @@
 #include "app/CredentialCipher.h"
 #include "base/DeploySettings.h"
 #include "fixtures/CliRun.h"
+#include "fixtures/FakeIpatService.h"
 #include "fixtures/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,12 +22,13 @@ using namespace corvane::test;
 namespace {
 
 const QString kRaceDay = QStringLiteral("2026-11-29");
-const QString kPin = QStringLiteral("8274619305");
-const QString kParsNumber = QStringLiteral("5038172946");
 
 // Race 2 of the sample day with the panels 単勝・複勝, 馬連 and 3連複 open: 14 bets.
 constexpr int kRace = 2;
 constexpr int kRaceTotal = 1400;
+
+const QString kUncertainVote = QStringLiteral(
+    "投票結果を確認できませんでした。投票履歴を確認してから、必要な場合のみ再度投票してください。");
 
 class IpatCliTest : public ::testing::Test {
 protected:
@@ -34,8 +38,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(config() + "/Tallowmere"));
         const CliRun opened = run({"open", sampleArchive("hb")});
         ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
-        writeDeploy(1, QStringLiteral("https://127.0.0.1:9/"), QStringLiteral("https://127.0.0.1:9/"));
-        writeSettings(QStringLiteral("AB12CD34"));
+        ASSERT_TRUE(fake_.started()) << fake_.startError().toStdString();
+        writeDeploy(1, fake_.memberServer(), fake_.informationServer(), fake_.caBundle());
+        writeSettings(QString::fromLatin1(FakeIpatAccount::inetId));
     }
 
     QString config() const { return home_.filePath(QStringLiteral("config")); }
@@ -53,8 +58,8 @@ protected:
         deploy.write(text.toUtf8());
     }
 
-    // The account as the options dialog stores it (PIN and P-ARS number protected);
-    // the panels 単勝・複勝 (0), 馬連 (1) and 3連複 (4) open.
+    // The fake's account as the options dialog stores it (PIN and P-ARS number
+    // protected), browser mode chosen; the panels 単勝・複勝 (0), 馬連 (1) and 3連複 (4) open.
     void writeSettings(const QString& inetId)
     {
         CredentialCipher cipher(QString::fromLatin1(kDefaultCredentialKeyText));
@@ -62,9 +67,11 @@ protected:
         ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
         store.write(QStringLiteral("[Main]\nframeIsOpen[0]=1\nframeIsOpen[1]=1\nframeIsOpen[2]=0\n"
                                    "frameIsOpen[3]=0\nframeIsOpen[4]=1\nframeIsOpen[5]=0\n"
-                                   "[frmOption]\ngIpatInetid=%1\ngIpatId=12345678\ngIpatPass=%2\ngIpatPars=%3\n"
+                                   "[frmOption]\ngIpatInetid=%1\ngIpatId=%2\ngIpatPass=%3\ngIpatPars=%4\n"
                                    "gIpatWaitTime=0\ngIpatAutoTohyo=0\n")
-                        .arg(inetId, cipher.encryptCredential(kPin), cipher.encryptCredential(kParsNumber))
+                        .arg(inetId, QString::fromLatin1(FakeIpatAccount::subscriberNumber),
+                             cipher.encryptCredential(QString::fromLatin1(FakeIpatAccount::pin)),
+                             cipher.encryptCredential(QString::fromLatin1(FakeIpatAccount::parsNumber)))
                         .toUtf8());
     }
 
@@ -73,8 +80,40 @@ protected:
         return runCli(QStringList{"--data-dir", data()} + args, config(), today);
     }
 
+    // The logged requests whose path ends in path.
+    int requestsTo(const QString& path) const
+    {
+        int count = 0;
+        for (const QJsonObject& r : fake_.requests())
+            count += r.value(QStringLiteral("path")).toString().endsWith(path);
+        return count;
+    }
+
+    CliRun vote(const QStringList& more = {})
+    {
+        return run(QStringList{"ipat", "vote", "--race", QString::number(kRace), "--confirm-total",
+                               QString::number(kRaceTotal)}
+                   + more);
+    }
+
     QTemporaryDir home_;
+    FakeIpatService fake_;
 };
+
+// The line `ipat odds` prints for a row, from the odds the fake's pages carry.
+QString expectedLine(const QJsonObject& odds, int number, const QString& type, const QString& combination,
+                     const QString& table, int first, int second = 0)
+{
+    const int tenths = expectedTenths(odds, table, first, second);
+    QString oddsText, payout;
+    if (tenths == -2)
+        oddsText = QStringLiteral("取消");
+    else if (tenths >= 0) {
+        oddsText = QString::number(tenths / 10) + u'.' + QString::number(tenths % 10);
+        payout = QString::number(tenths * 10);
+    }
+    return QStringLiteral("%1\t%2\t%3\t%4\t100\t%5").arg(number).arg(type, combination, oddsText, payout);
+}
 
 }  // namespace
 
@@ -102,32 +141,144 @@ TEST_F(IpatCliTest, BadUsageExitsTwoBeforeAnything)
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("corvane ipat: "))) << r.err.toStdString();
     }
+    EXPECT_TRUE(fake_.requests().isEmpty()) << fake_.requestLog().toStdString();
 }
 
 TEST_F(IpatCliTest, SwitchedOffOrWithoutInetIdRefusesWithItsMessage)
 {
-    writeDeploy(0, QStringLiteral("https://127.0.0.1:9/"), QStringLiteral("https://127.0.0.1:9/"));
+    writeDeploy(0, fake_.memberServer(), fake_.informationServer(), fake_.caBundle());
     for (const QStringList& args : QList<QStringList>{{"ipat", "balance"}, {"ipat", "odds", "--saved"}}) {
         const CliRun off = run(args);
         EXPECT_EQ(off.exitCode, 1);
         EXPECT_TRUE(off.err.contains(QStringLiteral("[Ipat] Enabled=1"))) << off.err.toStdString();
     }
 
-    writeDeploy(1, QStringLiteral("https://127.0.0.1:9/"), QStringLiteral("https://127.0.0.1:9/"));
+    writeDeploy(1, fake_.memberServer(), fake_.informationServer(), fake_.caBundle());
     writeSettings(QString());
     const CliRun noId = run({"ipat", "vote", "--confirm-total", "1400"});
     EXPECT_EQ(noId.exitCode, 1);
     EXPECT_EQ(noId.err, QStringLiteral("corvane ipat: INET-IDが設定されていません。ツールボタンの\"設定\"でIPATの"
                                        "設定をしてください。\n"));
+    EXPECT_TRUE(fake_.requests().isEmpty()) << fake_.requestLog().toStdString();
 }
 
-TEST_F(IpatCliTest, SavedOddsPrintTheListTabSeparatedWithoutARequest)
+TEST_F(IpatCliTest, BalancePrintsThePurchaseLimitAndOutOfHoursExitsThree)
 {
-    const CliRun r = run({"ipat", "odds", "--race", QString::number(kRace), "--saved"});
+    const CliRun balance = run({"ipat", "balance"});
+    ASSERT_EQ(balance.exitCode, 0) << balance.err.toStdString();
+    EXPECT_EQ(balance.out, QStringLiteral("50,000円\n"));
+
+    struct Case {
+        const char* outOfHours;
+        QStringList args;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"member", {"ipat", "balance"}, QStringLiteral("現在の時間、IPAT情報サービスは停止しています。")},
+        {"information", {"ipat", "odds", "--race", "2"}, QStringLiteral("オッズ取得処理を中止します。")},
+        {"front",
+         {"ipat", "vote", "--race", "2", "--confirm-total", "1400"},
+         QStringLiteral("ただいまの時間帯は投票を受け付けておりません。 投票処理を中止します。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outOfHours);
+        ASSERT_TRUE(fake_.setMode(QJsonObject{{"outOfHours", QJsonArray{c.outOfHours}}}));
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+    EXPECT_EQ(requestsTo("pw_070_i.cgi"), 0);
+}
+
+TEST_F(IpatCliTest, OddsRowsCarryTheServersOddsAndTheSavedPagesGiveThemAgain)
+{
+    const CliRun r = run({"ipat", "odds", "--race", QString::number(kRace)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), kRaceTotal / 100);
-    EXPECT_EQ(lines.first(), QStringLiteral("1\t単勝\t 4\t\t100\t"));
-    EXPECT_EQ(lines.at(2), QStringLiteral("3\t馬連\t 4- 7\t\t100\t"));
-    EXPECT_EQ(lines.last(), QStringLiteral("14\t3連複\t 4- 9-10\t\t100\t"));
+    const QJsonObject odds = fake_.expectedOdds();
+    // The win and place rows, a quinella, and a trio read from the page of its axis 4.
+    EXPECT_EQ(lines.at(0), expectedLine(odds, 1, "単勝", " 4", "Ota01/win", 4));
+    EXPECT_EQ(lines.at(1), expectedLine(odds, 2, "複勝", " 4", "Ota01/placeLower", 4));
+    EXPECT_EQ(lines.at(2), expectedLine(odds, 3, "馬連", " 4- 7", "Oum01", 4, 7));
+    EXPECT_EQ(lines.at(7), expectedLine(odds, 8, "馬連", " 1- 4", "Oum01", 1, 4));
+    EXPECT_EQ(lines.at(8), expectedLine(odds, 9, "3連複", " 4- 7- 8", "Osa01/4", 7, 8));
+    EXPECT_EQ(lines.at(13), expectedLine(odds, 14, "3連複", " 4- 9-10", "Osa01/4", 9, 10));
+    for (const QString& line : lines) {
+        EXPECT_EQ(line.count(u'\t'), 5) << line.toStdString();
+        EXPECT_FALSE(line.contains(u'\\')) << line.toStdString();
+    }
+
+    const int requests = fake_.requests().size();
+    const CliRun saved = run({"ipat", "odds", "--race", QString::number(kRace), "--saved"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    EXPECT_EQ(saved.out, r.out);
+    EXPECT_EQ(fake_.requests().size(), requests);
+}
+
+TEST_F(IpatCliTest, VoteIsRefusedBeforeAnyRequestUnlessTotalAndDayAreRight)
+{
+    struct Case {
+        QStringList args;
+        QString today;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {{"--race", "2", "--confirm-total", "1300"}, kRaceDay, QStringLiteral("totals 1400円 (14 bets), not 1300円")},
+        {{"--race", "2", "--confirm-total", "1400"},
+         QStringLiteral("2026-11-30"),
+         QStringLiteral("過去のレースに投票できません")},
+        {{"--race", "4", "--confirm-total", "0"}, kRaceDay, QStringLiteral("race 4 has no bet to vote")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliRun r = run(QStringList{"ipat", "vote"} + c.args, c.today);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_TRUE(fake_.requests().isEmpty()) << fake_.requestLog().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data() + "/Ipat/votes.log"));
+}
+
+TEST_F(IpatCliTest, AcceptedVoteIsSentOnceAndASecondNeedsAgain)
+{
+    const CliRun first = vote();
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, QStringLiteral("投票が正常に行われました\n"));
+    // The list sent whatever gIpatAutoTohyo says: its 14 entries, the total confirmed.
+    ASSERT_EQ(fake_.votes().size(), 1);
+    const QJsonObject taken = fake_.votes().first();
+    EXPECT_EQ(taken.value("s").toString(), QStringLiteral("1400"));
+    int entries = 0;
+    for (const QJsonValue& e : taken.value("entries").toArray())
+        entries += e.toString() != u"0";
+    EXPECT_EQ(entries, 14);
+
+    const CliRun second = vote();
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains("--again")) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("accepted")) << second.err.toStdString();
+    EXPECT_EQ(requestsTo("pw_070_i.cgi"), 1);
+
+    const CliRun again = vote({"--again"});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(fake_.votes().size(), 2);
+}
+
+TEST_F(IpatCliTest, DroppedAnswerIsUncertainAndNeverSentTwice)
+{
+    ASSERT_TRUE(fake_.setMode(QJsonObject{{"vote", "drop"}}));
+    const CliRun dropped = vote();
+    EXPECT_EQ(dropped.exitCode, 1);
+    EXPECT_TRUE(dropped.out.isEmpty());
+    EXPECT_TRUE(dropped.err.contains(kUncertainVote)) << dropped.err.toStdString();
+    EXPECT_EQ(requestsTo("pw_070_i.cgi"), 1);
+
+    // The journal holds the vote as unknown: the next run refuses it without --again.
+    const CliRun next = vote();
+    EXPECT_EQ(next.exitCode, 1);
+    EXPECT_TRUE(next.err.contains("--again")) << next.err.toStdString();
+    EXPECT_EQ(requestsTo("pw_070_i.cgi"), 1);
 }
