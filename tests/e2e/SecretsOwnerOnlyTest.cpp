@@ -4,7 +4,8 @@
 // the command line of a child process, and the stores are readable by their owner only,
 // also a settings file that was world-readable before. The same for a paid download
 // against the fake data service: the provider password travels only in the
-// Authorization header of the requests that need it.
+// Authorization header of the requests that need it. And for corvane ipat against the
+// fake IPAT servers: the files of the Ipat folder.
 
 #include "app/CredentialCipher.h"
 #include "app/RaceSession.h"
@@ -13,6 +14,7 @@
 #include "DayOutput.h"
 #include "fixtures/CliRun.h"
 #include "fixtures/FakeDataService.h"
+#include "fixtures/FakeIpatService.h"
 #include "fixtures/TestPaths.h"
 
 #include <QDirIterator>
@@ -20,6 +22,7 @@
 #include <QJsonObject>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -252,4 +255,80 @@ TEST(SecretStore, DownloadSendsTheProviderPasswordOnlyInItsAuthorizationHeader)
         EXPECT_FALSE(text.toLatin1().contains(("taro:" + kProviderPassword.toUtf8()).toBase64()));
     }
     EXPECT_GE(withPassword, 2);  // the provider's page and at least one file
+}
+
+// corvane ipat over a balance, an odds fetch and a vote against the fake IPAT servers:
+// every file the runs leave in the Ipat folder (the answer pages, RowHeader.tmp, the
+// odds pages, the vote journal) is the owner's only, and neither they nor what the
+// command printed hold the PIN or the P-ARS number, alone or inside the login value.
+TEST(SecretStore, IpatRunsLeaveThePinInNoFileNorOutputAndTheirFilesOwnerOnly)
+{
+    using corvane::test::FakeIpatAccount;
+    QTemporaryDir root;
+    corvane::test::FakeIpatService fake;
+    ASSERT_TRUE(fake.started()) << fake.startError().toStdString();
+    const QString config = root.path() + "/config";
+    const QString data = root.path() + "/data";
+    ASSERT_TRUE(QDir().mkpath(config + "/Tallowmere"));
+    {
+        QFile deploy(config + "/Tallowmere/deploy.ini");
+        ASSERT_TRUE(deploy.open(QIODevice::WriteOnly));
+        deploy.write(fake.deployIni().toUtf8());
+        CredentialCipher cipher(DeploySettings{}.credentialKeyText);
+        QFile store(config + "/Tallowmere/QVP.ini");
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+        // Two bet-type panels open: a list of 8 bets for race 2 of the sample day.
+        store.write(QStringLiteral("[Main]\nframeIsOpen[0]=1\nframeIsOpen[1]=1\nframeIsOpen[2]=0\nframeIsOpen[3]=0\n"
+                                   "frameIsOpen[4]=0\nframeIsOpen[5]=0\n[frmOption]\ngIpatInetid=%1\ngIpatId=%2\n"
+                                   "gIpatPass=%3\ngIpatPars=%4\n")
+                        .arg(QLatin1String(FakeIpatAccount::inetId), QLatin1String(FakeIpatAccount::subscriberNumber),
+                             cipher.encryptCredential(QLatin1String(FakeIpatAccount::pin)),
+                             cipher.encryptCredential(QLatin1String(FakeIpatAccount::parsNumber)))
+                        .toUtf8());
+    }
+    const auto run = [&](const QStringList& args) {
+        return corvane::test::runCli(QStringList{"--data-dir", data} + args, config, "2026-11-29");
+    };
+    ASSERT_EQ(run({"open", corvane::test::sampleArchive("hb")}).exitCode, 0);
+
+    // The PIN and the P-ARS number as a value of their own (not a part of a longer
+    // number or word such as the subscriber number), and the login value.
+    const QList<QRegularExpression> secrets = {
+        QRegularExpression(QStringLiteral("(?<![0-9A-Za-z])%1(?![0-9A-Za-z])").arg(FakeIpatAccount::pin)),
+        QRegularExpression(QStringLiteral("(?<![0-9A-Za-z])%1(?![0-9A-Za-z])").arg(FakeIpatAccount::parsNumber)),
+        QRegularExpression(QString::fromLatin1(FakeIpatAccount::subscriberNumber) + FakeIpatAccount::pin
+                           + FakeIpatAccount::parsNumber),
+    };
+    const QList<QStringList> runs = {
+        {"ipat", "balance"},
+        {"ipat", "odds", "--race", "2"},
+        {"ipat", "vote", "--race", "2", "--confirm-total", "800"},
+    };
+    for (const QStringList& args : runs) {
+        const corvane::test::CliRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        for (const QRegularExpression& secret : secrets)
+            EXPECT_FALSE(secret.match(r.out + r.err).hasMatch())
+                << args.join(' ').toStdString() << " printed " << secret.pattern().toStdString();
+    }
+
+    QStringList names;
+    QDirIterator it(data + "/Ipat", QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        names << it.fileName();
+        EXPECT_EQ(modeOf(path), mode_t(0600)) << path.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString bytes = QString::fromLatin1(f.readAll());
+        for (const QRegularExpression& secret : secrets)
+            EXPECT_FALSE(secret.match(bytes).hasMatch())
+                << path.toStdString() << " holds " << secret.pattern().toStdString();
+    }
+    // The answer pages, the journal and the race's win/place and quinella odds pages.
+    for (const char* name : {"RowHeader.tmp", "zandaka.htm", "ipatresult.htm", "votes.log"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " not among " << names.join(' ').toStdString();
+    for (const char* page : {"^[0-9]{12}0\\.htm$", "^[0-9]{12}3\\.htm$"})
+        EXPECT_FALSE(names.filter(QRegularExpression(QLatin1String(page))).isEmpty())
+            << page << " not among " << names.join(' ').toStdString();
 }
