@@ -282,3 +282,34 @@ TEST_F(IpatCliTest, DroppedAnswerIsUncertainAndNeverSentTwice)
     EXPECT_TRUE(next.err.contains("--again")) << next.err.toStdString();
     EXPECT_EQ(requestsTo("pw_070_i.cgi"), 1);
 }
+
+TEST_F(IpatCliTest, AnswerThatIsNoAcceptanceExitsOneWithItsJudgement)
+{
+    struct Case {
+        const char* vote;
+        QString message;
+        bool againNeeded;  // the journal keeps the race from a plain second vote
+    };
+    const QList<Case> cases = {
+        {"rejected", QStringLiteral("投票できませんでした。投票処理を中止します。"), false},
+        {"cancelled", QStringLiteral("取り消しまたは締め切りのため、全ての投票が受け付けられませんでした。"), false},
+        {"limit", QStringLiteral("購入限度額を超えています。投票処理を中止します。"), false},
+        {"unknown", kUncertainVote, true},
+    };
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vote);
+        ASSERT_TRUE(fake_.setMode(QJsonObject{{"vote", c.vote}}));
+        const CliRun r = vote({"--again"});
+        ++sent;
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        // The page that could not be judged is named, not opened.
+        EXPECT_EQ(r.err.contains(data() + "/Ipat/ipatresult.htm"), c.againNeeded) << r.err.toStdString();
+        const CliRun next = vote();
+        sent += !c.againNeeded;
+        EXPECT_EQ(next.err.contains("--again"), c.againNeeded) << next.err.toStdString();
+        EXPECT_EQ(requestsTo("pw_070_i.cgi"), sent);
+    }
+}
