@@ -28,7 +28,8 @@ file read again on every request, so a test changes the scenario without a resta
 Keys (defaults first):
   balance     "normal" | "notice": pw_020_i.cgi g=080 answers the notice page
               ("IPATお知らせ", hidden u) before the menu, which g=021 gives
-  limit       50000: the purchase limit the menu page shows ("50,000円")
+  limit       50000: the purchase limit the menu page shows ("50,000円"); a text is
+              shown as it stands (a page whose limit is no amount)
   vote        "accepted" | "rejected" ("初期画面から") | "cancelled" ("取り消し", EUC-JP) |
               "limit" ("購入限度額を超えました") | "unknown" (none of these) |
               "drop" (the vote is taken and logged, then the connection closes unanswered)
@@ -41,6 +42,9 @@ Keys (defaults first):
   infoMenu    "normal" | "busy" ("混雑") | "none" (no "IPAT情報メインメニュー")
   race        "": when set, the 6 characters meeting code + race code every odds
               request must name
+  fail        []: paths ("pw_020_i.cgi", "login.html", "p/s", ...) answered with
+              503 and a short error page (an HTTP failure of the client)
+  redirect    false: true: "/" answers 302 to "/index.html", which is the front page
   encoding    {}: page name -> "shift_jis" | "euc-jp" | "iso-2022-jp"; page names are
               the odds page codes Ota01, Oum01, Owi01, Out01, Osa01, Ost01 (defaults
               shift_jis, euc-jp, iso-2022-jp, shift_jis, euc-jp, shift_jis), "login",
@@ -102,7 +106,8 @@ import sys
 import threading
 import urllib.parse
 
-from fake_tls import make_certificates, server_context
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from fake_tls import make_certificates, server_context  # noqa: E402
 
 PAGE_CODES = ("Ota01", "Oum01", "Owi01", "Out01", "Osa01", "Ost01")
 DEFAULT_ENCODING = {"Ota01": "shift_jis", "Oum01": "euc-jp", "Owi01": "iso-2022-jp",
@@ -357,8 +362,8 @@ class Service:
                 merged.update(json.load(f))
         except FileNotFoundError:
             pass
-        except (ValueError, OSError):
-            merged["modeError"] = True
+        except (ValueError, OSError, TypeError):
+            merged = dict(self.start_mode, modeError=True)
         return merged
 
     def record(self, entry):
@@ -393,7 +398,7 @@ def parse_cookies(header):
 
 class Answer:
     def __init__(self, page, text="", encoding="shift_jis", status=200, cookies=(), refused=None,
-                 content_type="text/html", drop=False):
+                 content_type="text/html", drop=False, headers=None):
         self.page = page
         self.text = text
         self.encoding = encoding
@@ -402,6 +407,7 @@ class Answer:
         self.refused = refused
         self.content_type = content_type
         self.drop = drop
+        self.headers = headers or {}
 
 
 def make_handler(service, server_name, scheme):
@@ -420,7 +426,10 @@ def make_handler(service, server_name, scheme):
             mode = service.mode()
             path = urllib.parse.urlsplit(self.path).path
             try:
-                if server_name == "member":
+                if path.lstrip("/") in mode.get("fail", []):
+                    answer = Answer("fail", "<HTML><BODY>Service Unavailable</BODY></HTML>", status=503,
+                                    refused="fail")
+                elif server_name == "member":
                     answer = member_answer(service, mode, self.command, path, form, parse_cookies(cookie), scheme)
                 else:
                     answer = information_answer(service, mode, self.command, path, form, parse_cookies(cookie), scheme)
@@ -432,6 +441,8 @@ def make_handler(service, server_name, scheme):
                      "page": answer.page}
             if answer.refused:
                 entry["refused"] = answer.refused
+            if mode.get("modeError"):
+                entry["modeError"] = True  # mode.json was no JSON object: the start mode served
             service.record(entry)
             if answer.drop:
                 self.close_connection = True
@@ -444,6 +455,8 @@ def make_handler(service, server_name, scheme):
             self.send_response(answer.status)
             self.send_header("Content-Type", answer.content_type)
             self.send_header("Content-Length", str(len(data)))
+            for k, v in answer.headers.items():
+                self.send_header(k, v)
             for c in answer.cookies:
                 self.send_header("Set-Cookie", c + "; Path=/; HttpOnly" + ("; Secure" if scheme == "https" else ""))
             self.end_headers()
@@ -488,6 +501,9 @@ def form_dict(form):
 
 def member_answer(service, mode, method, path, form, cookies, scheme):
     hours = mode.get("outOfHours", [])
+    if method == "GET" and path == "/" and mode.get("redirect"):
+        return Answer("redirect", "<HTML><BODY>moved</BODY></HTML>", status=302,
+                      headers={"Location": "/index.html"})
     if method == "GET" and path in ("/", "/index.html"):
         if "member" in hours or "front" in hours:
             return out_of_hours("front")
@@ -560,22 +576,60 @@ def member_answer(service, mode, method, path, form, cookies, scheme):
                 return page_answer(mode, "notice", "IPATお知らせ", body)
         elif f.get("u") != state.get("notice_u"):
             return start_over("u")
-        limit = int(mode.get("limit", 50000))
+        limit = mode.get("limit", 50000)
+        limit = "{:,}円".format(limit) if isinstance(limit, int) else str(limit)
         body = ('<TABLE class="menu"><TR><TD><A href="pw_020_i.cgi">投票メニュー</A></TD>'
                 "<TD>購入限度額</TD><TD>投票履歴</TD></TR></TABLE>\r\n"
                 '<FORM NAME=f METHOD=POST ACTION="pw_020_i.cgi">%s</FORM>\r\n'
-                '<DIV class="zandaka"><p class="limit">購入限度額&nbsp;&nbsp;{:,}円</p></DIV>'.format(limit)
-                % hidden("uh", f["uh"]))
+                '<DIV class="zandaka"><p class="limit">購入限度額&nbsp;&nbsp;%s</p></DIV>'
+                % (hidden("uh", f["uh"]), limit))
         return page_answer(mode, "menu", "IPAT メニュー", body)
     if path == "/pw_060_i.cgi":
         return confirmation_answer(service, mode, state, f)
     return vote_answer(service, mode, state, form, f)
 
 
+# IPAT bet-type code -> (hexadecimal digits that carry the horses, of the 14; the lowest
+# bit of each horse's 18-bit field, first horse first): horse h of a field at bit
+# shift + 18 - h, so 1 << (20 - h), (1 << (36 - h1)) | (1 << (18 - h2)), ...
+SINGLE, PAIR, TRIPLE = (5, (2,)), (9, (18, 0)), (14, (38, 20, 2))
+BET_TYPES = {"01": SINGLE, "02": SINGLE, "04": PAIR, "05": PAIR, "06": PAIR, "07": TRIPLE, "08": TRIPLE}
+
+
+def entry_is_valid(entry, position, race):
+    """A vote entry: "1", its position from 0, the race's venue, race and weekday codes
+    (the same in every entry), the bet type, one bit per horse 1-18 in the field of its
+    place, the stake in hundreds of yen (1 or more)."""
+    if len(entry) != 27 or entry[0] != "1" or entry[1:4] != "%03d" % position or entry[4:7] != race:
+        return False
+    if entry[4] not in "123456789A" or entry[5] not in "123456789ABCDEFGHI" or entry[6] not in "1234567":
+        return False
+    kind = BET_TYPES.get(entry[7:9])
+    combination, stake = entry[9:23], entry[23:]
+    if kind is None or any(c not in "0123456789abcdef" for c in combination):
+        return False
+    if any(c not in "0123456789ABCDEF" for c in stake) or int(stake, 16) == 0:
+        return False
+    digits, shifts = kind
+    if combination[digits:] != "0" * (14 - digits):
+        return False
+    value = int(combination[:digits], 16)
+    mask = (1 << 18) - 1
+    horses = set()
+    for shift in shifts:
+        field = (value >> shift) & mask
+        if bin(field).count("1") != 1:
+            return False
+        horses.add(18 - (field.bit_length() - 1))
+        value &= ~(mask << shift)
+    return value == 0 and len(horses) == len(shifts)
+
+
 def check_entries(f):
     """The total stake of the 50 entries "01"-"50", or None when one is malformed."""
     total = 0
     seen_end = False
+    race = (f.get("01") or "")[4:7]
     for n in range(1, 51):
         entry = f.get("%02d" % n)
         if entry is None:
@@ -583,9 +637,7 @@ def check_entries(f):
         if entry == "0":
             seen_end = True
             continue
-        if seen_end or len(entry) != 27 or entry[0] != "1" or entry[1:4] != "%03d" % (n - 1):
-            return None
-        if any(c not in "0123456789abcdef" for c in entry[9:23]) or any(c not in "0123456789ABCDEF" for c in entry[23:]):
+        if seen_end or not entry_is_valid(entry, n - 1, race):
             return None
         total += int(entry[23:], 16) * 100
     return total
