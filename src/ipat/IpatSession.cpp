@@ -309,7 +309,6 @@ QByteArray IpatSession::Impl::perform(IpatServer server, const QString& path, co
             fail(QStringLiteral("HTTP の初期化に失敗しました"));
         CURL* h = easy;
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_USERAGENT, kIpatUserAgent);
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // the cookie engine, in memory for the session
@@ -354,6 +353,9 @@ QByteArray IpatSession::Impl::perform(IpatServer server, const QString& path, co
     } else {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
+    // A server named with https is never left for plain http by a redirect.
+    const bool secure = baseAddress.startsWith(QLatin1String("https://"));
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, once ? 1L : 0L);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -428,6 +430,8 @@ QByteArray IpatSession::get(IpatServer server, const QString& path)
 QByteArray IpatSession::Impl::post(IpatServer server, const QString& path, const QStringList& lines,
                                    const QString& saveAs, bool once)
 {
+    if (busy)
+        fail(QStringLiteral("IPATの通信が終わる前に次の通信が始められました。"));
     const QByteArray requestBody = formBody(lines);
     QByteArray answer;
     try {

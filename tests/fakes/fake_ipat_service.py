@@ -106,7 +106,8 @@ import sys
 import threading
 import urllib.parse
 
-from fake_tls import make_certificates, server_context
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from fake_tls import make_certificates, server_context  # noqa: E402
 
 PAGE_CODES = ("Ota01", "Oum01", "Owi01", "Out01", "Osa01", "Ost01")
 DEFAULT_ENCODING = {"Ota01": "shift_jis", "Oum01": "euc-jp", "Owi01": "iso-2022-jp",
@@ -588,10 +589,47 @@ def member_answer(service, mode, method, path, form, cookies, scheme):
     return vote_answer(service, mode, state, form, f)
 
 
+# IPAT bet-type code -> (hexadecimal digits that carry the horses, of the 14; the lowest
+# bit of each horse's 18-bit field, first horse first): horse h of a field at bit
+# shift + 18 - h, so 1 << (20 - h), (1 << (36 - h1)) | (1 << (18 - h2)), ...
+SINGLE, PAIR, TRIPLE = (5, (2,)), (9, (18, 0)), (14, (38, 20, 2))
+BET_TYPES = {"01": SINGLE, "02": SINGLE, "04": PAIR, "05": PAIR, "06": PAIR, "07": TRIPLE, "08": TRIPLE}
+
+
+def entry_is_valid(entry, position, race):
+    """A vote entry: "1", its position from 0, the race's venue, race and weekday codes
+    (the same in every entry), the bet type, one bit per horse 1-18 in the field of its
+    place, the stake in hundreds of yen (1 or more)."""
+    if len(entry) != 27 or entry[0] != "1" or entry[1:4] != "%03d" % position or entry[4:7] != race:
+        return False
+    if entry[4] not in "123456789A" or entry[5] not in "123456789ABCDEFGHI" or entry[6] not in "1234567":
+        return False
+    kind = BET_TYPES.get(entry[7:9])
+    combination, stake = entry[9:23], entry[23:]
+    if kind is None or any(c not in "0123456789abcdef" for c in combination):
+        return False
+    if any(c not in "0123456789ABCDEF" for c in stake) or int(stake, 16) == 0:
+        return False
+    digits, shifts = kind
+    if combination[digits:] != "0" * (14 - digits):
+        return False
+    value = int(combination[:digits], 16)
+    mask = (1 << 18) - 1
+    horses = set()
+    for shift in shifts:
+        field = (value >> shift) & mask
+        if bin(field).count("1") != 1:
+            return False
+        horses.add(18 - (field.bit_length() - 1))
+        value &= ~(mask << shift)
+    return value == 0 and len(horses) == len(shifts)
+
+
 def check_entries(f):
     """The total stake of the 50 entries "01"-"50", or None when one is malformed."""
     total = 0
     seen_end = False
+    race = (f.get("01") or "")[4:7]
     for n in range(1, 51):
         entry = f.get("%02d" % n)
         if entry is None:
@@ -599,9 +637,7 @@ def check_entries(f):
         if entry == "0":
             seen_end = True
             continue
-        if seen_end or len(entry) != 27 or entry[0] != "1" or entry[1:4] != "%03d" % (n - 1):
-            return None
-        if any(c not in "0123456789abcdef" for c in entry[9:23]) or any(c not in "0123456789ABCDEF" for c in entry[23:]):
+        if seen_end or not entry_is_valid(entry, n - 1, race):
             return None
         total += int(entry[23:], 16) * 100
     return total

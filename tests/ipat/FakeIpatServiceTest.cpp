@@ -205,10 +205,25 @@ TEST(FakeIpatMemberServer, EveryVoteModeIsJudgedAsItsAnswer)
     }
     EXPECT_EQ(s.votes().size(), std::size(cases));
 
-    // A total that is not the sum of the entries' stakes is no vote.
+    // What no member server takes as a vote: a total that is not the sum of the
+    // stakes, a venue in lower case, a quinella of one horse twice, an entry numbered
+    // out of its position, a stake of nothing.
+    const struct {
+        QStringList entries;
+        int total;
+    } bad[] = {
+        {kEntries, 500},
+        {{QStringLiteral("10005b104200000040000000001")}, 100},
+        {{QStringLiteral("10005B104200008000000000001")}, 100},
+        {{QStringLiteral("10015B104200000040000000001")}, 100},
+        {{QStringLiteral("10005B104200000040000000000")}, 0},
+    };
     s.setMode(QJsonObject{{"vote", "accepted"}});
-    EXPECT_EQ(judgeVoteAnswer(vote(b, s, kEntries, 500).body), VoteAnswer::Unknown);
-    EXPECT_EQ(s.requests().last().value("refused").toString(), "entries");
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.entries.first().toStdString());
+        EXPECT_EQ(judgeVoteAnswer(vote(b, s, c.entries, c.total).body), VoteAnswer::Unknown);
+        EXPECT_EQ(s.requests().last().value("refused").toString(), "entries");
+    }
     EXPECT_EQ(s.votes().size(), std::size(cases));
 }
 

@@ -108,13 +108,9 @@ TEST_F(IpatBalanceTest, RequestsCarryTheirLinesInOrderAndTheFilesHideTheAccount)
     EXPECT_NE(requestField(requests[3], QStringLiteral("u")), requestField(requests[2], QStringLiteral("u")))
         << "the notice page's own u";
 
-    for (const QString& name : {QStringLiteral("zandaka.htm"), QStringLiteral("RowHeader.tmp")}) {
-        const QByteArray bytes = fileBytes(folder() + name);
-        EXPECT_FALSE(bytes.isEmpty()) << qPrintable(name);
-        EXPECT_EQ(fileMode(folder() + name), 0600) << qPrintable(name);
-        EXPECT_FALSE(bytes.contains(FakeIpatAccount::pin)) << qPrintable(name);
-        EXPECT_FALSE(bytes.contains(FakeIpatAccount::parsNumber)) << qPrintable(name);
-    }
+    EXPECT_TRUE(fileBytes(folder() + QStringLiteral("zandaka.htm")).contains("50,000"));
+    EXPECT_TRUE(fileBytes(folder() + QStringLiteral("RowHeader.tmp")).startsWith("HTTP/1."));
+    expectFilesOwnerOnlyWithoutSecrets(folder());
 }
 
 // --- odds --------------------------------------------------------------------------

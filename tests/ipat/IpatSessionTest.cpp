@@ -4,6 +4,8 @@
 
 #include "IpatServerTestBase.h"
 
+#include "ipat/FormValue.h"
+
 #include <QElapsedTimer>
 
 using namespace corvane::ipat;
@@ -71,6 +73,25 @@ TEST_F(IpatSessionTest, EmptyLinesSendAnEmptyBodyAndSaveAsWritesOwnerOnly)
               QLatin1String("0"));
     EXPECT_EQ(fileBytes(folder() + QStringLiteral("empty.htm")), answer);
     EXPECT_EQ(fileMode(folder() + QStringLiteral("empty.htm")), 0600);
+}
+
+TEST_F(IpatSessionTest, SavedFilesBlankTheSecretsWhileTheAnswerKeepsThem)
+{
+    auto ipat = session();
+    // Texts of the fake's answers stand in for account values a page or a header repeats.
+    ipat->setSecrets({QStringLiteral("IPATAUTH"), QStringLiteral("NAME=uh")});
+    const QString uh = extractFormValue(ipat->get(IpatServer::Member, QStringLiteral("/")), kUhMarker);
+    const QByteArray answer = ipat->post(IpatServer::Member, QStringLiteral("pw_080_i.cgi"),
+                                         {QStringLiteral("inetid=AB12CD34"), uh, QStringLiteral("g=010")},
+                                         QStringLiteral("page.htm"));
+    ASSERT_TRUE(answer.contains("NAME=uh"));
+    const QByteArray saved = fileBytes(folder() + QStringLiteral("page.htm"));
+    EXPECT_FALSE(saved.contains("NAME=uh"));
+    EXPECT_TRUE(saved.contains("*******"));
+    EXPECT_EQ(saved.size(), answer.size());
+    const QByteArray header = fileBytes(folder() + QStringLiteral("RowHeader.tmp"));
+    EXPECT_TRUE(header.contains("Set-Cookie")) << header.constData();
+    EXPECT_FALSE(header.contains("IPATAUTH")) << header.constData();
 }
 
 TEST_F(IpatSessionTest, FailedRequestsThrowWithoutTheSecrets)

@@ -6,6 +6,7 @@
 #include "IpatServerTestBase.h"
 
 #include "ipat/BetList.h"
+#include "ipat/PageEncoding.h"
 #include "ipat/Vote.h"
 #include "ipat/VoteJournal.h"
 
@@ -107,6 +108,8 @@ TEST_F(IpatVoterTest, FiftyRowsSendTheirEntriesAndTotalsAsEncoded)
     const QList<QJsonObject> votes = fake_.votes();
     ASSERT_EQ(votes.size(), 1);
     EXPECT_EQ(votes[0].value(QLatin1String("s")).toString(), total);
+
+    expectFilesOwnerOnlyWithoutSecrets(folder());
 
     const auto earlier = v.earlierVote(kKey);
     ASSERT_TRUE(earlier);
@@ -316,6 +319,12 @@ TEST_F(IpatVoterTest, BrowserModeWritesTheFilledInPageAndItsScriptsOwnerOnly)
     const QString reg = folder() + QStringLiteral("ipatreg.htm");
     EXPECT_EQ(recorder.opened, QStringList{reg});
     EXPECT_TRUE(votePosts().isEmpty()) << "the user votes in the browser";
+    const QList<QJsonObject> menu = requestsTo(QStringLiteral("member"), QStringLiteral("/pw_020_i.cgi"));
+    ASSERT_EQ(menu.size(), 1);
+    const QStringList menuLines = formLines(menu[0]);
+    ASSERT_EQ(menuLines.size(), 4);
+    EXPECT_EQ(menuLines.mid(0, 3), (QStringList{"inetid=AB12CD34", "g=010", "p=Mnu02"}));
+    EXPECT_TRUE(menuLines[3].startsWith(QLatin1String("uh=")) && menuLines[3].size() > 3);
     const QList<QJsonObject> confirm = requestsTo(QStringLiteral("member"), QStringLiteral("/pw_060_i.cgi"));
     ASSERT_EQ(confirm.size(), 1);
     const QStringList lines = formLines(confirm[0]);
@@ -326,6 +335,8 @@ TEST_F(IpatVoterTest, BrowserModeWritesTheFilledInPageAndItsScriptsOwnerOnly)
 
     const QByteArray page = fileBytes(reg);
     EXPECT_EQ(fileMode(reg), 0600);
+    EXPECT_TRUE(decodeAsEucJp(page).contains(QStringLiteral("合計金額")));
+    EXPECT_TRUE(page.contains("charset=EUC-JP")) << "the page says what it is written in";
     EXPECT_TRUE(page.contains("onLoad=\"init();autoinput();\""));
     EXPECT_TRUE(page.contains("document.s.p.value = \"1234\";"));
     EXPECT_TRUE(page.contains("document.s.r.value = \"5678\";"));
@@ -340,6 +351,7 @@ TEST_F(IpatVoterTest, BrowserModeWritesTheFilledInPageAndItsScriptsOwnerOnly)
         fileBytes(first).contains(("href=\"" + fake_.memberServer() + QStringLiteral("pw_010_i.cgi")).toLatin1()));
     EXPECT_TRUE(fileBytes(second).contains(('"' + fake_.memberServer() + QStringLiteral("pw_070_i.cgi\"")).toLatin1()));
     EXPECT_EQ(VoteJournal(journalPath()).lastEntry(kKey)->outcome, VoteOutcome::Unknown);
+    expectFilesOwnerOnlyWithoutSecrets(folder(), {QStringLiteral("ipatreg.htm")});
 
     // At the window's close the pages with the account go.
     cleanIpatFolder(folder(), true);
