@@ -193,6 +193,9 @@ TEST_F(IpatCliTest, BalancePrintsThePurchaseLimitAndOutOfHoursExitsThree)
 
 TEST_F(IpatCliTest, OddsRowsCarryTheServersOddsAndTheSavedPagesGiveThemAgain)
 {
+    // The information server answers only the race 東京 3R of the 2nd meeting's 6th day
+    // of 2026: meeting code 52626, race code 3.
+    ASSERT_TRUE(fake_.setMode(QJsonObject{{"race", "526263"}}));
     const CliRun r = run({"ipat", "odds", "--race", QString::number(kRace)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
