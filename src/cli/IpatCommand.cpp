@@ -1,12 +1,13 @@
 // `corvane ipat balance|odds|vote`: what the IPAT window does, for scripts. The account
 // comes from the settings store only (never from the command line or the environment,
-// where other users' ps or a shell history would see it); the servers from the
-// deployment settings. A vote is always sent in automatic mode, and only when the
+// which a process listing, a shell history or every child process would carry); the
+// servers from the deployment settings. A vote is always sent in automatic mode, and only when the
 // caller has named the total it is about to spend.
 
 #include "cli/IpatCommand.h"
 
 #include "base/Clock.h"
+#include "base/FolderLock.h"
 #include "cli/CliSession.h"
 #include "cli/TerminalText.h"
 #include "export/BetLines.h"
@@ -24,10 +25,14 @@ namespace {
 using namespace corvane::ipat;
 
 const QString kCommand = QStringLiteral("ipat");
+constexpr int kOutOfHours = 3;  // the service said its hours are over
 const QString kNoInetIdMessage = QStringLiteral(
     "INET-IDが設定されていません。ツールボタンの\"設定\"でIPATの設定をしてください。");
 const QString kPastRaceMessage = QStringLiteral("過去のレースに投票できません");
 const QString kVoteAcceptedText = QStringLiteral("投票が正常に行われました");
+// Held by a vote from its journal check to its journal's last entry, so that two runs
+// of the same data folder never both find the race unvoted and send it twice.
+constexpr const char* kVoteLockFile = "Temp/ipatvote.lock";
 
 QString oneLine(QString text)
 {
@@ -82,7 +87,7 @@ int statusOf(CliContext& ctx, IpatOutcome outcome, const QString& message, const
         fail(ctx, message);
     else if (prompts.messages == 0)
         fail(ctx, QStringLiteral("the request failed"));
-    return outcome == IpatOutcome::OutOfHours ? kNothingToOutput : kFailure;
+    return outcome == IpatOutcome::OutOfHours ? kOutOfHours : kFailure;
 }
 
 IpatAccount accountOf(const Settings& settings)
@@ -257,6 +262,11 @@ int runIpat(CliContext& ctx)
                              .arg(list.totalStake())
                              .arg(list.size())
                              .arg(*a.confirmTotal));
+    FolderLock voteLock(QDir(s.session.dataFolder()).filePath(QLatin1String(kVoteLockFile)));
+    if (!voteLock.tryLock())
+        return fail(ctx, voteLock.heldElsewhere()
+                             ? QStringLiteral("another vote of this data folder is being sent: nothing was sent")
+                             : voteLock.errorString());
     IpatVoter voter(VoteJournal(folder + QString::fromLatin1(VoteJournal::kFileName)));
     if (const std::optional<VoteJournalEntry> earlier = voter.earlierVote(list.raceKey()); earlier && !a.again)
         return fail(ctx, QStringLiteral("race %1 was voted on %2 (%3, %4円): check the vote history; give --again to "

@@ -4,6 +4,7 @@
 
 #include "app/CredentialCipher.h"
 #include "base/DeploySettings.h"
+#include "base/FolderLock.h"
 #include "fixtures/CliRun.h"
 #include "fixtures/FakeIpatService.h"
 #include "fixtures/TestPaths.h"
@@ -315,4 +316,16 @@ TEST_F(IpatCliTest, AnswerThatIsNoAcceptanceExitsOneWithItsJudgement)
         EXPECT_EQ(next.err.contains("--again"), c.againNeeded) << next.err.toStdString();
         EXPECT_EQ(requestsTo("pw_070_i.cgi"), sent);
     }
+}
+
+TEST_F(IpatCliTest, VoteWhileAnotherIsBeingSentSendsNothing)
+{
+    FolderLock other(data() + "/Temp/ipatvote.lock");
+    ASSERT_TRUE(other.tryLock()) << other.errorString().toStdString();
+    const CliRun r = vote();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("another vote")) << r.err.toStdString();
+    EXPECT_TRUE(fake_.requests().isEmpty()) << fake_.requestLog().toStdString();
+    other.unlock();
+    EXPECT_EQ(vote().exitCode, 0);
 }
