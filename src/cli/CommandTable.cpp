@@ -314,11 +314,12 @@ QString wrapped(const QString& text, int indent, int width)
     return result;
 }
 
-// "  TERM                  text", the text wrapped, on the next line when the term is long.
+// "  TERM                  text", the text wrapped, on the next line when the term is long
+// (two blanks at least part a term from its text, so that the term can be read back).
 QString listEntry(const QString& term, const QString& text)
 {
     QString line = QStringLiteral("  ") + term;
-    if (line.size() + 1 > kTermWidth)
+    if (line.size() + 2 > kTermWidth)
         line += u'\n' + QString(kTermWidth, u' ');
     else
         line += QString(kTermWidth - line.size(), u' ');

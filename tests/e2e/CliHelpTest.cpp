@@ -43,6 +43,7 @@ const QList<CommandCase>& commandCases()
         {"download",
          {"--provider NAME", "--user ID", "--password-stdin", "--list", "--all", "--yes", "--dir FOLDER"},
          {"FILE..."}},
+        {"ipat", {"--race N", "--saved", "--confirm-total YEN", "--again"}, {"ipat balance", "ipat odds", "ipat vote"}},
     };
     return cases;
 }
