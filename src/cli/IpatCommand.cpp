@@ -170,7 +170,7 @@ QString outcomeWord(VoteOutcome outcome)
     case VoteOutcome::Pending: return QStringLiteral("pending: its answer never came");
     case VoteOutcome::Accepted: return QStringLiteral("accepted");
     case VoteOutcome::Rejected: return QStringLiteral("rejected");
-    case VoteOutcome::Unknown: return QStringLiteral("its answer could not be judged");
+    case VoteOutcome::Unknown: return QStringLiteral("unknown: its answer could not be judged");
     }
     return {};
 }

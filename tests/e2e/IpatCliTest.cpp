@@ -329,3 +329,33 @@ TEST_F(IpatCliTest, VoteWhileAnotherIsBeingSentSendsNothing)
     other.unlock();
     EXPECT_EQ(vote().exitCode, 0);
 }
+
+TEST_F(IpatCliTest, EarlierRunsJournalDecidesWhetherAgainIsNeeded)
+{
+    ASSERT_EQ(vote().exitCode, 0);
+    QFile journal(data() + "/Ipat/votes.log");
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QByteArray line = journal.readAll().trimmed();
+    journal.close();
+    ASSERT_TRUE(line.endsWith("\taccepted")) << line.toStdString();
+    const QByteArray entry = line.left(line.lastIndexOf('\t') + 1);
+
+    struct Case {
+        const char* outcome;
+        bool refused;
+    };
+    // A vote that was killed before its answer stays pending: as unsure as an answer
+    // that could not be judged.
+    for (const Case& c :
+         {Case{"accepted", true}, Case{"pending", true}, Case{"unknown", true}, Case{"rejected", false}}) {
+        SCOPED_TRACE(c.outcome);
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        journal.write(entry + c.outcome + "\r\n");
+        journal.close();
+        const int sent = requestsTo("pw_070_i.cgi");
+        const CliRun r = vote();
+        EXPECT_EQ(r.exitCode, c.refused ? 1 : 0) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains(QLatin1String(c.outcome)), c.refused) << r.err.toStdString();
+        EXPECT_EQ(requestsTo("pw_070_i.cgi"), sent + (c.refused ? 0 : 1));
+    }
+}
