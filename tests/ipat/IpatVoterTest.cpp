@@ -213,26 +213,36 @@ TEST_F(IpatVoterTest, EachAnswerSetsStateJournalAndMessage)
 
 TEST_F(IpatVoterTest, LostAnswerLeavesTheVoteUncertainAndNothingIsSentAgain)
 {
-    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"vote": "drop"})")));
-    BetList list = rows(3);
-    auto ipat = session();
-    IpatVoter v = voter();
-    Recorder recorder;
-    const VoteResult result = v.vote(*ipat, fakeAccount(), list, recorder.prompts());
-    EXPECT_EQ(result.outcome, IpatOutcome::Failed);
-    EXPECT_EQ(v.state(), VoteState::Uncertain);
-    EXPECT_TRUE(result.message.contains(QString::fromUtf8(kUncertainVoteMessage))) << qPrintable(result.message);
-    EXPECT_EQ(recorder.errors, QStringList{result.message});
-    EXPECT_EQ(votePosts().size(), 1);
-    EXPECT_EQ(fake_.votes().size(), 1);
-    EXPECT_EQ(VoteJournal(journalPath()).lastEntry(kKey)->outcome, VoteOutcome::Unknown);
-    ASSERT_TRUE(v.earlierVote(kKey));
+    const struct {
+        const char* mode;
+        int votesTaken;
+    } cases[] = {
+        {R"({"vote": "drop"})", 1},            // taken, then the connection closes unanswered
+        {R"({"fail": ["pw_070_i.cgi"]})", 0},  // an HTTP error: whether it was taken is unknown
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(fake_.setMode(QByteArray(c.mode)));
+        const qsizetype postsBefore = votePosts().size();
+        const qsizetype votesBefore = fake_.votes().size();
+        BetList list = rows(3);
+        auto ipat = session();
+        IpatVoter v = voter();
+        Recorder recorder;
+        const VoteResult result = v.vote(*ipat, fakeAccount(), list, recorder.prompts());
+        EXPECT_EQ(result.outcome, IpatOutcome::Failed) << c.mode;
+        EXPECT_EQ(v.state(), VoteState::Uncertain) << c.mode;
+        EXPECT_TRUE(result.message.contains(QString::fromUtf8(kUncertainVoteMessage))) << qPrintable(result.message);
+        EXPECT_EQ(recorder.errors, QStringList{result.message}) << c.mode;
+        EXPECT_EQ(votePosts().size(), postsBefore + 1) << c.mode;
+        EXPECT_EQ(fake_.votes().size(), votesBefore + c.votesTaken) << c.mode;
+        EXPECT_EQ(VoteJournal(journalPath()).lastEntry(kKey)->outcome, VoteOutcome::Unknown) << c.mode;
+        ASSERT_TRUE(v.earlierVote(kKey)) << c.mode;
 
-    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"vote": "accepted"})")));
-    const qsizetype before = fake_.requests().size();
-    EXPECT_EQ(v.vote(*ipat, fakeAccount(), list, recorder.prompts()).outcome, IpatOutcome::Refused);
-    EXPECT_EQ(fake_.requests().size(), before);
-    EXPECT_EQ(votePosts().size(), 1);
+        ASSERT_TRUE(fake_.setMode(QByteArray(R"({"vote": "accepted"})")));
+        const qsizetype before = fake_.requests().size();
+        EXPECT_EQ(v.vote(*ipat, fakeAccount(), list, recorder.prompts()).outcome, IpatOutcome::Refused) << c.mode;
+        EXPECT_EQ(fake_.requests().size(), before) << c.mode;
+    }
 }
 
 TEST_F(IpatVoterTest, ClickFromInsideTheVoteRequestSendsNothing)
