@@ -44,6 +44,8 @@ Keys (defaults first):
               request must name
   fail        []: paths ("pw_020_i.cgi", "login.html", "p/s", ...) answered with
               503 and a short error page (an HTTP failure of the client)
+  delay       {}: path -> milliseconds the answer waits before it is sent (a slow
+              server, for the client's idle hook and its cancel)
   redirect    false: true: "/" answers 302 to "/index.html", which is the front page
   encoding    {}: page name -> "shift_jis" | "euc-jp" | "iso-2022-jp"; page names are
               the odds page codes Ota01, Oum01, Owi01, Out01, Osa01, Ost01 (defaults
@@ -71,8 +73,10 @@ Member server (every path below its root):
                          s = l = the total stake, 01-50: the vote answer of the mode
   Every request but "/" and the scripts must carry IPATSESSION (pw_020 g=080/g=021 also
   IPATAUTH), the right hidden values and the account; else the answer is the start-over
-  page ("初期画面からやり直してください。", refused: cookie / uh / u / account / form /
-  entries).
+  page ("初期画面からやり直してください。", refused: cookie / uh / u / account / form).
+  Entries that are no vote (see entry_is_valid; rows "0" only after the last entry), or
+  s / l other than the sum of their stakes, get "投票内容に誤りがあります。" (refused:
+  entries) and are not taken.
 
 Information server:
   GET  login.html        the login page, Set-Cookie INFOSESSION
@@ -80,8 +84,9 @@ Information server:
                          "IPAT情報メインメニュー" with <input type="hidden" name="w" ...>
   POST p/s w, j (meeting code + page code), s (meeting code + race code + horse code,
        "0" for the four fixed pages), g (page code), c ("1", Ost01: the axis position)
-                         the odds page; a request that names no page of this race gets
-                         a page without a table (refused: odds-form)
+                         the odds page; a request with a w the session was not given
+                         or that names no page of this race gets a page without a
+                         table (refused: w / odds-form)
 
 The race: N runners (default 18), odds from the seed (default 1); scratched horses
 (default: one, chosen by the seed; --scratched "" for none) show "取消" in every cell
@@ -104,6 +109,7 @@ import secrets
 import socket
 import sys
 import threading
+import time
 import urllib.parse
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -444,6 +450,9 @@ def make_handler(service, server_name, scheme):
             if mode.get("modeError"):
                 entry["modeError"] = True  # mode.json was no JSON object: the start mode served
             service.record(entry)
+            delay = mode.get("delay", {}).get(path.lstrip("/"), 0)
+            if isinstance(delay, (int, float)) and delay > 0:
+                time.sleep(delay / 1000.0)
             if answer.drop:
                 self.close_connection = True
                 try:
