@@ -247,23 +247,26 @@ TEST_F(IpatVoterTest, LostAnswerLeavesTheVoteUncertainAndNothingIsSentAgain)
 
 TEST_F(IpatVoterTest, ClickFromInsideTheVoteRequestSendsNothing)
 {
+    // A slow vote answer: the window's events run many times while the vote is on its way.
+    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"delay": {"pw_070_i.cgi": 300}})")));
     BetList list = rows(2);
     IpatVoter v = voter();
     IpatSession* self = nullptr;
-    std::optional<VoteResult> inner;
-    VoteState stateInside = VoteState::Ready;
+    int clicksDuringVote = 0;
+    QList<IpatOutcome> inner;
+    // Every idle call is a click on the vote button.
     IpatSession ipat(endpoints(), folder(), 0, {{}, [&] {
-                                                    if (!inner && self && v.state() == VoteState::Sending) {
-                                                        stateInside = v.state();
-                                                        inner = v.vote(*self, fakeAccount(), list, {});
-                                                    }
+                                                    if (!self || inner.size() > 50)
+                                                        return;
+                                                    if (self->requestCount() == 2)
+                                                        ++clicksDuringVote;
+                                                    inner.append(v.vote(*self, fakeAccount(), list, yes()).outcome);
                                                 }});
     self = &ipat;
     const VoteResult outer = v.vote(ipat, fakeAccount(), list, yes());
     EXPECT_EQ(outer.answer, VoteAnswer::Accepted);
-    ASSERT_TRUE(inner);
-    EXPECT_EQ(stateInside, VoteState::Sending);
-    EXPECT_EQ(inner->outcome, IpatOutcome::Refused);
+    EXPECT_GT(clicksDuringVote, 0);
+    EXPECT_EQ(inner.count(IpatOutcome::Refused), inner.size());
     EXPECT_EQ(votePosts().size(), 1);
     EXPECT_EQ(requestsTo(QStringLiteral("member"), QStringLiteral("/")).size(), 1);
 }
