@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -321,8 +322,15 @@ QByteArray IpatSession::Impl::perform(IpatServer server, const QString& path, co
     if (!easy) {
         easy = curl_easy_init();
         multi = curl_multi_init();
-        if (!easy || !multi)
+        if (!easy || !multi) {
+            if (multi)
+                curl_multi_cleanup(multi);
+            if (easy)
+                curl_easy_cleanup(easy);
+            easy = nullptr;
+            multi = nullptr;
             fail(QStringLiteral("HTTP の初期化に失敗しました"));
+        }
         CURL* h = easy;
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
