@@ -69,6 +69,11 @@ TEST_F(IpatBalanceTest, BalanceOfEachMenuKind)
         {R"({"outOfHours": ["menu"]})", "1234", IpatOutcome::OutOfHours, "--円", outOfHours},
         // a start-over page instead of the menu: no amount to cut
         {R"({})", "9999", IpatOutcome::Failed, "--円", QStringLiteral("残高を読み取れませんでした。")},
+        {R"({"limit": "ただいま照会できません"})", "1234", IpatOutcome::Failed, "--円",
+         QStringLiteral("残高を読み取れませんでした。")},
+        {R"({"redirect": true})", "1234", IpatOutcome::Done, "50,000円", {}},
+        {R"({"fail": ["pw_020_i.cgi"]})", "1234", IpatOutcome::Failed, "--円",
+         QStringLiteral("IPATサーバーがエラーを返しました: HTTP 503")},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(fake_.setMode(QByteArray(c.mode)));
@@ -79,8 +84,10 @@ TEST_F(IpatBalanceTest, BalanceOfEachMenuKind)
         const BalanceResult result = refreshBalance(*ipat, account, recorder.prompts());
         EXPECT_EQ(result.outcome, c.outcome) << c.mode;
         EXPECT_EQ(result.balanceText, QString::fromUtf8(c.balance)) << c.mode;
-        EXPECT_EQ(result.message, c.message) << c.mode;
-        EXPECT_EQ(recorder.errors, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.mode;
+        EXPECT_TRUE(result.message.startsWith(c.message) && result.message.isEmpty() == c.message.isEmpty())
+            << c.mode << " " << qPrintable(result.message);
+        EXPECT_EQ(recorder.errors, result.message.isEmpty() ? QStringList() : QStringList{result.message}) << c.mode;
+        EXPECT_FALSE(result.message.contains(QLatin1String(c.pin))) << c.mode;
     }
 }
 
@@ -222,6 +229,8 @@ TEST_F(IpatOddsTest, LoginFailuresStopBeforeAnyOddsPage)
          QStringLiteral("ログインできませんでした。オッズ取得処理を中止します。")},
         {R"({"infoMenu": "none"})", IpatOutcome::Failed,
          QStringLiteral("ログインできませんでした。オッズ取得処理を中止します。")},
+        {R"({"fail": ["login.html"]})", IpatOutcome::Failed,
+         QStringLiteral("IPATサーバーがエラーを返しました: HTTP 503")},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(fake_.setMode(QByteArray(c.mode)));
@@ -230,10 +239,28 @@ TEST_F(IpatOddsTest, LoginFailuresStopBeforeAnyOddsPage)
         auto ipat = session();
         const OddsResult result = retrieveOdds(*ipat, fakeAccount(), kMeetingDay, list, recorder.prompts());
         EXPECT_EQ(result.outcome, c.outcome) << c.mode;
-        EXPECT_EQ(recorder.errors, QStringList{c.message}) << c.mode;
+        ASSERT_EQ(recorder.errors.size(), 1) << c.mode;
+        EXPECT_TRUE(recorder.errors[0].startsWith(c.message)) << c.mode << " " << qPrintable(recorder.errors[0]);
         EXPECT_LE(ipat->requestCount(), 2) << c.mode;
         EXPECT_FALSE(QFile::exists(folder() + kKey + QStringLiteral("0.htm"))) << c.mode;
     }
+}
+
+TEST_F(IpatOddsTest, NoCommandStartsWithoutAnInetId)
+{
+    const QString message = QStringLiteral(
+        "INET-IDが設定されていません。ツールボタンの\"設定\"でIPATの設定をしてください。");
+    IpatAccount account = fakeAccount();
+    account.inetId.clear();
+    auto ipat = session();
+    Recorder recorder;
+    EXPECT_EQ(refreshBalance(*ipat, account, recorder.prompts()).outcome, IpatOutcome::Refused);
+    BetList list = listOf({"0030000"});
+    EXPECT_EQ(retrieveOdds(*ipat, account, kMeetingDay, list, recorder.prompts()).outcome, IpatOutcome::Refused);
+    IpatVoter voter(VoteJournal(folder() + QLatin1String(VoteJournal::kFileName)));
+    EXPECT_EQ(voter.vote(*ipat, account, list, recorder.prompts()).outcome, IpatOutcome::Refused);
+    EXPECT_EQ(recorder.errors, (QStringList{message, message, message}));
+    EXPECT_EQ(ipat->requestCount(), 0);
 }
 
 TEST(IpatOddsAxesTest, FewestAxesThatCoverEveryTrioAndTrifectaRow)

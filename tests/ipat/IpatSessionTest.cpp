@@ -35,6 +35,7 @@ TEST_F(IpatSessionTest, PostSendsTheLinesInOrderEncodedWithTheCookiesOnOneConnec
     ASSERT_EQ(requests.size(), 2);
     const QJsonObject& post = requests[1];
     EXPECT_EQ(post.value(QLatin1String("method")).toString(), QLatin1String("POST"));
+    EXPECT_EQ(post.value(QLatin1String("scheme")).toString(), QLatin1String("https"));
     EXPECT_EQ(post.value(QLatin1String("body")).toString().toStdString(),
               "inetid=AB12CD34&&x=a%26b%3Dc%20d%2Be%25&y=k%3Dv&g=010");
     const QStringList sent = formLines(post);
@@ -54,6 +55,7 @@ TEST_F(IpatSessionTest, PostSendsTheLinesInOrderEncodedWithTheCookiesOnOneConnec
     EXPECT_TRUE(fileBytes(header).startsWith("HTTP/1.")) << fileBytes(header).constData();
     EXPECT_EQ(fileMode(header), 0600);
     EXPECT_EQ(fileMode(folder() + QStringLiteral("tmpl")) & 0077, 0);
+    EXPECT_TRUE(phases.contains(QStringLiteral("サーバーに接続中...")));
     EXPECT_TRUE(phases.contains(QStringLiteral("リクエスト送信中...")));
     EXPECT_TRUE(phases.contains(QStringLiteral("COOKIE RECEIVED")));
     EXPECT_TRUE(phases.contains(QStringLiteral("COOKIE SENT")));
@@ -169,6 +171,26 @@ TEST_F(IpatSessionTest, RequestFromInsideARequestIsRefused)
     EXPECT_TRUE(refused);
     EXPECT_EQ(fake_.requests().size(), 1);
     EXPECT_FALSE(ipat.busy());
+}
+
+class IpatPlainSessionTest : public IpatServerTest {
+protected:
+    IpatPlainSessionTest() : IpatServerTest(plain()) {}
+    static FakeIpatOptions plain()
+    {
+        FakeIpatOptions options;
+        options.plain = true;
+        return options;
+    }
+};
+
+TEST_F(IpatPlainSessionTest, ServersNamedWithHttpAreSpokenToInPlainHttp)
+{
+    ASSERT_TRUE(fake_.memberServer().startsWith(QLatin1String("http://")));
+    auto ipat = session();
+    EXPECT_EQ(refreshBalance(*ipat, fakeAccount(), {}).balanceText, QStringLiteral("50,000円"));
+    for (const QJsonObject& request : fake_.requests())
+        EXPECT_EQ(request.value(QLatin1String("scheme")).toString(), QLatin1String("http"));
 }
 
 TEST_F(IpatSessionTest, AddressesAreTheBaseAddressAndThePath)

@@ -213,47 +213,60 @@ TEST_F(IpatVoterTest, EachAnswerSetsStateJournalAndMessage)
 
 TEST_F(IpatVoterTest, LostAnswerLeavesTheVoteUncertainAndNothingIsSentAgain)
 {
-    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"vote": "drop"})")));
-    BetList list = rows(3);
-    auto ipat = session();
-    IpatVoter v = voter();
-    Recorder recorder;
-    const VoteResult result = v.vote(*ipat, fakeAccount(), list, recorder.prompts());
-    EXPECT_EQ(result.outcome, IpatOutcome::Failed);
-    EXPECT_EQ(v.state(), VoteState::Uncertain);
-    EXPECT_TRUE(result.message.contains(QString::fromUtf8(kUncertainVoteMessage))) << qPrintable(result.message);
-    EXPECT_EQ(recorder.errors, QStringList{result.message});
-    EXPECT_EQ(votePosts().size(), 1);
-    EXPECT_EQ(fake_.votes().size(), 1);
-    EXPECT_EQ(VoteJournal(journalPath()).lastEntry(kKey)->outcome, VoteOutcome::Unknown);
-    ASSERT_TRUE(v.earlierVote(kKey));
+    const struct {
+        const char* mode;
+        int votesTaken;
+    } cases[] = {
+        {R"({"vote": "drop"})", 1},            // taken, then the connection closes unanswered
+        {R"({"fail": ["pw_070_i.cgi"]})", 0},  // an HTTP error: whether it was taken is unknown
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(fake_.setMode(QByteArray(c.mode)));
+        const qsizetype postsBefore = votePosts().size();
+        const qsizetype votesBefore = fake_.votes().size();
+        BetList list = rows(3);
+        auto ipat = session();
+        IpatVoter v = voter();
+        Recorder recorder;
+        const VoteResult result = v.vote(*ipat, fakeAccount(), list, recorder.prompts());
+        EXPECT_EQ(result.outcome, IpatOutcome::Failed) << c.mode;
+        EXPECT_EQ(v.state(), VoteState::Uncertain) << c.mode;
+        EXPECT_TRUE(result.message.contains(QString::fromUtf8(kUncertainVoteMessage))) << qPrintable(result.message);
+        EXPECT_EQ(recorder.errors, QStringList{result.message}) << c.mode;
+        EXPECT_EQ(votePosts().size(), postsBefore + 1) << c.mode;
+        EXPECT_EQ(fake_.votes().size(), votesBefore + c.votesTaken) << c.mode;
+        EXPECT_EQ(VoteJournal(journalPath()).lastEntry(kKey)->outcome, VoteOutcome::Unknown) << c.mode;
+        ASSERT_TRUE(v.earlierVote(kKey)) << c.mode;
 
-    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"vote": "accepted"})")));
-    const qsizetype before = fake_.requests().size();
-    EXPECT_EQ(v.vote(*ipat, fakeAccount(), list, recorder.prompts()).outcome, IpatOutcome::Refused);
-    EXPECT_EQ(fake_.requests().size(), before);
-    EXPECT_EQ(votePosts().size(), 1);
+        ASSERT_TRUE(fake_.setMode(QByteArray(R"({"vote": "accepted"})")));
+        const qsizetype before = fake_.requests().size();
+        EXPECT_EQ(v.vote(*ipat, fakeAccount(), list, recorder.prompts()).outcome, IpatOutcome::Refused) << c.mode;
+        EXPECT_EQ(fake_.requests().size(), before) << c.mode;
+    }
 }
 
 TEST_F(IpatVoterTest, ClickFromInsideTheVoteRequestSendsNothing)
 {
+    // A slow vote answer: the window's events run many times while the vote is on its way.
+    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"delay": {"pw_070_i.cgi": 300}})")));
     BetList list = rows(2);
     IpatVoter v = voter();
     IpatSession* self = nullptr;
-    std::optional<VoteResult> inner;
-    VoteState stateInside = VoteState::Ready;
+    int clicksDuringVote = 0;
+    QList<IpatOutcome> inner;
+    // Every idle call is a click on the vote button.
     IpatSession ipat(endpoints(), folder(), 0, {{}, [&] {
-                                                    if (!inner && self && v.state() == VoteState::Sending) {
-                                                        stateInside = v.state();
-                                                        inner = v.vote(*self, fakeAccount(), list, {});
-                                                    }
+                                                    if (!self || inner.size() > 50)
+                                                        return;
+                                                    if (self->requestCount() == 2)
+                                                        ++clicksDuringVote;
+                                                    inner.append(v.vote(*self, fakeAccount(), list, yes()).outcome);
                                                 }});
     self = &ipat;
     const VoteResult outer = v.vote(ipat, fakeAccount(), list, yes());
     EXPECT_EQ(outer.answer, VoteAnswer::Accepted);
-    ASSERT_TRUE(inner);
-    EXPECT_EQ(stateInside, VoteState::Sending);
-    EXPECT_EQ(inner->outcome, IpatOutcome::Refused);
+    EXPECT_GT(clicksDuringVote, 0);
+    EXPECT_EQ(inner.count(IpatOutcome::Refused), inner.size());
     EXPECT_EQ(votePosts().size(), 1);
     EXPECT_EQ(requestsTo(QStringLiteral("member"), QStringLiteral("/")).size(), 1);
 }
