@@ -282,7 +282,7 @@ QList<CliCommand> makeTable()
            QStringLiteral("vote: vote a race that the vote journal shows as voted or without a judged answer")}},
          {{QStringLiteral("0"), QStringLiteral("the balance or the odds were printed, or the vote was accepted")},
           {QStringLiteral("1"),
-           QStringLiteral("IPAT is not enabled or no INET-ID is set, no race day or no bet, a vote refused before "
+           QStringLiteral("IPAT is not enabled or the account is not set, no race day or no bet, a vote refused before "
                           "sending (the total, an earlier day, an earlier vote, another vote being sent), a failed "
                           "request, or an answer that is no acceptance (the message on stderr)")},
           {QStringLiteral("2"), QStringLiteral("bad usage or no such race")},

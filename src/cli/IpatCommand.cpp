@@ -204,6 +204,12 @@ int runIpat(CliContext& ctx)
     const IpatAccount account = accountOf(s.session.settings());
     if (account.inetId.isEmpty())
         return fail(ctx, kNoInetIdMessage);
+    // The member server's login takes the whole account: without one part (a PIN the
+    // settings could not decrypt, say) every request would only fail at the server.
+    if (a.action != u"odds"
+        && (account.subscriberNumber.isEmpty() || account.pin.isEmpty() || account.parsNumber.isEmpty()))
+        return fail(ctx, QStringLiteral("the IPAT account of the settings is incomplete: 加入者番号, 暗証番号 and "
+                                        "P-ARS番号 are needed (IPATの設定)"));
 
     const QString folder = QDir(s.session.dataFolder()).filePath(QStringLiteral("Ipat")) + u'/';
     IpatSession session({deploy.ipatMemberServer, deploy.ipatInformationServer, deploy.caBundle}, folder,

@@ -61,7 +61,7 @@ protected:
 
     // The fake's account as the options dialog stores it (PIN and P-ARS number
     // protected), browser mode chosen; the panels 単勝・複勝 (0), 馬連 (1) and 3連複 (4) open.
-    void writeSettings(const QString& inetId)
+    void writeSettings(const QString& inetId, const QString& pin = QString::fromLatin1(FakeIpatAccount::pin))
     {
         CredentialCipher cipher(QString::fromLatin1(kDefaultCredentialKeyText));
         QFile store(config() + "/Tallowmere/QVP.ini");
@@ -71,7 +71,7 @@ protected:
                                    "[frmOption]\ngIpatInetid=%1\ngIpatId=%2\ngIpatPass=%3\ngIpatPars=%4\n"
                                    "gIpatWaitTime=0\ngIpatAutoTohyo=0\n")
                         .arg(inetId, QString::fromLatin1(FakeIpatAccount::subscriberNumber),
-                             cipher.encryptCredential(QString::fromLatin1(FakeIpatAccount::pin)),
+                             pin.isEmpty() ? QString() : cipher.encryptCredential(pin),
                              cipher.encryptCredential(QString::fromLatin1(FakeIpatAccount::parsNumber)))
                         .toUtf8());
     }
@@ -145,7 +145,7 @@ TEST_F(IpatCliTest, BadUsageExitsTwoBeforeAnything)
     EXPECT_TRUE(fake_.requests().isEmpty()) << fake_.requestLog().toStdString();
 }
 
-TEST_F(IpatCliTest, SwitchedOffOrWithoutInetIdRefusesWithItsMessage)
+TEST_F(IpatCliTest, SwitchedOffOrWithoutAccountRefusesBeforeAnyRequest)
 {
     writeDeploy(0, fake_.memberServer(), fake_.informationServer(), fake_.caBundle());
     for (const QStringList& args : QList<QStringList>{{"ipat", "balance"}, {"ipat", "odds", "--saved"}}) {
@@ -160,6 +160,14 @@ TEST_F(IpatCliTest, SwitchedOffOrWithoutInetIdRefusesWithItsMessage)
     EXPECT_EQ(noId.exitCode, 1);
     EXPECT_EQ(noId.err, QStringLiteral("corvane ipat: INET-IDが設定されていません。ツールボタンの\"設定\"でIPATの"
                                        "設定をしてください。\n"));
+
+    writeSettings(QString::fromLatin1(FakeIpatAccount::inetId), QString());
+    for (const QStringList& args :
+         QList<QStringList>{{"ipat", "balance"}, {"ipat", "vote", "--confirm-total", "1400"}}) {
+        const CliRun noPin = run(args);
+        EXPECT_EQ(noPin.exitCode, 1);
+        EXPECT_TRUE(noPin.err.contains(QStringLiteral("暗証番号"))) << noPin.err.toStdString();
+    }
     EXPECT_TRUE(fake_.requests().isEmpty()) << fake_.requestLog().toStdString();
 }
 
