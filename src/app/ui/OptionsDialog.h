@@ -40,6 +40,8 @@ public:
     // Whether the dialogs made from now on show the proxy page: where the deployment
     // enables the data service, whose requests go through that proxy. Hidden by default.
     static void setProxyPageShown(bool shown);
+    // Whether they show the IPAT page: where the deployment enables online voting.
+    static void setIpatPageShown(bool shown);
 
 private:
     void fill(const Settings& settings);
@@ -47,6 +49,7 @@ private:
     void updateWidthEnabled();
 
     static inline bool proxyPageShown_ = false;
+    static inline bool ipatPageShown_ = false;
     Settings original_;
     QTabWidget* pages_ = nullptr;
     // データ読込の設定
