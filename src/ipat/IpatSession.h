@@ -84,6 +84,13 @@ public:
     // How many requests were sent (GET and POST), for the callers' guards.
     int requestCount() const;
 
+    // True while a request runs (hooks.idle and hooks.status are called inside it); a
+    // request started then is refused with an IpatError.
+    bool busy() const;
+
+    // The text with every secret of setSecrets blanked out ("*" for each character).
+    QString blankSecrets(const QString& text) const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
