@@ -10,9 +10,11 @@
 #include "app/ui/OptionsDialog.h"
 #include "base/Clock.h"
 #include "base/IniFile.h"
+#include "base/SjisCodec.h"
 #include "base/ui/ImageButton.h"
 #include "base/ui/UserPrompt.h"
 #include "fixtures/TestPaths.h"
+#include "ipat/VoteJournal.h"
 #include "ipat/ui/BetGrid.h"
 #include "ipat/ui/HaibunDialog.h"
 
@@ -271,6 +273,77 @@ TEST_F(IpatWindowTest, OddsColoursFollowTheirRanges)
     }
     EXPECT_EQ(column(grid, 3).mid(0, 3), (QStringList{"0.5", "1.0", "9.9"}));
     EXPECT_EQ(grid->item(9, 3)->text(), u8("取消"));
+}
+
+// A saved win / place page of the race: horse n has the win odds wins[n - 1].
+void saveWinPlacePage(const QString& folder, const QStringList& wins)
+{
+    QString page = QStringLiteral("<HTML><BODY><TABLE>\r\n");
+    for (int i = 0; i < wins.size(); ++i)
+        page += QStringLiteral(
+                    "<TR class=\"bgccffcc\"><TH class=\"bgccffcc\">%1</TH><TD class=\"name\">X</TD>"
+                    "<TD class=\"odds\">%2</TD><TD class=\"odds\">1.2</TD><TD class=\"odds\">1.5</TD></TR>\r\n")
+                    .arg(i + 1)
+                    .arg(wins[i]);
+    page += QStringLiteral("</TABLE></BODY></HTML>\r\n");
+    QDir().mkpath(folder);
+    QFile file(folder + kKey + QStringLiteral("0.htm"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sjis::encode(page).bytes);
+}
+
+TEST_F(IpatWindowTest, SavedOddsAreShownInTheirColoursAndGateTheAllocation)
+{
+    const IpatWindowSetup s = setup(
+        lines({"0010000", "0020000", "0030000", "0040000", "0050000", "0060000", "0070000"}));
+    saveWinPlacePage(s.folder, {"49.9", "50.0", "99.9", "100.0", "0.0", u8("取消"), "5.0"});
+    IpatWindow w(s);
+    w.show();
+    auto* grid = child<QTableWidget>(&w, "grdIpat");
+    EXPECT_EQ(column(grid, 3), (QStringList{"49.9", "50.0", "99.9", "100.0", "0.0", u8("取消"), "5.0"}));
+    const QList<QColor> colours = {QColor(0, 128, 0), QColor(), QColor(),         QColor(0, 0, 255),
+                                   QColor(),          QColor(), QColor(255, 0, 0)};
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QVariant foreground = grid->item(r, 3)->data(Qt::ForegroundRole);
+        EXPECT_EQ(foreground.isValid() ? foreground.value<QBrush>().color() : QColor(), colours[r]) << r;
+    }
+    EXPECT_EQ(grid->item(0, 5)->text(), kYen + "4990");
+    EXPECT_TRUE(grid->selectedItems().isEmpty());
+
+    auto* allocate = child<QPushButton>(&w, "btnHaibun");
+    selectRows(grid, {0});
+    EXPECT_FALSE(allocate->isEnabled());  // one row
+    selectRows(grid, {0, 5});
+    EXPECT_FALSE(allocate->isEnabled());  // a scratched horse
+    selectRows(grid, {0, 6});
+    EXPECT_TRUE(allocate->isEnabled());
+
+    // Equal payout of 1,000 yen: 49.9 takes 100, 5.0 takes 200; written back in order.
+    QStringList copied;
+    ModalDriver driver(QStringLiteral("frmHaibun"), [&](QWidget* dialog) {
+        copied = column(dialog->findChild<QTableWidget*>(QStringLiteral("grdHaibun")), 2);
+        dialog->findChild<QRadioButton*>(QStringLiteral("rad2"))->setChecked(true);
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtShikin"))->setText(QStringLiteral("1000"));
+        dialog->findChild<QPushButton*>(QStringLiteral("sBitBtn5"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("btnGetOdds"))->click();
+    });
+    allocate->click();
+    EXPECT_EQ(driver.seen(), 1);
+    EXPECT_EQ(copied, (QStringList{" 1", " 7"}));
+    EXPECT_EQ(column(grid, 4), (QStringList{kYen + "100", kYen + "100", kYen + "100", kYen + "100", kYen + "100",
+                                            kYen + "100", kYen + "200"}));
+    EXPECT_EQ(grid->item(6, 5)->text(), kYen + "1000");
+    EXPECT_EQ(child<QLabel>(&w, "lblKingaku")->text(), u8("合計金額： 800円"));
+
+    // Cancel leaves the list as it was.
+    ModalDriver cancel(QStringLiteral("frmHaibun"), [&](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtShikin"))->setText(QStringLiteral("100000"));
+        dialog->findChild<QPushButton*>(QStringLiteral("sBitBtn5"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("sBitBtn4"))->click();
+    });
+    allocate->click();
+    EXPECT_EQ(cancel.seen(), 1);
+    EXPECT_EQ(child<QLabel>(&w, "lblKingaku")->text(), u8("合計金額： 800円"));
 }
 
 TEST_F(IpatWindowTest, DeletingRowsKeepsTheirNumbersAndAsksFirst)
@@ -572,4 +645,72 @@ TEST_F(IpatButtonTest, WindowOpensOnTheRaceWithAnInetIdAndBetLines)
     w.showIpatWindow();
     EXPECT_EQ(opened.seen(), 1);
     w.session().stop();
+}
+
+TEST_F(IpatWindowTest, EarlierVoteOfTheRaceIsToldOnOpening)
+{
+    const IpatWindowSetup s = setup(kFiveLines);
+    QDir().mkpath(s.folder);
+    ipat::VoteJournal journal(s.folder + QString::fromLatin1(ipat::VoteJournal::kFileName));
+    QString reason;
+    const QDateTime at(QDate(2026, 12, 20), QTime(14, 2, 0));
+    ASSERT_TRUE(journal.begin(QStringLiteral("052026122010"), at, {QStringLiteral("1")}, 300, &reason));
+    {
+        IpatWindow other(s);  // another race of the day: nothing to tell
+        other.show();
+        waitUntil([] { return false; }, 50);
+        EXPECT_TRUE(prompts.texts().isEmpty());
+        other.reject();
+    }
+    ASSERT_TRUE(journal.begin(kKey, at, {QStringLiteral("1")}, 500, &reason));
+    IpatWindow w(s);
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return !prompts.prompts.isEmpty(); }, 2000));
+    const ipat::VoteJournalEntry entry = *journal.lastEntry(kKey);
+    EXPECT_EQ(prompts.texts(), QStringList{earlierVoteMessage(entry)});
+    EXPECT_TRUE(prompts.texts().value(0).contains(QStringLiteral("2026/12/20 14:02")));
+    EXPECT_TRUE(prompts.texts().value(0).contains(u8("500円")));
+}
+
+TEST_F(IpatWindowTest, VoteButtonIsOffWhileTheRequestRunsAndASecondClickSendsNothing)
+{
+    // Nothing listens on the member server's port: the front page fails, nothing has
+    // reached the server, so the button comes back afterwards.
+    IpatWindow w(setup(kFiveLines));
+    w.show();
+    auto* voteButton = child<QPushButton>(&w, "sBitBtn1");
+    QList<bool> enabledAtMessage;
+    int nested = 0;
+    ScopedPromptHandler handler([&](QWidget*, const UserPrompt& p) {
+        prompts.prompts.append(p);
+        enabledAtMessage << voteButton->isEnabled();
+        if (nested++ == 0) {
+            w.vote();  // a second click while the first runs
+            voteButton->click();
+        }
+        return PromptAnswer::Ok;
+    });
+    voteButton->click();
+    ASSERT_EQ(prompts.prompts.size(), 1) << prompts.texts().join(u'\n').toStdString();
+    EXPECT_EQ(enabledAtMessage, QList<bool>{false});
+    EXPECT_FALSE(prompts.texts().value(0).contains(QStringLiteral("9876")));  // no PIN in the message
+    EXPECT_EQ(w.voter().state(), ipat::VoteState::Ready);
+    EXPECT_TRUE(voteButton->isEnabled());
+}
+
+TEST_F(IpatWindowTest, VotePagesAreRemovedWhenTheWindowCloses)
+{
+    const IpatWindowSetup s = setup(kFiveLines);
+    QDir().mkpath(s.folder);
+    for (const char* name : {"ipatreg.htm", "ipatresult.htm", "zandaka.htm"}) {
+        QFile f(s.folder + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    IpatWindow w(s);
+    w.show();
+    w.reject();
+    EXPECT_FALSE(QFileInfo::exists(s.folder + QStringLiteral("ipatreg.htm")));
+    EXPECT_FALSE(QFileInfo::exists(s.folder + QStringLiteral("ipatresult.htm")));
+    EXPECT_TRUE(QFileInfo::exists(s.folder + QStringLiteral("zandaka.htm")));  // written today
 }

@@ -61,6 +61,7 @@ void MainWindow::showIpatWindow()
     const RaceTexts& race = session_.store().race(evaluation->raceIndex);
     IpatWindowSetup setup;
     setup.betLines = lines;
+    setup.axes = axes;
     setup.titleLine1 = race.titleLine1;
     setup.titleLine2 = race.titleLine2;
     setup.confidence = evaluation->confidence;

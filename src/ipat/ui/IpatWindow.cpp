@@ -367,7 +367,9 @@ void IpatWindow::retrieveOdds()
     shownMessages_.clear();
     runCommand(
         this, busy_, [this] { updateButtons(); },
-        [this] { ipat::retrieveOdds(*session_, setup_.account, setup_.meetingDayCode, list_, prompts()); });
+        [this] {
+            ipat::retrieveOdds(*session_, setup_.account, setup_.meetingDayCode, setup_.axes, list_, prompts());
+        });
     gauge_->setValue(0);
     showList();
 }
@@ -388,8 +390,9 @@ void IpatWindow::vote()
         connection_->setText(u8("投票が正常に行われました"));
     const ipat::VoteState state = voter_.state();
     const QString uncertain = QString::fromUtf8(ipat::kUncertainVoteMessage);
-    if ((state == ipat::VoteState::Uncertain || state == ipat::VoteState::Sending)
-        && !shownMessages_.contains(uncertain))
+    const bool told = std::any_of(shownMessages_.begin(), shownMessages_.end(),
+                                  [&](const QString& m) { return m.contains(uncertain); });
+    if ((state == ipat::VoteState::Uncertain || state == ipat::VoteState::Sending) && !told)
         showWarning(this, uncertain);
 }
 
@@ -456,7 +459,7 @@ void IpatWindow::showEvent(QShowEvent* event)
         return;
     shownOnce_ = true;
     // The odds of the pages fetched earlier for the race, without a request.
-    ipat::showSavedOdds(setup_.folder, list_);
+    ipat::showSavedOdds(setup_.folder, setup_.axes, list_);
     showList();
     grid_->clearSelection();
     QTimer::singleShot(0, this, &IpatWindow::firstShown);

@@ -27,6 +27,7 @@
 // or has an unknown outcome. Closed: the place is stored under frmIpat, then the Ipat
 // folder is cleaned and the vote pages that hold the account's values are removed.
 
+#include "export/BetLines.h"
 #include "ipat/BetList.h"
 #include "ipat/IpatCommands.h"
 #include "ipat/IpatSession.h"
@@ -51,6 +52,7 @@ namespace corvane::ui {
 // What the window is opened with.
 struct IpatWindowSetup {
     QStringList betLines;  // the race's BetLines (19 digits each)
+    BetLineAxes axes;      // the axes their expansion left: one odds page each
     QString titleLine1;
     QString titleLine2;
     QString confidence;      // "A", "B", "C" or empty
