@@ -514,8 +514,8 @@ VoteResult IpatVoter::vote(IpatSession& session, const IpatAccount& account, Bet
         lines += voteEntryFormLines(entries);
         QByteArray answer;
         try {
-            answer = session.post(IpatServer::Member, QStringLiteral("pw_070_i.cgi"), lines,
-                                  QStringLiteral("ipatresult.htm"));
+            answer = session.postOnce(IpatServer::Member, QStringLiteral("pw_070_i.cgi"), lines,
+                                      QStringLiteral("ipatresult.htm"));
         } catch (const IpatError& error) {
             // The entries may have reached the server: never sent again from here.
             state_ = VoteState::Uncertain;

@@ -97,6 +97,10 @@ enum class VoteState { Ready, Sending, Accepted, Uncertain, Rejected };
 inline constexpr const char* kUncertainVoteMessage =
     "投票結果を確認できませんでした。投票履歴を確認してから、必要な場合のみ再度投票してください。";
 
+// outcome is Done whenever the server answered the vote request (answer tells how: a
+// refusal of the server is Done with RejectedAtStart, CancelledOrClosed or
+// PurchaseLimit), and in browser mode once the confirmation page was prepared; Failed
+// also after a vote request that got no answer (state Uncertain).
 struct VoteResult {
     IpatOutcome outcome = IpatOutcome::Failed;
     VoteAnswer answer = VoteAnswer::Unknown;  // automatic mode, when an answer was judged
@@ -121,6 +125,12 @@ public:
     // then automatic or browser mode by account.automaticVote). Returns at once, Refused,
     // unless canVote(). Marks the rows voted after an accepted automatic vote. Writes the
     // journal entry before the vote request and completes it after.
+    //
+    // The state is Sending from the first request on, so a vote() called from the
+    // window's events while a request runs sends nothing; a stop before the vote request
+    // (hours over, a missing uh or u, Cancel, a journal that cannot be written) gives the
+    // state back. Browser mode journals the prepared vote as unknown (the user may
+    // complete it in the browser) and leaves the state as it was.
     VoteResult vote(IpatSession& session, const IpatAccount& account, BetList& list, const IpatPrompts& prompts);
 
 private:

@@ -118,6 +118,7 @@ struct IpatSession::Impl {
 
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
+    curl_slist* requestHeaders = nullptr;
 
     // Of the request that runs.
     QByteArray body;
@@ -132,6 +133,7 @@ struct IpatSession::Impl {
             curl_multi_cleanup(multi);
         if (easy)
             curl_easy_cleanup(easy);
+        curl_slist_free_all(requestHeaders);
     }
 
     const QString& base(IpatServer server) const
@@ -256,7 +258,8 @@ struct IpatSession::Impl {
         return 0;
     }
 
-    QByteArray perform(IpatServer server, const QString& path, const QByteArray* postBody);
+    QByteArray perform(IpatServer server, const QString& path, const QByteArray* postBody, bool once = false);
+    QByteArray post(IpatServer server, const QString& path, const QStringList& lines, const QString& saveAs, bool once);
     void saveOwnerOnly(const QString& name, const QByteArray& bytes) const;
 };
 
@@ -289,7 +292,7 @@ void IpatSession::setSecrets(const QStringList& secrets)
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
 }
 
-QByteArray IpatSession::Impl::perform(IpatServer server, const QString& path, const QByteArray* postBody)
+QByteArray IpatSession::Impl::perform(IpatServer server, const QString& path, const QByteArray* postBody, bool once)
 {
     if (busy)
         fail(QStringLiteral("IPATの通信が終わる前に次の通信が始められました。"));
@@ -306,7 +309,6 @@ QByteArray IpatSession::Impl::perform(IpatServer server, const QString& path, co
             fail(QStringLiteral("HTTP の初期化に失敗しました"));
         CURL* h = easy;
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_USERAGENT, kIpatUserAgent);
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // the cookie engine, in memory for the session
@@ -329,6 +331,10 @@ QByteArray IpatSession::Impl::perform(IpatServer server, const QString& path, co
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, transferInfo);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+        // A form of 50 entries is over libcurl's size for "Expect: 100-continue", which
+        // a browser never sends and which would hold the vote back a second.
+        requestHeaders = curl_slist_append(nullptr, "Expect:");
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, requestHeaders);
         curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, debugInfo);
         curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
         curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
@@ -347,6 +353,10 @@ QByteArray IpatSession::Impl::perform(IpatServer server, const QString& path, co
     } else {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
+    // A server named with https is never left for plain http by a redirect.
+    const bool secure = baseAddress.startsWith(QLatin1String("https://"));
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, once ? 1L : 0L);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
 
@@ -417,29 +427,43 @@ QByteArray IpatSession::get(IpatServer server, const QString& path)
     return impl_->perform(server, path, nullptr);
 }
 
-QByteArray IpatSession::post(IpatServer server, const QString& path, const QStringList& lines, const QString& saveAs)
+QByteArray IpatSession::Impl::post(IpatServer server, const QString& path, const QStringList& lines,
+                                   const QString& saveAs, bool once)
 {
+    if (busy)
+        fail(QStringLiteral("IPATの通信が終わる前に次の通信が始められました。"));
     const QByteArray requestBody = formBody(lines);
     QByteArray answer;
     try {
-        answer = impl_->perform(server, path, &requestBody);
+        answer = perform(server, path, &requestBody, once);
     } catch (const IpatError&) {
         // The header lines of an answer that came in part still go to the file.
-        if (!impl_->headerLines.isEmpty()) {
+        if (!headerLines.isEmpty()) {
             QString ignored;
-            writeWholeFile(impl_->folder + QLatin1String(kHeaderFileName),
-                           impl_->blanked(impl_->headerLines.join("\r\n") + "\r\n"), &ignored, FileAccess::OwnerOnly);
+            writeWholeFile(folder + QLatin1String(kHeaderFileName), blanked(headerLines.join("\r\n") + "\r\n"),
+                           &ignored, FileAccess::OwnerOnly);
         }
         throw;
     }
     answer = crLfLines(answer);
-    impl_->saveOwnerOnly(QLatin1String(kHeaderFileName), impl_->blanked(impl_->headerLines.join("\r\n") + "\r\n"));
+    saveOwnerOnly(QLatin1String(kHeaderFileName), blanked(headerLines.join("\r\n") + "\r\n"));
     if (!saveAs.isEmpty()) {
         // The member server's pages may repeat the account's values; the information
         // server never receives them, and its odds pages are read back from the files.
-        impl_->saveOwnerOnly(saveAs, server == IpatServer::Member ? impl_->blanked(answer) : answer);
+        saveOwnerOnly(saveAs, server == IpatServer::Member ? blanked(answer) : answer);
     }
     return answer;
+}
+
+QByteArray IpatSession::post(IpatServer server, const QString& path, const QStringList& lines, const QString& saveAs)
+{
+    return impl_->post(server, path, lines, saveAs, false);
+}
+
+QByteArray IpatSession::postOnce(IpatServer server, const QString& path, const QStringList& lines,
+                                 const QString& saveAs)
+{
+    return impl_->post(server, path, lines, saveAs, true);
 }
 
 void IpatSession::wait()

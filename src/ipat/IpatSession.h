@@ -73,6 +73,12 @@ public:
     // folder + "RowHeader.tmp" (owner-only) in every case. Throws IpatError.
     QByteArray post(IpatServer server, const QString& path, const QStringList& lines, const QString& saveAs = {});
 
+    // The same POST, sent at most once: on a connection of its own, so that libcurl
+    // never sends it again when a kept connection turns out to have been closed by the
+    // server (what it does for requests on a reused connection that got no answer). For
+    // the vote, which must not reach the server twice.
+    QByteArray postOnce(IpatServer server, const QString& path, const QStringList& lines, const QString& saveAs = {});
+
     // The pause between requests: blocks for waitMilliseconds, letting hooks.idle run.
     void wait();
 

@@ -39,10 +39,10 @@ import http.server
 import json
 import os
 import socket
-import ssl
-import subprocess
 import sys
 import threading
+
+from fake_tls import make_certificates, server_context
 
 ACCOUNTS = {
     ("b", "member"): ("bmember", "bpass"),
@@ -55,36 +55,6 @@ FRAME_PAGE = ("<html><head><title>認証</title></head><body>"
               "このページにはフレームが使用されていますが、お使いのブラウザではサポートされていません。"
               "</body></html>")
 NIFTY_GUEST_PAGE = "<html><body>status 200: ゲストとしてご利用いただけます</body></html>"
-
-
-def openssl(*args, cwd):
-    subprocess.run(["openssl", *args], cwd=cwd, check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-
-
-def make_ca(work, name):
-    openssl("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-            "-keyout", name + ".key", "-out", name + ".pem", "-days", "2", "-subj", "/CN=" + name,
-            cwd=work)
-
-
-def make_certificates(work, wrong_ca):
-    make_ca(work, "ca")
-    signer = "ca"
-    if wrong_ca:
-        make_ca(work, "otherca")
-        signer = "otherca"
-    openssl("req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-            "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1", cwd=work)
-    with open(os.path.join(work, "server.ext"), "w") as f:
-        f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n"
-                "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n")
-    openssl("x509", "-req", "-in", "server.csr", "-CA", signer + ".pem", "-CAkey", signer + ".key",
-            "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext", cwd=work)
-    for name in ("ca.key", "otherca.key", "server.csr"):
-        path = os.path.join(work, name)
-        if os.path.exists(path):
-            os.remove(path)
 
 
 def default_settei(files):
@@ -261,9 +231,7 @@ def main():
 
     service = Service(args)
     https = Server(("127.0.0.1", 0), make_handler(service, "https"))
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(os.path.join(args.work, "server.pem"), os.path.join(args.work, "server.key"))
-    https.socket = context.wrap_socket(https.socket, server_side=True)
+    https.socket = server_context(args.work).wrap_socket(https.socket, server_side=True)
     plain = Server(("127.0.0.1", 0), make_handler(service, "http"))
     service.https_port = https.server_address[1]
     for server in (https, plain):

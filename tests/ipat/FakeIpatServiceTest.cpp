@@ -1,0 +1,350 @@
+// The fake IPAT servers themselves, driven with the curl tool (an HTTP client that is
+// not ours), where a fault of the fake would hide a fault of the client: the session
+// rules a client must follow, the odds pages read back by the real page parsers, the
+// answers judged by the real vote judgement.
+
+#include "fixtures/FakeIpatService.h"
+#include "ipat/FormValue.h"
+#include "ipat/OddsParsers.h"
+#include "ipat/PageEncoding.h"
+#include "ipat/Vote.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace corvane::ipat {
+namespace {
+
+using test::FakeIpatAccount;
+using test::FakeIpatOptions;
+using test::FakeIpatService;
+
+struct Fetched {
+    int exitCode = -1;
+    QByteArray body;
+};
+
+// One curl with its own cookie jar, like one browser.
+class Browser {
+public:
+    explicit Browser(const FakeIpatService& service) : service_(service) {}
+
+    Fetched get(const QString& address) { return run({address}); }
+    Fetched post(const QString& address, const QStringList& lines)
+    {
+        return run({QStringLiteral("--data-raw"), lines.join(u'&'), address});
+    }
+    void forgetCookies() { QFile::remove(jar()); }
+
+private:
+    QString jar() const { return dir_.filePath(QStringLiteral("cookies")); }
+
+    Fetched run(const QStringList& args)
+    {
+        QStringList all{QStringLiteral("-s"), QStringLiteral("-c"), jar(), QStringLiteral("-b"), jar()};
+        if (!service_.caBundle().isEmpty())
+            all << QStringLiteral("--cacert") << service_.caBundle();
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), all + args);
+        curl.waitForFinished(30000);
+        return {curl.exitStatus() == QProcess::NormalExit ? curl.exitCode() : -1, curl.readAllStandardOutput()};
+    }
+
+    const FakeIpatService& service_;
+    QTemporaryDir dir_;
+};
+
+QString member(const FakeIpatService& s, const char* path)
+{
+    return s.memberServer() + QString::fromLatin1(path);
+}
+
+QString info(const FakeIpatService& s, const char* path)
+{
+    return s.informationServer() + QString::fromLatin1(path);
+}
+
+const QString kInetId = QString::fromLatin1(FakeIpatAccount::inetId);
+const QString kI = QString::fromLatin1(FakeIpatAccount::subscriberNumber);
+const QString kP = QString::fromLatin1(FakeIpatAccount::pin);
+const QString kR = QString::fromLatin1(FakeIpatAccount::parsNumber);
+
+// The login of the balance refresh up to the answer of pw_020_i.cgi g=080.
+QByteArray balancePage(Browser& b, const FakeIpatService& s)
+{
+    const QString uh = extractFormValue(b.get(member(s, "")).body, kUhMarker);
+    const QByteArray login = b.post(member(s, "pw_080_i.cgi"), {"inetid=" + kInetId, uh, "g=010"}).body;
+    return b
+        .post(member(s, "pw_020_i.cgi"), {"i=" + kI, "p=" + kP, "r=" + kR, "inetid=" + kInetId, QStringLiteral("g=080"),
+                                          "u=" + kI + kP + kR, extractFormValue(login, kUhMarker)})
+        .body;
+}
+
+// The text of the purchase limit as the balance refresh cuts it from the menu page.
+QString limitText(const QByteArray& page)
+{
+    QString text = decodePage(page);
+    const QString marker = QStringLiteral("購入限度額");
+    for (int i = 0; i < 2; ++i) {
+        const qsizetype at = text.indexOf(marker);
+        if (at >= 0)
+            text = text.mid(at + marker.size());
+    }
+    text.remove(QStringLiteral("&nbsp;"));
+    const qsizetype end = text.indexOf(QStringLiteral("</p>"));
+    return end < 0 ? QString() : text.left(end);
+}
+
+TEST(FakeIpatMemberServer, BalanceFollowsTheSessionOfCookieAndHiddenValues)
+{
+    FakeIpatService s;
+    ASSERT_TRUE(s.started()) << s.startError().toStdString();
+    Browser b(s);
+    EXPECT_EQ(limitText(balancePage(b, s)), QStringLiteral("50,000円"));
+
+    // Without the session cookie of the front page the same request is sent back to
+    // the start, and the log says why.
+    const QString uh = extractFormValue(b.get(member(s, "")).body, kUhMarker);
+    b.forgetCookies();
+    const QByteArray refused = b.post(member(s, "pw_080_i.cgi"), {"inetid=" + kInetId, uh, "g=010"}).body;
+    EXPECT_TRUE(decodePage(refused).contains(QStringLiteral("初期画面から")));
+    EXPECT_TRUE(extractFormValue(refused, kUhMarker).isEmpty());
+    const QJsonObject last = s.requests().last();
+    EXPECT_EQ(last.value("refused").toString(), "cookie");
+    EXPECT_EQ(test::requestField(last, "uh"), uh.mid(3));
+}
+
+TEST(FakeIpatMemberServer, NoticePageStandsBeforeTheMenuUntilAnsweredWithItsValue)
+{
+    FakeIpatService s({.mode = QJsonObject{{"balance", "notice"}, {"limit", 123400}}});
+    ASSERT_TRUE(s.started()) << s.startError().toStdString();
+    Browser b(s);
+    const QString uh = extractFormValue(b.get(member(s, "")).body, kUhMarker);
+    const QByteArray login = b.post(member(s, "pw_080_i.cgi"), {"inetid=" + kInetId, uh, "g=010"}).body;
+    const QString loginUh = extractFormValue(login, kUhMarker);
+    const QStringList account{"i=" + kI, "p=" + kP, "r=" + kR, "inetid=" + kInetId};
+    const QByteArray notice =
+        b.post(member(s, "pw_020_i.cgi"), account + QStringList{"g=080", "u=" + kI + kP + kR, loginUh}).body;
+    ASSERT_TRUE(decodePage(notice).contains(QStringLiteral("IPATお知らせ")));
+    EXPECT_FALSE(outsideServiceHours(notice));
+    const QString u = extractFormValue(notice, kUMarker);
+    ASSERT_FALSE(u.isEmpty());
+
+    // The login value instead of the notice's u is not taken.
+    EXPECT_TRUE(
+        limitText(b.post(member(s, "pw_020_i.cgi"), account + QStringList{"g=021", "u=" + kI + kP + kR, loginUh}).body)
+            .isEmpty());
+    EXPECT_EQ(s.requests().last().value("refused").toString(), "u");
+    const QByteArray menu = b.post(member(s, "pw_020_i.cgi"), account + QStringList{"g=021", u, loginUh}).body;
+    EXPECT_EQ(limitText(menu), QStringLiteral("123,400円"));
+}
+
+TEST(FakeIpatMemberServer, OutOfHoursPagesSayTimeInEucJp)
+{
+    FakeIpatService s;
+    ASSERT_TRUE(s.started()) << s.startError().toStdString();
+    Browser b(s);
+    ASSERT_TRUE(s.setMode(QJsonObject{{"outOfHours", QJsonArray{"member", "information"}}}));
+    for (const QByteArray& page : {b.get(member(s, "")).body, balancePage(b, s), b.get(info(s, "login.html")).body}) {
+        EXPECT_EQ(detectPageEncoding(page), PageEncoding::EucJp);
+        EXPECT_TRUE(outsideServiceHours(page));
+    }
+    s.setMode(QJsonObject{});
+    EXPECT_FALSE(outsideServiceHours(b.get(member(s, "")).body));
+}
+
+// The automatic vote's request up to its answer.
+Fetched vote(Browser& b, const FakeIpatService& s, const QStringList& entries, int total)
+{
+    const QString uh = extractFormValue(b.get(member(s, "")).body, kUhMarker);
+    QStringList lines{"inetid=" + kInetId,
+                      "i=" + kI,
+                      "p=" + kP,
+                      "r=" + kR,
+                      QStringLiteral("g=060"),
+                      QStringLiteral("t=093015"),
+                      uh,
+                      "u=" + kI + kP + kR,
+                      "s=" + QString::number(total),
+                      "l=" + QString::number(total)};
+    for (int n = 1; n <= 50; ++n)
+        lines << QStringLiteral("%1=").arg(n, 2, 10, QLatin1Char('0'))
+                     + (n <= entries.size() ? entries[n - 1] : QStringLiteral("0"));
+    return b.post(member(s, "pw_070_i.cgi"), lines);
+}
+
+const QStringList kEntries{QStringLiteral("10005B104200000040000000001"),
+                           QStringLiteral("10015B101020000000000000003")};
+
+TEST(FakeIpatMemberServer, EveryVoteModeIsJudgedAsItsAnswer)
+{
+    const struct {
+        const char* mode;
+        VoteAnswer answer;
+    } cases[] = {
+        {"accepted", VoteAnswer::Accepted},
+        {"rejected", VoteAnswer::RejectedAtStart},
+        {"cancelled", VoteAnswer::CancelledOrClosed},
+        {"limit", VoteAnswer::PurchaseLimit},
+        {"unknown", VoteAnswer::Unknown},
+    };
+    FakeIpatService s;
+    ASSERT_TRUE(s.started()) << s.startError().toStdString();
+    Browser b(s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        s.setMode(QJsonObject{{"vote", c.mode}});
+        const Fetched answer = vote(b, s, kEntries, 400);
+        EXPECT_EQ(answer.exitCode, 0);
+        EXPECT_EQ(judgeVoteAnswer(answer.body), c.answer);
+    }
+    EXPECT_EQ(s.votes().size(), std::size(cases));
+
+    // A total that is not the sum of the entries' stakes is no vote.
+    s.setMode(QJsonObject{{"vote", "accepted"}});
+    EXPECT_EQ(judgeVoteAnswer(vote(b, s, kEntries, 500).body), VoteAnswer::Unknown);
+    EXPECT_EQ(s.requests().last().value("refused").toString(), "entries");
+    EXPECT_EQ(s.votes().size(), std::size(cases));
+}
+
+TEST(FakeIpatMemberServer, DroppedVoteIsTakenButNeverAnswered)
+{
+    FakeIpatService s({.mode = QJsonObject{{"vote", "drop"}}});
+    ASSERT_TRUE(s.started()) << s.startError().toStdString();
+    Browser b(s);
+    const Fetched answer = vote(b, s, kEntries, 400);
+    EXPECT_EQ(answer.exitCode, 52);  // curl: the server sent nothing
+    EXPECT_TRUE(answer.body.isEmpty());
+    ASSERT_EQ(s.votes().size(), 1);
+    const QJsonObject taken = s.votes().first();
+    EXPECT_EQ(taken.value("s").toString(), "400");
+    EXPECT_EQ(taken.value("entries").toArray().at(1).toString(), kEntries[1]);
+    EXPECT_EQ(taken.value("entries").toArray().at(2).toString(), "0");
+}
+
+// The odds pages: every kind, in every encoding, read back by the parsers of src/ipat
+// to the values the fake says it wrote.
+
+struct OddsRequest {
+    QString code;
+    int axis = 0;
+    int position = 0;
+};
+
+QByteArray oddsPage(Browser& b, const FakeIpatService& s, const QString& w, const OddsRequest& r)
+{
+    static const QString kCodes = QStringLiteral("123456789abcdefghi");
+    const QString meeting = QStringLiteral("5261a");
+    const QString horse = r.axis ? QString(kCodes[r.axis - 1]) : QStringLiteral("0");
+    return b
+        .post(info(s, "p/s"), {w, "j=" + meeting + r.code, "s=" + meeting + "b" + horse, "g=" + r.code,
+                               "c=" + QString::number(r.position ? r.position : 1)})
+        .body;
+}
+
+QString infoLogin(Browser& b, const FakeIpatService& s)
+{
+    b.get(info(s, "login.html"));
+    const QByteArray menu = b.post(info(s, "p/s"), {QStringLiteral("g=Mnu02"), "i=" + kInetId}).body;
+    EXPECT_TRUE(decodePage(menu).contains(QStringLiteral("IPAT情報メインメニュー")));
+    return extractFormValue(menu, kWMarker);
+}
+
+// Compares one parsed table with the expected one for every pair of horses 1-18 and
+// counts the kinds of value seen (numeric, no odds, scratched).
+void expectTable(const QJsonObject& odds, const QString& name, const OddsTable& parsed, int runners,
+                 std::array<int, 3>& kinds)
+{
+    for (int a = 1; a <= kMaxHorses; ++a)
+        for (int c = 1; c <= kMaxHorses; ++c) {
+            const int expected = a <= runners && c <= runners ? test::expectedTenths(odds, name, a, c) : kNoOdds;
+            ASSERT_EQ(parsed.at(a, c), expected) << name.toStdString() << " " << a << "-" << c;
+            if (a != c && a <= runners && c <= runners)
+                ++kinds[expected >= 0 ? 0 : expected == kNoOdds ? 1 : 2];
+        }
+}
+
+void expectEveryPageReadsBack(const FakeIpatOptions& options)
+{
+    FakeIpatService s(options);
+    ASSERT_TRUE(s.started()) << s.startError().toStdString();
+    const QJsonObject odds = s.expectedOdds();
+    const int n = options.runners;
+    Browser b(s);
+    const QString w = infoLogin(b, s);
+    ASSERT_FALSE(w.isEmpty());
+    const QList<OddsRequest> pages{{"Ota01"},    {"Oum01"},       {"Owi01"},       {"Out01"},      {"Osa01", 1},
+                                   {"Osa01", n}, {"Ost01", 2, 1}, {"Ost01", n, 2}, {"Ost01", 1, 3}};
+    for (const char* encoding : {"shift_jis", "euc-jp", "iso-2022-jp"}) {
+        std::array<int, 3> kinds{};
+        for (const OddsRequest& r : pages) {
+            SCOPED_TRACE(r.code.toStdString() + " " + encoding);
+            s.setMode(QJsonObject{{"encoding", QJsonObject{{r.code, encoding}}}});
+            const QByteArray page = oddsPage(b, s, w, r);
+            ASSERT_EQ(s.requests().last().value("refused").toString(), QString());
+            if (r.code == "Ota01") {
+                const WinPlaceTable parsed = parseWinPlacePage(page);
+                for (int h = 1; h <= kMaxHorses; ++h) {
+                    const auto want = [&](const char* list) {
+                        return h <= n ? test::expectedTenths(odds, QStringLiteral("Ota01/") + list, h) : kNoOdds;
+                    };
+                    EXPECT_EQ(parsed.at(h), (WinPlaceOdds{want("win"), want("placeLower"), want("placeUpper")}))
+                        << "horse " << h;
+                }
+            } else if (r.code == "Oum01") {
+                expectTable(odds, r.code, parsePairPage(page, PairPage::Quinella), n, kinds);
+            } else if (r.code == "Owi01") {
+                const WideTables wide = parseWidePage(page);
+                expectTable(odds, "Owi01/lower", wide.lower, n, kinds);
+                expectTable(odds, "Owi01/upper", wide.upper, n, kinds);
+            } else if (r.code == "Out01") {
+                expectTable(odds, r.code, parseOrderedPage(page), n, kinds);
+            } else if (r.code == "Osa01") {
+                expectTable(odds, "Osa01/" + QString::number(r.axis), parsePairPage(page, PairPage::TrioAxis), n,
+                            kinds);
+            } else {
+                expectTable(odds, QStringLiteral("Ost01/%1_%2").arg(r.axis).arg(r.position), parseOrderedPage(page), n,
+                            kinds);
+            }
+        }
+        // The race shows odds, cells without odds and scratched horses on its grids.
+        EXPECT_GT(kinds[0], 0);
+        EXPECT_GT(kinds[1], 0);
+        EXPECT_GT(kinds[2], 0);
+    }
+}
+
+TEST(FakeIpatInformationServer, OddsPageOfEveryKindAndEncodingParsesToTheExpectedOdds)
+{
+    expectEveryPageReadsBack({.runners = 18, .seed = 7, .scratched = QStringLiteral("1,11")});
+    expectEveryPageReadsBack({.runners = 9, .seed = 3});
+}
+
+TEST(FakeIpatInformationServer, OddsRequestOutsideTheSessionOrRaceGivesNoOdds)
+{
+    FakeIpatService s({.runners = 9});
+    ASSERT_TRUE(s.started()) << s.startError().toStdString();
+    Browser b(s);
+    const QString w = infoLogin(b, s);
+    const struct {
+        QString w;
+        OddsRequest request;
+    } cases[] = {
+        {QStringLiteral("w=stale"), {"Oum01"}},  // a w the server never gave
+        {w, {"Osa01", 0}},                       // a trio page without its axis
+        {w, {"Ost01", 12, 1}},                   // an axis past the runners
+        {w, {"Xyz01"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request.code.toStdString());
+        const QByteArray page = oddsPage(b, s, c.w, c.request);
+        EXPECT_FALSE(s.requests().last().value("refused").toString().isEmpty());
+        EXPECT_EQ(parseOrderedPage(page), OddsTable{});
+    }
+}
+
+}  // namespace
+}  // namespace corvane::ipat
