@@ -28,7 +28,8 @@ file read again on every request, so a test changes the scenario without a resta
 Keys (defaults first):
   balance     "normal" | "notice": pw_020_i.cgi g=080 answers the notice page
               ("IPATお知らせ", hidden u) before the menu, which g=021 gives
-  limit       50000: the purchase limit the menu page shows ("50,000円")
+  limit       50000: the purchase limit the menu page shows ("50,000円"); a text is
+              shown as it stands (a page whose limit is no amount)
   vote        "accepted" | "rejected" ("初期画面から") | "cancelled" ("取り消し", EUC-JP) |
               "limit" ("購入限度額を超えました") | "unknown" (none of these) |
               "drop" (the vote is taken and logged, then the connection closes unanswered)
@@ -41,6 +42,9 @@ Keys (defaults first):
   infoMenu    "normal" | "busy" ("混雑") | "none" (no "IPAT情報メインメニュー")
   race        "": when set, the 6 characters meeting code + race code every odds
               request must name
+  fail        []: paths ("pw_020_i.cgi", "login.html", "p/s", ...) answered with
+              503 and a short error page (an HTTP failure of the client)
+  redirect    false: true: "/" answers 302 to "/index.html", which is the front page
   encoding    {}: page name -> "shift_jis" | "euc-jp" | "iso-2022-jp"; page names are
               the odds page codes Ota01, Oum01, Owi01, Out01, Osa01, Ost01 (defaults
               shift_jis, euc-jp, iso-2022-jp, shift_jis, euc-jp, shift_jis), "login",
@@ -357,8 +361,8 @@ class Service:
                 merged.update(json.load(f))
         except FileNotFoundError:
             pass
-        except (ValueError, OSError):
-            merged["modeError"] = True
+        except (ValueError, OSError, TypeError):
+            merged = dict(self.start_mode, modeError=True)
         return merged
 
     def record(self, entry):
@@ -393,7 +397,7 @@ def parse_cookies(header):
 
 class Answer:
     def __init__(self, page, text="", encoding="shift_jis", status=200, cookies=(), refused=None,
-                 content_type="text/html", drop=False):
+                 content_type="text/html", drop=False, headers=None):
         self.page = page
         self.text = text
         self.encoding = encoding
@@ -402,6 +406,7 @@ class Answer:
         self.refused = refused
         self.content_type = content_type
         self.drop = drop
+        self.headers = headers or {}
 
 
 def make_handler(service, server_name, scheme):
@@ -420,7 +425,10 @@ def make_handler(service, server_name, scheme):
             mode = service.mode()
             path = urllib.parse.urlsplit(self.path).path
             try:
-                if server_name == "member":
+                if path.lstrip("/") in mode.get("fail", []):
+                    answer = Answer("fail", "<HTML><BODY>Service Unavailable</BODY></HTML>", status=503,
+                                    refused="fail")
+                elif server_name == "member":
                     answer = member_answer(service, mode, self.command, path, form, parse_cookies(cookie), scheme)
                 else:
                     answer = information_answer(service, mode, self.command, path, form, parse_cookies(cookie), scheme)
@@ -432,6 +440,8 @@ def make_handler(service, server_name, scheme):
                      "page": answer.page}
             if answer.refused:
                 entry["refused"] = answer.refused
+            if mode.get("modeError"):
+                entry["modeError"] = True  # mode.json was no JSON object: the start mode served
             service.record(entry)
             if answer.drop:
                 self.close_connection = True
@@ -444,6 +454,8 @@ def make_handler(service, server_name, scheme):
             self.send_response(answer.status)
             self.send_header("Content-Type", answer.content_type)
             self.send_header("Content-Length", str(len(data)))
+            for k, v in answer.headers.items():
+                self.send_header(k, v)
             for c in answer.cookies:
                 self.send_header("Set-Cookie", c + "; Path=/; HttpOnly" + ("; Secure" if scheme == "https" else ""))
             self.end_headers()
@@ -488,6 +500,9 @@ def form_dict(form):
 
 def member_answer(service, mode, method, path, form, cookies, scheme):
     hours = mode.get("outOfHours", [])
+    if method == "GET" and path == "/" and mode.get("redirect"):
+        return Answer("redirect", "<HTML><BODY>moved</BODY></HTML>", status=302,
+                      headers={"Location": "/index.html"})
     if method == "GET" and path in ("/", "/index.html"):
         if "member" in hours or "front" in hours:
             return out_of_hours("front")
@@ -560,12 +575,13 @@ def member_answer(service, mode, method, path, form, cookies, scheme):
                 return page_answer(mode, "notice", "IPATお知らせ", body)
         elif f.get("u") != state.get("notice_u"):
             return start_over("u")
-        limit = int(mode.get("limit", 50000))
+        limit = mode.get("limit", 50000)
+        limit = "{:,}円".format(limit) if isinstance(limit, int) else str(limit)
         body = ('<TABLE class="menu"><TR><TD><A href="pw_020_i.cgi">投票メニュー</A></TD>'
                 "<TD>購入限度額</TD><TD>投票履歴</TD></TR></TABLE>\r\n"
                 '<FORM NAME=f METHOD=POST ACTION="pw_020_i.cgi">%s</FORM>\r\n'
-                '<DIV class="zandaka"><p class="limit">購入限度額&nbsp;&nbsp;{:,}円</p></DIV>'.format(limit)
-                % hidden("uh", f["uh"]))
+                '<DIV class="zandaka"><p class="limit">購入限度額&nbsp;&nbsp;%s</p></DIV>'
+                % (hidden("uh", f["uh"]), limit))
         return page_answer(mode, "menu", "IPAT メニュー", body)
     if path == "/pw_060_i.cgi":
         return confirmation_answer(service, mode, state, f)

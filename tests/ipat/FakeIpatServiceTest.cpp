@@ -44,7 +44,9 @@ private:
 
     Fetched run(const QStringList& args)
     {
-        QStringList all{QStringLiteral("-s"), QStringLiteral("-c"), jar(), QStringLiteral("-b"), jar()};
+        QStringList all{QStringLiteral("-s"), QStringLiteral("-L"),
+                        QStringLiteral("-c"), jar(),
+                        QStringLiteral("-b"), jar()};
         if (!service_.caBundle().isEmpty())
             all << QStringLiteral("--cacert") << service_.caBundle();
         QProcess curl;
@@ -223,6 +225,58 @@ TEST(FakeIpatMemberServer, DroppedVoteIsTakenButNeverAnswered)
     EXPECT_EQ(taken.value("s").toString(), "400");
     EXPECT_EQ(taken.value("entries").toArray().at(1).toString(), kEntries[1]);
     EXPECT_EQ(taken.value("entries").toArray().at(2).toString(), "0");
+}
+
+// The 16 characters from "tmpl/0X0_" on, as the browser-mode vote takes a script path.
+QString scriptPath(const QByteArray& page, const char* start)
+{
+    const QString text = decodePage(page);
+    const qsizetype at = text.indexOf(QLatin1String(start));
+    return at < 0 ? QString() : text.mid(at, 16);
+}
+
+TEST(FakeIpatMemberServer, ConfirmationPageCarriesWhatTheBrowserModeRewrites)
+{
+    FakeIpatService s;
+    ASSERT_TRUE(s.started()) << s.startError().toStdString();
+    Browser b(s);
+    const auto confirmation = [&] {
+        const QString uh = extractFormValue(b.get(member(s, "")).body, kUhMarker);
+        const QByteArray menu = b.post(member(s, "pw_020_i.cgi"),
+                                       {"inetid=" + kInetId, QStringLiteral("g=010"), QStringLiteral("p=Mnu02"), uh})
+                                    .body;
+        const QString u = extractFormValue(menu, kUMarker);
+        EXPECT_FALSE(u.isEmpty());
+        QStringList lines{"inetid=" + kInetId, QStringLiteral("g=050"), QStringLiteral("t=093015"), uh, u};
+        lines << voteEntryFormLines(kEntries + QStringList(48, QStringLiteral("0")));
+        return b.post(member(s, "pw_060_i.cgi"), lines).body;
+    };
+    const QByteArray page = confirmation();
+    const QString text = decodePage(page);
+    for (const char* marker : {"合計金額", "onLoad=\"init();\"", "</HEAD>", "tmpl/images/logo.jpg"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(marker))) << marker;
+    const QString top = scriptPath(page, "tmpl/000_");
+    const QString vote = scriptPath(page, "tmpl/060_");
+    EXPECT_TRUE(QString::fromLatin1(b.get(s.memberServer() + top).body).contains(QStringLiteral("href=\"")));
+    EXPECT_TRUE(QString::fromLatin1(b.get(s.memberServer() + vote).body).contains(QStringLiteral("\"pw_070_i.cgi\"")));
+
+    s.setMode(QJsonObject{{"script", "traversal"}});
+    EXPECT_EQ(scriptPath(confirmation(), "tmpl/000_"), QStringLiteral("tmpl/000_../../x"));
+}
+
+TEST(FakeIpatMemberServer, PlainServersFollowARedirectedFrontPage)
+{
+    FakeIpatService s({.plain = true, .mode = QJsonObject{{"redirect", true}}});
+    ASSERT_TRUE(s.started()) << s.startError().toStdString();
+    EXPECT_TRUE(s.memberServer().startsWith(QStringLiteral("http://127.0.0.1:")));
+    EXPECT_TRUE(s.caBundle().isEmpty());
+    Browser b(s);
+    EXPECT_FALSE(extractFormValue(b.get(member(s, "")).body, kUhMarker).isEmpty());
+    const QList<QJsonObject> log = s.requests();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0].value("page").toString(), "redirect");
+    EXPECT_EQ(log[1].value("page").toString(), "front");
+    EXPECT_EQ(log[1].value("scheme").toString(), "http");
 }
 
 // The odds pages: every kind, in every encoding, read back by the parsers of src/ipat
