@@ -52,7 +52,7 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
-const QString kKey = QStringLiteral("052026122011");  // 東京 2026/12/20 race 11
+const QString kKey = QStringLiteral("042026122011");  // 東京 2026/12/20 race 11
 const QString kYen = QString(QChar(0x00A5));
 
 QStringList lines(std::initializer_list<const char*> tails)
@@ -654,7 +654,7 @@ TEST_F(IpatWindowTest, EarlierVoteOfTheRaceIsToldOnOpening)
     ipat::VoteJournal journal(s.folder + QString::fromLatin1(ipat::VoteJournal::kFileName));
     QString reason;
     const QDateTime at(QDate(2026, 12, 20), QTime(14, 2, 0));
-    ASSERT_TRUE(journal.begin(QStringLiteral("052026122010"), at, {QStringLiteral("1")}, 300, &reason));
+    ASSERT_TRUE(journal.begin(QStringLiteral("042026122010"), at, {QStringLiteral("1")}, 300, &reason));
     {
         IpatWindow other(s);  // another race of the day: nothing to tell
         other.show();
