@@ -672,7 +672,7 @@ TEST_F(IpatWindowTest, EarlierVoteOfTheRaceIsToldOnOpening)
     EXPECT_TRUE(prompts.texts().value(0).contains(u8("500円")));
 }
 
-TEST_F(IpatWindowTest, VoteButtonIsOffWhileTheRequestRunsAndASecondClickSendsNothing)
+TEST_F(IpatWindowTest, VoteButtonIsOffWhileTheRequestRunsAndASecondClickOrACloseDoesNothing)
 {
     // Nothing listens on the member server's port: the front page fails, nothing has
     // reached the server, so the button comes back afterwards.
@@ -687,6 +687,7 @@ TEST_F(IpatWindowTest, VoteButtonIsOffWhileTheRequestRunsAndASecondClickSendsNot
         if (nested++ == 0) {
             w.vote();  // a second click while the first runs
             voteButton->click();
+            w.reject();  // and a close: the window waits for the command
         }
         return PromptAnswer::Ok;
     });
@@ -696,6 +697,7 @@ TEST_F(IpatWindowTest, VoteButtonIsOffWhileTheRequestRunsAndASecondClickSendsNot
     EXPECT_FALSE(prompts.texts().value(0).contains(QStringLiteral("9876")));  // no PIN in the message
     EXPECT_EQ(w.voter().state(), ipat::VoteState::Ready);
     EXPECT_TRUE(voteButton->isEnabled());
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(IpatWindowTest, VotePagesAreRemovedWhenTheWindowCloses)
