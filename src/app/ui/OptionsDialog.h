@@ -1,7 +1,7 @@
 #pragma once
 // The options dialog "オプション": four pages over the frmOption values of the settings
-// record, of which the last two (proxy server and IPAT) are hidden and keep the values
-// they were filled with. "&OK" gives the record with every field copied back,
+// record, of which the last two (proxy server and IPAT) are shown only where the
+// deployment enables their feature; hidden, they keep the values they were filled with. "&OK" gives the record with every field copied back,
 // "キャンセル(&C)" changes nothing.
 //
 // After a successful Execute the caller applies the record: the recent-files list
