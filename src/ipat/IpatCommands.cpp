@@ -221,6 +221,22 @@ void replaceFirst(QByteArray& text, qsizetype at, qsizetype length, const QByteA
         text.replace(at, length, by);
 }
 
+// The confirmation page as the browser gets it: in EUC-JP, and saying so, whatever
+// encoding its META named when it came.
+QByteArray asEucJpPage(const QByteArray& shiftJisPage)
+{
+    QByteArray page = toEucJp(shiftJisPage);
+    if (detectPageEncoding(shiftJisPage) != PageEncoding::ShiftJis)
+        return page;
+    static const QRegularExpression charset(QStringLiteral("charset=[\"']?([A-Za-z0-9_-]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString latin = QString::fromLatin1(page);
+    const QRegularExpressionMatch match = charset.match(latin);
+    if (match.hasMatch())
+        page.replace(match.capturedStart(1), match.capturedLength(1), "EUC-JP");
+    return page;
+}
+
 void saveOwnerOnly(const QString& path, const QByteArray& bytes)
 {
     QString reason;
@@ -585,7 +601,9 @@ VoteResult IpatVoter::vote(IpatSession& session, const IpatAccount& account, Bet
             throw;
         }
         journal_.complete(key, entries, VoteOutcome::Unknown, &reason);
-        const QString root = session.address(IpatServer::Member, QString());
+        QString root = session.address(IpatServer::Member, QString());
+        if (!root.endsWith(u'/'))
+            root += u'/';
         const QByteArray rootBytes = root.toUtf8();
         if (const auto path = scriptPath(page, "tmpl/000_", session.folder())) {
             saveScript(session, *path, [&](QByteArray& script) { script.replace("href=\"", "href=\"" + rootBytes); });
@@ -607,7 +625,7 @@ VoteResult IpatVoter::vote(IpatSession& session, const IpatAccount& account, Bet
                     replaceFirst(script, script.indexOf(action), action.size(), target);
                 });
             }
-            saveOwnerOnly(regPath, toEucJp(page));
+            saveOwnerOnly(regPath, asEucJpPage(page));
         }
     } catch (const IpatError& error) {
         return stop(IpatOutcome::Failed, session.blankSecrets(QString::fromStdString(error.what())));

@@ -32,7 +32,7 @@ void globalInit()
 bool isCertificateError(CURLcode code)
 {
     return code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE || code == CURLE_SSL_ISSUER_ERROR
-           || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH || code == CURLE_SSL_CONNECT_ERROR;
+           || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
 }
 
 // The bytes of a form value: the program's texts are Shift_JIS on the wire, as the

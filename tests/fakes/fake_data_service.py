@@ -42,7 +42,8 @@ import socket
 import sys
 import threading
 
-from fake_tls import make_certificates, server_context
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from fake_tls import make_certificates, server_context  # noqa: E402
 
 ACCOUNTS = {
     ("b", "member"): ("bmember", "bpass"),

@@ -44,6 +44,8 @@ Keys (defaults first):
               request must name
   fail        []: paths ("pw_020_i.cgi", "login.html", "p/s", ...) answered with
               503 and a short error page (an HTTP failure of the client)
+  delay       {}: path -> milliseconds the answer waits before it is sent (a slow
+              server, for the client's idle hook and its cancel)
   redirect    false: true: "/" answers 302 to "/index.html", which is the front page
   encoding    {}: page name -> "shift_jis" | "euc-jp" | "iso-2022-jp"; page names are
               the odds page codes Ota01, Oum01, Owi01, Out01, Osa01, Ost01 (defaults
@@ -71,8 +73,10 @@ Member server (every path below its root):
                          s = l = the total stake, 01-50: the vote answer of the mode
   Every request but "/" and the scripts must carry IPATSESSION (pw_020 g=080/g=021 also
   IPATAUTH), the right hidden values and the account; else the answer is the start-over
-  page ("初期画面からやり直してください。", refused: cookie / uh / u / account / form /
-  entries).
+  page ("初期画面からやり直してください。", refused: cookie / uh / u / account / form).
+  Entries that are no vote (see entry_is_valid; rows "0" only after the last entry), or
+  s / l other than the sum of their stakes, get "投票内容に誤りがあります。" (refused:
+  entries) and are not taken.
 
 Information server:
   GET  login.html        the login page, Set-Cookie INFOSESSION
@@ -80,8 +84,9 @@ Information server:
                          "IPAT情報メインメニュー" with <input type="hidden" name="w" ...>
   POST p/s w, j (meeting code + page code), s (meeting code + race code + horse code,
        "0" for the four fixed pages), g (page code), c ("1", Ost01: the axis position)
-                         the odds page; a request that names no page of this race gets
-                         a page without a table (refused: odds-form)
+                         the odds page; a request with a w the session was not given
+                         or that names no page of this race gets a page without a
+                         table (refused: w / odds-form)
 
 The race: N runners (default 18), odds from the seed (default 1); scratched horses
 (default: one, chosen by the seed; --scratched "" for none) show "取消" in every cell
@@ -104,9 +109,11 @@ import secrets
 import socket
 import sys
 import threading
+import time
 import urllib.parse
 
-from fake_tls import make_certificates, server_context
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from fake_tls import make_certificates, server_context  # noqa: E402
 
 PAGE_CODES = ("Ota01", "Oum01", "Owi01", "Out01", "Osa01", "Ost01")
 DEFAULT_ENCODING = {"Ota01": "shift_jis", "Oum01": "euc-jp", "Owi01": "iso-2022-jp",
@@ -443,6 +450,9 @@ def make_handler(service, server_name, scheme):
             if mode.get("modeError"):
                 entry["modeError"] = True  # mode.json was no JSON object: the start mode served
             service.record(entry)
+            delay = mode.get("delay", {}).get(path.lstrip("/"), 0)
+            if isinstance(delay, (int, float)) and delay > 0:
+                time.sleep(delay / 1000.0)
             if answer.drop:
                 self.close_connection = True
                 try:
@@ -588,10 +598,47 @@ def member_answer(service, mode, method, path, form, cookies, scheme):
     return vote_answer(service, mode, state, form, f)
 
 
+# IPAT bet-type code -> (hexadecimal digits that carry the horses, of the 14; the lowest
+# bit of each horse's 18-bit field, first horse first): horse h of a field at bit
+# shift + 18 - h, so 1 << (20 - h), (1 << (36 - h1)) | (1 << (18 - h2)), ...
+SINGLE, PAIR, TRIPLE = (5, (2,)), (9, (18, 0)), (14, (38, 20, 2))
+BET_TYPES = {"01": SINGLE, "02": SINGLE, "04": PAIR, "05": PAIR, "06": PAIR, "07": TRIPLE, "08": TRIPLE}
+
+
+def entry_is_valid(entry, position, race):
+    """A vote entry: "1", its position from 0, the race's venue, race and weekday codes
+    (the same in every entry), the bet type, one bit per horse 1-18 in the field of its
+    place, the stake in hundreds of yen (1 or more)."""
+    if len(entry) != 27 or entry[0] != "1" or entry[1:4] != "%03d" % position or entry[4:7] != race:
+        return False
+    if entry[4] not in "123456789A" or entry[5] not in "123456789ABCDEFGHI" or entry[6] not in "1234567":
+        return False
+    kind = BET_TYPES.get(entry[7:9])
+    combination, stake = entry[9:23], entry[23:]
+    if kind is None or any(c not in "0123456789abcdef" for c in combination):
+        return False
+    if any(c not in "0123456789ABCDEF" for c in stake) or int(stake, 16) == 0:
+        return False
+    digits, shifts = kind
+    if combination[digits:] != "0" * (14 - digits):
+        return False
+    value = int(combination[:digits], 16)
+    mask = (1 << 18) - 1
+    horses = set()
+    for shift in shifts:
+        field = (value >> shift) & mask
+        if bin(field).count("1") != 1:
+            return False
+        horses.add(18 - (field.bit_length() - 1))
+        value &= ~(mask << shift)
+    return value == 0 and len(horses) == len(shifts)
+
+
 def check_entries(f):
     """The total stake of the 50 entries "01"-"50", or None when one is malformed."""
     total = 0
     seen_end = False
+    race = (f.get("01") or "")[4:7]
     for n in range(1, 51):
         entry = f.get("%02d" % n)
         if entry is None:
@@ -599,9 +646,7 @@ def check_entries(f):
         if entry == "0":
             seen_end = True
             continue
-        if seen_end or len(entry) != 27 or entry[0] != "1" or entry[1:4] != "%03d" % (n - 1):
-            return None
-        if any(c not in "0123456789abcdef" for c in entry[9:23]) or any(c not in "0123456789ABCDEF" for c in entry[23:]):
+        if seen_end or not entry_is_valid(entry, n - 1, race):
             return None
         total += int(entry[23:], 16) * 100
     return total

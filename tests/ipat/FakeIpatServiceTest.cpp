@@ -4,14 +4,18 @@
 // answers judged by the real vote judgement.
 
 #include "fixtures/FakeIpatService.h"
+#include "ipat/BetList.h"
 #include "ipat/FormValue.h"
+#include "ipat/OddsPages.h"
 #include "ipat/OddsParsers.h"
 #include "ipat/PageEncoding.h"
+#include "ipat/RaceCodes.h"
 #include "ipat/Vote.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -205,11 +209,48 @@ TEST(FakeIpatMemberServer, EveryVoteModeIsJudgedAsItsAnswer)
     }
     EXPECT_EQ(s.votes().size(), std::size(cases));
 
-    // A total that is not the sum of the entries' stakes is no vote.
+    // What no member server takes as a vote: a total that is not the sum of the
+    // stakes, a venue in lower case, a quinella of one horse twice, an entry numbered
+    // out of its position, a stake of nothing.
+    const struct {
+        QStringList entries;
+        int total;
+    } bad[] = {
+        {kEntries, 500},
+        {{QStringLiteral("10005b104200000040000000001")}, 100},
+        {{QStringLiteral("10005B104200008000000000001")}, 100},
+        {{QStringLiteral("10015B104200000040000000001")}, 100},
+        {{QStringLiteral("10005B104200000040000000000")}, 0},
+    };
     s.setMode(QJsonObject{{"vote", "accepted"}});
-    EXPECT_EQ(judgeVoteAnswer(vote(b, s, kEntries, 500).body), VoteAnswer::Unknown);
-    EXPECT_EQ(s.requests().last().value("refused").toString(), "entries");
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.entries.first().toStdString());
+        EXPECT_EQ(judgeVoteAnswer(vote(b, s, c.entries, c.total).body), VoteAnswer::Unknown);
+        EXPECT_EQ(s.requests().last().value("refused").toString(), "entries");
+    }
     EXPECT_EQ(s.votes().size(), std::size(cases));
+}
+
+TEST(FakeIpatMemberServer, TakesTheEntriesOfEveryBetTypeAsTheCoreEncodesThem)
+{
+    // 東京 11R on Sunday 2026-12-20: every bet type, the first and the last horse, the
+    // smallest and the largest stake an entry carries.
+    BetList list;
+    QStringList lines;
+    for (const char* tail : {"0010000", "1180000", "3011800", "4050700", "5180100", "6010218", "7181716"})
+        lines << QStringLiteral("042026122011") + QLatin1String(tail);
+    list.fill(lines);
+    for (qsizetype i = 0; i < list.size(); ++i)
+        list.setStake(int(i), i == 2 ? kMaxRowStake : 100 * int(i + 1));
+    list.recalculate();
+    const QStringList entries = encodeVoteEntries(list);
+    ASSERT_EQ(entries.size(), kMaxVoteRows);
+
+    FakeIpatService s;
+    ASSERT_TRUE(s.started()) << s.startError().toStdString();
+    Browser b(s);
+    EXPECT_EQ(judgeVoteAnswer(vote(b, s, entries, list.totalStake()).body), VoteAnswer::Accepted);
+    EXPECT_EQ(s.requests().last().value("refused").toString(), QString());
 }
 
 TEST(FakeIpatMemberServer, DroppedVoteIsTakenButNeverAnswered)
@@ -299,6 +340,21 @@ QByteArray oddsPage(Browser& b, const FakeIpatService& s, const QString& w, cons
         .body;
 }
 
+// The same page asked for as the odds retrieval asks: the form lines of the core for
+// 東京 11R of 2026-12-20, meeting 5 day 8.
+const QString kOddsRaceKey = QStringLiteral("042026122011");
+
+QByteArray coreOddsPage(Browser& b, const FakeIpatService& s, const QString& w, const OddsRequest& r)
+{
+    const QMap<QString, OddsPageKind> kinds{{"Ota01", OddsPageKind::WinPlace}, {"Oum01", OddsPageKind::Quinella},
+                                            {"Owi01", OddsPageKind::Wide},     {"Out01", OddsPageKind::Exacta},
+                                            {"Osa01", OddsPageKind::TrioAxis}, {"Ost01", OddsPageKind::TrifectaAxis}};
+    const OddsPage page{kinds.value(r.code), r.axis, r.position};
+    const QStringList lines = oddsPageFormLines(page, w, oddsMeetingCode(kOddsRaceKey, QStringLiteral("0508")), 11);
+    EXPECT_EQ(lines.size(), 5);
+    return b.post(info(s, "p/s"), lines).body;
+}
+
 QString infoLogin(Browser& b, const FakeIpatService& s)
 {
     b.get(info(s, "login.html"));
@@ -336,8 +392,9 @@ void expectEveryPageReadsBack(const FakeIpatOptions& options)
         std::array<int, 3> kinds{};
         for (const OddsRequest& r : pages) {
             SCOPED_TRACE(r.code.toStdString() + " " + encoding);
-            s.setMode(QJsonObject{{"encoding", QJsonObject{{r.code, encoding}}}});
-            const QByteArray page = oddsPage(b, s, w, r);
+            s.setMode(QJsonObject{{"encoding", QJsonObject{{r.code, encoding}}},
+                                  {"race", oddsMeetingCode(kOddsRaceKey, QStringLiteral("0508")) + u'b'}});
+            const QByteArray page = coreOddsPage(b, s, w, r);
             ASSERT_EQ(s.requests().last().value("refused").toString(), QString());
             if (r.code == "Ota01") {
                 const WinPlaceTable parsed = parseWinPlacePage(page);
@@ -398,6 +455,12 @@ TEST(FakeIpatInformationServer, OddsRequestOutsideTheSessionOrRaceGivesNoOdds)
         EXPECT_FALSE(s.requests().last().value("refused").toString().isEmpty());
         EXPECT_EQ(parseOrderedPage(page), OddsTable{});
     }
+
+    // A race named by the mode: the same request for another race gives no odds.
+    EXPECT_NE(parsePairPage(oddsPage(b, s, w, {"Oum01"}), PairPage::Quinella), OddsTable{});
+    s.setMode(QJsonObject{{"race", "52658b"}});
+    EXPECT_EQ(parsePairPage(oddsPage(b, s, w, {"Oum01"}), PairPage::Quinella), OddsTable{});
+    EXPECT_EQ(s.requests().last().value("refused").toString(), "odds-form");
 }
 
 }  // namespace

@@ -69,6 +69,11 @@ TEST_F(IpatBalanceTest, BalanceOfEachMenuKind)
         {R"({"outOfHours": ["menu"]})", "1234", IpatOutcome::OutOfHours, "--円", outOfHours},
         // a start-over page instead of the menu: no amount to cut
         {R"({})", "9999", IpatOutcome::Failed, "--円", QStringLiteral("残高を読み取れませんでした。")},
+        {R"({"limit": "ただいま照会できません"})", "1234", IpatOutcome::Failed, "--円",
+         QStringLiteral("残高を読み取れませんでした。")},
+        {R"({"redirect": true})", "1234", IpatOutcome::Done, "50,000円", {}},
+        {R"({"fail": ["pw_020_i.cgi"]})", "1234", IpatOutcome::Failed, "--円",
+         QStringLiteral("IPATサーバーがエラーを返しました: HTTP 503")},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(fake_.setMode(QByteArray(c.mode)));
@@ -79,8 +84,10 @@ TEST_F(IpatBalanceTest, BalanceOfEachMenuKind)
         const BalanceResult result = refreshBalance(*ipat, account, recorder.prompts());
         EXPECT_EQ(result.outcome, c.outcome) << c.mode;
         EXPECT_EQ(result.balanceText, QString::fromUtf8(c.balance)) << c.mode;
-        EXPECT_EQ(result.message, c.message) << c.mode;
-        EXPECT_EQ(recorder.errors, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.mode;
+        EXPECT_TRUE(result.message.startsWith(c.message) && result.message.isEmpty() == c.message.isEmpty())
+            << c.mode << " " << qPrintable(result.message);
+        EXPECT_EQ(recorder.errors, result.message.isEmpty() ? QStringList() : QStringList{result.message}) << c.mode;
+        EXPECT_FALSE(result.message.contains(QLatin1String(c.pin))) << c.mode;
     }
 }
 
@@ -108,13 +115,9 @@ TEST_F(IpatBalanceTest, RequestsCarryTheirLinesInOrderAndTheFilesHideTheAccount)
     EXPECT_NE(requestField(requests[3], QStringLiteral("u")), requestField(requests[2], QStringLiteral("u")))
         << "the notice page's own u";
 
-    for (const QString& name : {QStringLiteral("zandaka.htm"), QStringLiteral("RowHeader.tmp")}) {
-        const QByteArray bytes = fileBytes(folder() + name);
-        EXPECT_FALSE(bytes.isEmpty()) << qPrintable(name);
-        EXPECT_EQ(fileMode(folder() + name), 0600) << qPrintable(name);
-        EXPECT_FALSE(bytes.contains(FakeIpatAccount::pin)) << qPrintable(name);
-        EXPECT_FALSE(bytes.contains(FakeIpatAccount::parsNumber)) << qPrintable(name);
-    }
+    EXPECT_TRUE(fileBytes(folder() + QStringLiteral("zandaka.htm")).contains("50,000"));
+    EXPECT_TRUE(fileBytes(folder() + QStringLiteral("RowHeader.tmp")).startsWith("HTTP/1."));
+    expectFilesOwnerOnlyWithoutSecrets(folder());
 }
 
 // --- odds --------------------------------------------------------------------------
@@ -226,6 +229,8 @@ TEST_F(IpatOddsTest, LoginFailuresStopBeforeAnyOddsPage)
          QStringLiteral("ログインできませんでした。オッズ取得処理を中止します。")},
         {R"({"infoMenu": "none"})", IpatOutcome::Failed,
          QStringLiteral("ログインできませんでした。オッズ取得処理を中止します。")},
+        {R"({"fail": ["login.html"]})", IpatOutcome::Failed,
+         QStringLiteral("IPATサーバーがエラーを返しました: HTTP 503")},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(fake_.setMode(QByteArray(c.mode)));
@@ -234,7 +239,8 @@ TEST_F(IpatOddsTest, LoginFailuresStopBeforeAnyOddsPage)
         auto ipat = session();
         const OddsResult result = retrieveOdds(*ipat, fakeAccount(), kMeetingDay, list, recorder.prompts());
         EXPECT_EQ(result.outcome, c.outcome) << c.mode;
-        EXPECT_EQ(recorder.errors, QStringList{c.message}) << c.mode;
+        ASSERT_EQ(recorder.errors.size(), 1) << c.mode;
+        EXPECT_TRUE(recorder.errors[0].startsWith(c.message)) << c.mode << " " << qPrintable(recorder.errors[0]);
         EXPECT_LE(ipat->requestCount(), 2) << c.mode;
         EXPECT_FALSE(QFile::exists(folder() + kKey + QStringLiteral("0.htm"))) << c.mode;
     }

@@ -8,6 +8,7 @@
 #include "ipat/IpatSession.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -58,6 +59,28 @@ inline QStringList formLines(const QJsonObject& request)
     for (const auto& [name, value] : requestForm(request))
         lines.append(name.isEmpty() && value.isEmpty() ? QString() : name + u'=' + value);
     return lines;
+}
+
+// Every file below folder is owner-only, and none but those named (and the odds pages
+// of the information server, which never receives the account) holds the PIN or the
+// P-ARS number.
+inline void expectFilesOwnerOnlyWithoutSecrets(const QString& folder, const QStringList& mayHoldSecrets = {})
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        ++files;
+        EXPECT_EQ(fileMode(path), 0600) << qPrintable(name);
+        const bool oddsPage = name.size() > 12 && name.at(0).isDigit();
+        if (oddsPage || mayHoldSecrets.contains(name))
+            continue;
+        const QByteArray bytes = fileBytes(path);
+        EXPECT_FALSE(bytes.contains(FakeIpatAccount::pin)) << qPrintable(name);
+        EXPECT_FALSE(bytes.contains(FakeIpatAccount::parsNumber)) << qPrintable(name);
+    }
+    EXPECT_GT(files, 0);
 }
 
 class IpatServerTest : public ::testing::Test {

@@ -4,6 +4,8 @@
 
 #include "IpatServerTestBase.h"
 
+#include "ipat/FormValue.h"
+
 #include <QElapsedTimer>
 
 using namespace corvane::ipat;
@@ -33,6 +35,7 @@ TEST_F(IpatSessionTest, PostSendsTheLinesInOrderEncodedWithTheCookiesOnOneConnec
     ASSERT_EQ(requests.size(), 2);
     const QJsonObject& post = requests[1];
     EXPECT_EQ(post.value(QLatin1String("method")).toString(), QLatin1String("POST"));
+    EXPECT_EQ(post.value(QLatin1String("scheme")).toString(), QLatin1String("https"));
     EXPECT_EQ(post.value(QLatin1String("body")).toString().toStdString(),
               "inetid=AB12CD34&&x=a%26b%3Dc%20d%2Be%25&y=k%3Dv&g=010");
     const QStringList sent = formLines(post);
@@ -71,6 +74,25 @@ TEST_F(IpatSessionTest, EmptyLinesSendAnEmptyBodyAndSaveAsWritesOwnerOnly)
               QLatin1String("0"));
     EXPECT_EQ(fileBytes(folder() + QStringLiteral("empty.htm")), answer);
     EXPECT_EQ(fileMode(folder() + QStringLiteral("empty.htm")), 0600);
+}
+
+TEST_F(IpatSessionTest, SavedFilesBlankTheSecretsWhileTheAnswerKeepsThem)
+{
+    auto ipat = session();
+    // Texts of the fake's answers stand in for account values a page or a header repeats.
+    ipat->setSecrets({QStringLiteral("IPATAUTH"), QStringLiteral("NAME=uh")});
+    const QString uh = extractFormValue(ipat->get(IpatServer::Member, QStringLiteral("/")), kUhMarker);
+    const QByteArray answer = ipat->post(IpatServer::Member, QStringLiteral("pw_080_i.cgi"),
+                                         {QStringLiteral("inetid=AB12CD34"), uh, QStringLiteral("g=010")},
+                                         QStringLiteral("page.htm"));
+    ASSERT_TRUE(answer.contains("NAME=uh"));
+    const QByteArray saved = fileBytes(folder() + QStringLiteral("page.htm"));
+    EXPECT_FALSE(saved.contains("NAME=uh"));
+    EXPECT_TRUE(saved.contains("*******"));
+    EXPECT_EQ(saved.size(), answer.size());
+    const QByteArray header = fileBytes(folder() + QStringLiteral("RowHeader.tmp"));
+    EXPECT_TRUE(header.contains("Set-Cookie")) << header.constData();
+    EXPECT_FALSE(header.contains("IPATAUTH")) << header.constData();
 }
 
 TEST_F(IpatSessionTest, FailedRequestsThrowWithoutTheSecrets)
@@ -148,6 +170,26 @@ TEST_F(IpatSessionTest, RequestFromInsideARequestIsRefused)
     EXPECT_TRUE(refused);
     EXPECT_EQ(fake_.requests().size(), 1);
     EXPECT_FALSE(ipat.busy());
+}
+
+class IpatPlainSessionTest : public IpatServerTest {
+protected:
+    IpatPlainSessionTest() : IpatServerTest(plain()) {}
+    static FakeIpatOptions plain()
+    {
+        FakeIpatOptions options;
+        options.plain = true;
+        return options;
+    }
+};
+
+TEST_F(IpatPlainSessionTest, ServersNamedWithHttpAreSpokenToInPlainHttp)
+{
+    ASSERT_TRUE(fake_.memberServer().startsWith(QLatin1String("http://")));
+    auto ipat = session();
+    EXPECT_EQ(refreshBalance(*ipat, fakeAccount(), {}).balanceText, QStringLiteral("50,000円"));
+    for (const QJsonObject& request : fake_.requests())
+        EXPECT_EQ(request.value(QLatin1String("scheme")).toString(), QLatin1String("http"));
 }
 
 TEST_F(IpatSessionTest, AddressesAreTheBaseAddressAndThePath)

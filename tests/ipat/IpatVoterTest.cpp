@@ -6,6 +6,7 @@
 #include "IpatServerTestBase.h"
 
 #include "ipat/BetList.h"
+#include "ipat/PageEncoding.h"
 #include "ipat/Vote.h"
 #include "ipat/VoteJournal.h"
 
@@ -107,6 +108,8 @@ TEST_F(IpatVoterTest, FiftyRowsSendTheirEntriesAndTotalsAsEncoded)
     const QList<QJsonObject> votes = fake_.votes();
     ASSERT_EQ(votes.size(), 1);
     EXPECT_EQ(votes[0].value(QLatin1String("s")).toString(), total);
+
+    expectFilesOwnerOnlyWithoutSecrets(folder());
 
     const auto earlier = v.earlierVote(kKey);
     ASSERT_TRUE(earlier);
@@ -210,47 +213,60 @@ TEST_F(IpatVoterTest, EachAnswerSetsStateJournalAndMessage)
 
 TEST_F(IpatVoterTest, LostAnswerLeavesTheVoteUncertainAndNothingIsSentAgain)
 {
-    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"vote": "drop"})")));
-    BetList list = rows(3);
-    auto ipat = session();
-    IpatVoter v = voter();
-    Recorder recorder;
-    const VoteResult result = v.vote(*ipat, fakeAccount(), list, recorder.prompts());
-    EXPECT_EQ(result.outcome, IpatOutcome::Failed);
-    EXPECT_EQ(v.state(), VoteState::Uncertain);
-    EXPECT_TRUE(result.message.contains(QString::fromUtf8(kUncertainVoteMessage))) << qPrintable(result.message);
-    EXPECT_EQ(recorder.errors, QStringList{result.message});
-    EXPECT_EQ(votePosts().size(), 1);
-    EXPECT_EQ(fake_.votes().size(), 1);
-    EXPECT_EQ(VoteJournal(journalPath()).lastEntry(kKey)->outcome, VoteOutcome::Unknown);
-    ASSERT_TRUE(v.earlierVote(kKey));
+    const struct {
+        const char* mode;
+        int votesTaken;
+    } cases[] = {
+        {R"({"vote": "drop"})", 1},            // taken, then the connection closes unanswered
+        {R"({"fail": ["pw_070_i.cgi"]})", 0},  // an HTTP error: whether it was taken is unknown
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(fake_.setMode(QByteArray(c.mode)));
+        const qsizetype postsBefore = votePosts().size();
+        const qsizetype votesBefore = fake_.votes().size();
+        BetList list = rows(3);
+        auto ipat = session();
+        IpatVoter v = voter();
+        Recorder recorder;
+        const VoteResult result = v.vote(*ipat, fakeAccount(), list, recorder.prompts());
+        EXPECT_EQ(result.outcome, IpatOutcome::Failed) << c.mode;
+        EXPECT_EQ(v.state(), VoteState::Uncertain) << c.mode;
+        EXPECT_TRUE(result.message.contains(QString::fromUtf8(kUncertainVoteMessage))) << qPrintable(result.message);
+        EXPECT_EQ(recorder.errors, QStringList{result.message}) << c.mode;
+        EXPECT_EQ(votePosts().size(), postsBefore + 1) << c.mode;
+        EXPECT_EQ(fake_.votes().size(), votesBefore + c.votesTaken) << c.mode;
+        EXPECT_EQ(VoteJournal(journalPath()).lastEntry(kKey)->outcome, VoteOutcome::Unknown) << c.mode;
+        ASSERT_TRUE(v.earlierVote(kKey)) << c.mode;
 
-    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"vote": "accepted"})")));
-    const qsizetype before = fake_.requests().size();
-    EXPECT_EQ(v.vote(*ipat, fakeAccount(), list, recorder.prompts()).outcome, IpatOutcome::Refused);
-    EXPECT_EQ(fake_.requests().size(), before);
-    EXPECT_EQ(votePosts().size(), 1);
+        ASSERT_TRUE(fake_.setMode(QByteArray(R"({"vote": "accepted"})")));
+        const qsizetype before = fake_.requests().size();
+        EXPECT_EQ(v.vote(*ipat, fakeAccount(), list, recorder.prompts()).outcome, IpatOutcome::Refused) << c.mode;
+        EXPECT_EQ(fake_.requests().size(), before) << c.mode;
+    }
 }
 
 TEST_F(IpatVoterTest, ClickFromInsideTheVoteRequestSendsNothing)
 {
+    // A slow vote answer: the window's events run many times while the vote is on its way.
+    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"delay": {"pw_070_i.cgi": 300}})")));
     BetList list = rows(2);
     IpatVoter v = voter();
     IpatSession* self = nullptr;
-    std::optional<VoteResult> inner;
-    VoteState stateInside = VoteState::Ready;
+    int clicksDuringVote = 0;
+    QList<IpatOutcome> inner;
+    // Every idle call is a click on the vote button.
     IpatSession ipat(endpoints(), folder(), 0, {{}, [&] {
-                                                    if (!inner && self && v.state() == VoteState::Sending) {
-                                                        stateInside = v.state();
-                                                        inner = v.vote(*self, fakeAccount(), list, {});
-                                                    }
+                                                    if (!self || inner.size() > 50)
+                                                        return;
+                                                    if (self->requestCount() == 2)
+                                                        ++clicksDuringVote;
+                                                    inner.append(v.vote(*self, fakeAccount(), list, yes()).outcome);
                                                 }});
     self = &ipat;
     const VoteResult outer = v.vote(ipat, fakeAccount(), list, yes());
     EXPECT_EQ(outer.answer, VoteAnswer::Accepted);
-    ASSERT_TRUE(inner);
-    EXPECT_EQ(stateInside, VoteState::Sending);
-    EXPECT_EQ(inner->outcome, IpatOutcome::Refused);
+    EXPECT_GT(clicksDuringVote, 0);
+    EXPECT_EQ(inner.count(IpatOutcome::Refused), inner.size());
     EXPECT_EQ(votePosts().size(), 1);
     EXPECT_EQ(requestsTo(QStringLiteral("member"), QStringLiteral("/")).size(), 1);
 }
@@ -316,6 +332,12 @@ TEST_F(IpatVoterTest, BrowserModeWritesTheFilledInPageAndItsScriptsOwnerOnly)
     const QString reg = folder() + QStringLiteral("ipatreg.htm");
     EXPECT_EQ(recorder.opened, QStringList{reg});
     EXPECT_TRUE(votePosts().isEmpty()) << "the user votes in the browser";
+    const QList<QJsonObject> menu = requestsTo(QStringLiteral("member"), QStringLiteral("/pw_020_i.cgi"));
+    ASSERT_EQ(menu.size(), 1);
+    const QStringList menuLines = formLines(menu[0]);
+    ASSERT_EQ(menuLines.size(), 4);
+    EXPECT_EQ(menuLines.mid(0, 3), (QStringList{"inetid=AB12CD34", "g=010", "p=Mnu02"}));
+    EXPECT_TRUE(menuLines[3].startsWith(QLatin1String("uh=")) && menuLines[3].size() > 3);
     const QList<QJsonObject> confirm = requestsTo(QStringLiteral("member"), QStringLiteral("/pw_060_i.cgi"));
     ASSERT_EQ(confirm.size(), 1);
     const QStringList lines = formLines(confirm[0]);
@@ -326,6 +348,8 @@ TEST_F(IpatVoterTest, BrowserModeWritesTheFilledInPageAndItsScriptsOwnerOnly)
 
     const QByteArray page = fileBytes(reg);
     EXPECT_EQ(fileMode(reg), 0600);
+    EXPECT_TRUE(decodeAsEucJp(page).contains(QStringLiteral("合計金額")));
+    EXPECT_TRUE(page.contains("charset=EUC-JP")) << "the page says what it is written in";
     EXPECT_TRUE(page.contains("onLoad=\"init();autoinput();\""));
     EXPECT_TRUE(page.contains("document.s.p.value = \"1234\";"));
     EXPECT_TRUE(page.contains("document.s.r.value = \"5678\";"));
@@ -340,6 +364,7 @@ TEST_F(IpatVoterTest, BrowserModeWritesTheFilledInPageAndItsScriptsOwnerOnly)
         fileBytes(first).contains(("href=\"" + fake_.memberServer() + QStringLiteral("pw_010_i.cgi")).toLatin1()));
     EXPECT_TRUE(fileBytes(second).contains(('"' + fake_.memberServer() + QStringLiteral("pw_070_i.cgi\"")).toLatin1()));
     EXPECT_EQ(VoteJournal(journalPath()).lastEntry(kKey)->outcome, VoteOutcome::Unknown);
+    expectFilesOwnerOnlyWithoutSecrets(folder(), {QStringLiteral("ipatreg.htm")});
 
     // At the window's close the pages with the account go.
     cleanIpatFolder(folder(), true);
