@@ -4,6 +4,7 @@
 // IpatPrompts of its caller (the window answers with message boxes and its status bar,
 // the command line with stderr and its options), and reports what became of it.
 
+#include "export/BetLines.h"
 #include "ipat/BetList.h"
 #include "ipat/IpatSession.h"
 #include "ipat/Vote.h"
@@ -33,10 +34,10 @@ struct IpatAccount {
 
 // What a command asks of its caller. Unset functions do nothing (confirm: answers no).
 struct IpatPrompts {
-    std::function<void(const QString& message)> error;    // a message that ends the command
+    std::function<void(const QString& message)> error;     // a message that ends the command
     std::function<bool(const QString& question)> confirm;  // Yes / Cancel
     std::function<void(const QString& path)> openInBrowser;
-    std::function<void(int percent)> gauge;  // 0-100; 0 again at the end
+    std::function<void(int percent)> gauge;           // 0-100; 0 again at the end
     std::function<void(const QString& text)> status;  // the status bar's panel 1
 };
 
@@ -71,8 +72,20 @@ void showSavedOdds(const QString& folder, BetList& list);
 // page per bet type of the list and per trio / trifecta axis (the gauge runs over them),
 // each saved under the session's folder; then showSavedOdds. meetingDayCode: the
 // race's MeetingDayCode (for the odds request's meeting code).
+OddsResult retrieveOdds(IpatSession& session, const IpatAccount& account, const QString& meetingDayCode, BetList& list,
+                        const IpatPrompts& prompts);
+
+// The axis pages a list needs when the caller has no axes of the bet-line expansion:
+// the fewest trio axis horses and trifecta axis slots (picked greedily, the one that
+// covers most rows first) whose pages cover every 3連複 and 3連単 row.
+BetLineAxes oddsAxes(const BetList& list);
+
+// The same two with the axes the bet-line expansion left (buildBetLines), one page per
+// trio axis horse and per trifecta axis slot as they stand there; the overloads without
+// axes use oddsAxes(list).
+void showSavedOdds(const QString& folder, const BetLineAxes& axes, BetList& list);
 OddsResult retrieveOdds(IpatSession& session, const IpatAccount& account, const QString& meetingDayCode,
-                        BetList& list, const IpatPrompts& prompts);
+                        const BetLineAxes& axes, BetList& list, const IpatPrompts& prompts);
 
 // The state of voting of one list, kept by the window (or the command) for its life.
 // Once a vote request has started, no second one can be sent: after an accepted vote
@@ -84,6 +97,10 @@ enum class VoteState { Ready, Sending, Accepted, Uncertain, Rejected };
 inline constexpr const char* kUncertainVoteMessage =
     "投票結果を確認できませんでした。投票履歴を確認してから、必要な場合のみ再度投票してください。";
 
+// outcome is Done whenever the server answered the vote request (answer tells how: a
+// refusal of the server is Done with RejectedAtStart, CancelledOrClosed or
+// PurchaseLimit), and in browser mode once the confirmation page was prepared; Failed
+// also after a vote request that got no answer (state Uncertain).
 struct VoteResult {
     IpatOutcome outcome = IpatOutcome::Failed;
     VoteAnswer answer = VoteAnswer::Unknown;  // automatic mode, when an answer was judged
@@ -108,6 +125,12 @@ public:
     // then automatic or browser mode by account.automaticVote). Returns at once, Refused,
     // unless canVote(). Marks the rows voted after an accepted automatic vote. Writes the
     // journal entry before the vote request and completes it after.
+    //
+    // The state is Sending from the first request on, so a vote() called from the
+    // window's events while a request runs sends nothing; a stop before the vote request
+    // (hours over, a missing uh or u, Cancel, a journal that cannot be written) gives the
+    // state back. Browser mode journals the prepared vote as unknown (the user may
+    // complete it in the browser) and leaves the state as it was.
     VoteResult vote(IpatSession& session, const IpatAccount& account, BetList& list, const IpatPrompts& prompts);
 
 private:

@@ -58,8 +58,10 @@ public:
     IpatSession& operator=(const IpatSession&) = delete;
 
     // Texts that must never reach a log, a message, the status or RowHeader.tmp (the
-    // PIN and the P-ARS number): they are blanked out of every error text and of the
-    // saved header lines.
+    // PIN and the P-ARS number): they are blanked out ("*" for each character) of every
+    // error text, of the saved header lines and of the member server's pages saved by
+    // post (the answer returned keeps them, for the hidden values read from it). The
+    // commands of IpatCommands set the account's secrets and its login value u.
     void setSecrets(const QStringList& secrets);
 
     // GET of a path below the server's base address; the answer body. Throws IpatError.
@@ -69,9 +71,17 @@ public:
     // the first "=") URL-encoded, as application/x-www-form-urlencoded; an empty list
     // sends an empty body. Returns the body with its line breaks made CR LF (the last
     // line ended too); saveAs (a file name inside the folder, empty for none) gets the
-    // same bytes, written owner-only. The answer's header lines go to
-    // folder + "RowHeader.tmp" (owner-only) in every case. Throws IpatError.
+    // same bytes, written owner-only (a member server's page with the secrets blanked).
+    // The header lines of the last answer go to folder + "RowHeader.tmp" (owner-only) in
+    // every case, also of an answer whose status failed the request. Throws IpatError;
+    // also when a request is started while another runs (from hooks).
     QByteArray post(IpatServer server, const QString& path, const QStringList& lines, const QString& saveAs = {});
+
+    // The same POST, sent at most once: on a connection of its own, so that libcurl
+    // never sends it again when a kept connection turns out to have been closed by the
+    // server (what it does for requests on a reused connection that got no answer). For
+    // the vote, which must not reach the server twice.
+    QByteArray postOnce(IpatServer server, const QString& path, const QStringList& lines, const QString& saveAs = {});
 
     // The pause between requests: blocks for waitMilliseconds, letting hooks.idle run.
     void wait();
@@ -83,6 +93,13 @@ public:
 
     // How many requests were sent (GET and POST), for the callers' guards.
     int requestCount() const;
+
+    // True while a request runs (hooks.idle and hooks.status are called inside it); a
+    // request started then is refused with an IpatError.
+    bool busy() const;
+
+    // The text with every secret of setSecrets blanked out ("*" for each character).
+    QString blankSecrets(const QString& text) const;
 
 private:
     struct Impl;
