@@ -51,6 +51,9 @@ void setGauge(const IpatPrompts& prompts, int percent)
         prompts.gauge(percent);
 }
 
+const QString kNoInetIdMessage = QStringLiteral(
+    "INET-IDが設定されていません。ツールボタンの\"設定\"でIPATの設定をしてください。");
+
 QString missingValueMessage(const QString& name)
 {
     return QStringLiteral("IPATの応答に必要な値（%1）がありませんでした。\r\n\r\n投票処理を中止します。").arg(name);
@@ -259,6 +262,12 @@ void saveScript(IpatSession& session, const QString& path, const std::function<v
 BalanceResult refreshBalance(IpatSession& session, const IpatAccount& account, const IpatPrompts& prompts)
 {
     BalanceResult result;
+    if (account.inetId.isEmpty()) {
+        result.outcome = IpatOutcome::Refused;
+        result.message = kNoInetIdMessage;
+        tell(prompts, result.message);
+        return result;
+    }
     session.setSecrets(sessionSecrets(account));
     const auto accountLines = [&](const QString& g) {
         return QStringList{
@@ -376,6 +385,12 @@ OddsResult retrieveOdds(IpatSession& session, const IpatAccount& account, const 
     list.recalculate();
     const QString meetingCode = oddsMeetingCode(list.raceKey(), meetingDayCode);
     const int raceNumber = raceKeyRaceNumber(list.raceKey());
+    if (account.inetId.isEmpty()) {
+        result.outcome = IpatOutcome::Refused;
+        result.message = kNoInetIdMessage;
+        tell(prompts, result.message);
+        return result;
+    }
     if (meetingCode.isEmpty() || numberCode(raceNumber, LetterCase::Lower).isNull()) {
         result.outcome = IpatOutcome::Refused;
         result.message = QStringLiteral("このレースのオッズは取得できません。");
@@ -469,9 +484,7 @@ VoteResult IpatVoter::vote(IpatSession& session, const IpatAccount& account, Bet
     if (const QString refusal = voteRefusal(list); !refusal.isEmpty())
         return refuse(IpatOutcome::Refused, refusal);
     if (account.inetId.isEmpty())
-        return refuse(IpatOutcome::Refused,
-                      QStringLiteral(
-                          "INET-IDが設定されていません。ツールボタンの\"設定\"でIPATの設定をしてください。"));
+        return refuse(IpatOutcome::Refused, kNoInetIdMessage);
 
     // From here on the window's events run inside the requests: a second vote() called
     // from them finds Sending and sends nothing. Until the vote request itself has

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -126,6 +127,7 @@ struct IpatSession::Impl {
     QList<QByteArray> headerLines;
     curl_off_t reportedBytes = -1;
     bool sentCookie = false;
+    bool resolving = false;
 
     ~Impl()
     {
@@ -225,6 +227,15 @@ struct IpatSession::Impl {
         return 0;
     }
 
+    // A new connection looks its host name up first.
+    static int resolverStart(void*, void*, void* user)
+    {
+        auto* impl = static_cast<Impl*>(user);
+        impl->resolving = true;
+        impl->status(10);
+        return 0;
+    }
+
     // libcurl's own account of the connection, mapped to the phases the status bar names.
     static int debugInfo(CURL*, curl_infotype type, char* data, size_t size, void* user)
     {
@@ -232,9 +243,13 @@ struct IpatSession::Impl {
         const QByteArrayView text(data, qsizetype(size));
         switch (type) {
         case CURLINFO_TEXT:
-            if (text.startsWith("Trying") || text.startsWith("  Trying"))
+            if (text.startsWith("Trying") || text.startsWith("  Trying")) {
+                if (impl->resolving) {
+                    impl->resolving = false;
+                    impl->status(11);
+                }
                 impl->status(20);
-            else if (text.startsWith("Connected to"))
+            } else if (text.startsWith("Connected to"))
                 impl->status(21);
             else if (text.startsWith("Re-using existing connection") || text.startsWith("Reusing existing connection"))
                 impl->status(21);
@@ -242,8 +257,10 @@ struct IpatSession::Impl {
                      || text.startsWith("Maximum (") || text.contains("redirect"))
                 impl->status(110);
             else if (text.startsWith("Closing connection")
-                     || (text.startsWith("Connection #") && text.contains("closed")))
+                     || (text.startsWith("Connection #") && text.contains("closed"))) {
+                impl->status(50);
                 impl->status(51);
+            }
             break;
         case CURLINFO_HEADER_OUT:
             impl->status(30);
@@ -305,8 +322,15 @@ QByteArray IpatSession::Impl::perform(IpatServer server, const QString& path, co
     if (!easy) {
         easy = curl_easy_init();
         multi = curl_multi_init();
-        if (!easy || !multi)
+        if (!easy || !multi) {
+            if (multi)
+                curl_multi_cleanup(multi);
+            if (easy)
+                curl_easy_cleanup(easy);
+            easy = nullptr;
+            multi = nullptr;
             fail(QStringLiteral("HTTP の初期化に失敗しました"));
+        }
         CURL* h = easy;
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -337,6 +361,8 @@ QByteArray IpatSession::Impl::perform(IpatServer server, const QString& path, co
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, requestHeaders);
         curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, debugInfo);
         curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(h, CURLOPT_RESOLVER_START_FUNCTION, resolverStart);
+        curl_easy_setopt(h, CURLOPT_RESOLVER_START_DATA, this);
         curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
         // No CURLOPT_PROXY: libcurl takes the system's proxy from http_proxy,
         // https_proxy and no_proxy.

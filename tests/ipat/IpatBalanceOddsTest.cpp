@@ -246,6 +246,23 @@ TEST_F(IpatOddsTest, LoginFailuresStopBeforeAnyOddsPage)
     }
 }
 
+TEST_F(IpatOddsTest, NoCommandStartsWithoutAnInetId)
+{
+    const QString message = QStringLiteral(
+        "INET-IDが設定されていません。ツールボタンの\"設定\"でIPATの設定をしてください。");
+    IpatAccount account = fakeAccount();
+    account.inetId.clear();
+    auto ipat = session();
+    Recorder recorder;
+    EXPECT_EQ(refreshBalance(*ipat, account, recorder.prompts()).outcome, IpatOutcome::Refused);
+    BetList list = listOf({"0030000"});
+    EXPECT_EQ(retrieveOdds(*ipat, account, kMeetingDay, list, recorder.prompts()).outcome, IpatOutcome::Refused);
+    IpatVoter voter(VoteJournal(folder() + QLatin1String(VoteJournal::kFileName)));
+    EXPECT_EQ(voter.vote(*ipat, account, list, recorder.prompts()).outcome, IpatOutcome::Refused);
+    EXPECT_EQ(recorder.errors, (QStringList{message, message, message}));
+    EXPECT_EQ(ipat->requestCount(), 0);
+}
+
 TEST(IpatOddsAxesTest, FewestAxesThatCoverEveryTrioAndTrifectaRow)
 {
     BetList list;

@@ -55,6 +55,7 @@ TEST_F(IpatSessionTest, PostSendsTheLinesInOrderEncodedWithTheCookiesOnOneConnec
     EXPECT_TRUE(fileBytes(header).startsWith("HTTP/1.")) << fileBytes(header).constData();
     EXPECT_EQ(fileMode(header), 0600);
     EXPECT_EQ(fileMode(folder() + QStringLiteral("tmpl")) & 0077, 0);
+    EXPECT_TRUE(phases.contains(QStringLiteral("サーバーに接続中...")));
     EXPECT_TRUE(phases.contains(QStringLiteral("リクエスト送信中...")));
     EXPECT_TRUE(phases.contains(QStringLiteral("COOKIE RECEIVED")));
     EXPECT_TRUE(phases.contains(QStringLiteral("COOKIE SENT")));
