@@ -27,6 +27,7 @@ const HelpItem kProfileOption{
     tr8("apply the profile Customize/NAME.ctm of the data folder for this run (\"標準\": the standard "
         "profile; default: the active profile of the settings)")};
 const HelpItem kUsageExit{QStringLiteral("2"), QStringLiteral("bad usage")};
+const HelpItem kUsageOrRaceExit{QStringLiteral("2"), QStringLiteral("bad usage or no such race")};
 
 const QList<HelpItem>& globalOptions()
 {
@@ -98,8 +99,8 @@ QList<CliCommand> makeTable()
            QStringLiteral("print the race card's cells TAB-separated, without the titles and the bets")}},
          {{QStringLiteral("0"), QStringLiteral("the race card was printed")},
           {QStringLiteral("1"),
-           QStringLiteral("no race day, no such race, or the profile could not be applied or the race evaluated")},
-          kUsageExit}},
+           QStringLiteral("no race day, or the profile could not be applied or the race evaluated")},
+          kUsageOrRaceExit}},
         {QStringLiteral("detail"),
          runDetail,
          {QStringLiteral("detail [--race N] --horse H [--json]")},
@@ -112,8 +113,8 @@ QList<CliCommand> makeTable()
           {QStringLiteral("--json"), QStringLiteral("print one JSON object instead")}},
          {{QStringLiteral("0"), QStringLiteral("the detail was printed")},
           {QStringLiteral("1"),
-           QStringLiteral("no race day, no such race, the race could not be evaluated, or no such horse number")},
-          kUsageExit}},
+           QStringLiteral("no race day, the race could not be evaluated, or no such horse number")},
+          kUsageOrRaceExit}},
         {QStringLiteral("print"),
          runPrint,
          {QStringLiteral("print card|text-all [--race N] [--profile NAME] -o FILE.pdf")},
@@ -151,9 +152,9 @@ QList<CliCommand> makeTable()
           {QStringLiteral("--list-formats"), QStringLiteral("print the format names, one a line")}},
          {{QStringLiteral("0"), QStringLiteral("written (also after a cancel that leaves the races done)")},
           {QStringLiteral("1"),
-           QStringLiteral("a failure: no race day or no such race, the export refused (kmi-day: a bet-type panel "
-                          "closed) or not written")},
-          {QStringLiteral("2"), QStringLiteral("bad usage or an unknown format")},
+           QStringLiteral("a failure: no race day, the export refused (kmi-day: a bet-type panel closed) or not "
+                          "written")},
+          {QStringLiteral("2"), QStringLiteral("bad usage, an unknown format or no such race")},
           {QStringLiteral("3"),
            QStringLiteral("nothing to output (kmi: no bet lines; manuscript: no race selected)")}}},
         {QStringLiteral("history"),
@@ -178,8 +179,8 @@ QList<CliCommand> makeTable()
                          "most as many as the settings' all-index run count).")},
          {kRaceOption},
          {{QStringLiteral("0"), QStringLiteral("the list was printed")},
-          {QStringLiteral("1"), QStringLiteral("no race day, no such race, or a query of the index database failed")},
-          kUsageExit}},
+          {QStringLiteral("1"), QStringLiteral("no race day, or a query of the index database failed")},
+          kUsageOrRaceExit}},
         {QStringLiteral("famous"),
          runFamous,
          {QStringLiteral("famous import FILE..."), QStringLiteral("famous list")},

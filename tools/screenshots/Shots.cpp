@@ -9,22 +9,31 @@
 #include "analysis/ui/ProfileListDialog.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/OptionsDialog.h"
+#include "app/ui/Pictures.h"
 #include "app/ui/ProgressWindow.h"
 #include "backtest/ui/BacktestWindow.h"
+#include "export/BetLines.h"
 #include "indexdb/ui/AllIndexWindow.h"
+#include "ipat/ui/HaibunDialog.h"
+#include "ipat/ui/IpatWindow.h"
 #include "racecard/ui/HorseDetailWindow.h"
 #include "base/ui/Skins.h"
 #include "export/ui/PrintPreview.h"
+#include "base/SjisCodec.h"
 #include "racedata/RaceDayStore.h"
 
 #include "Season.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <cstdio>
@@ -151,6 +160,83 @@ ShotWindow backtestOfSeason(ShotStage& stage)
     return {backtest, false};
 }
 
+// The IPAT window on the shown race's bet lines, with the win and place odds of a saved
+// page (no server is asked), the first two rows selected.
+ShotWindow ipatWindowOfRace(ShotStage& stage)
+{
+    ui::MainWindow* window = stage.mainWindow();
+    RaceSession& session = window->session();
+    QStringList lines;
+    BetLineAxes axes;
+    buildBetLines(lines, session.raceSource(), axes);
+    const RaceEvaluation* evaluation = session.currentEvaluation();
+    if (lines.isEmpty() || !evaluation)
+        return {};
+    const RaceTexts& race = session.store().race(evaluation->raceIndex);
+    ui::IpatWindowSetup setup;
+    setup.betLines = lines;
+    setup.axes = axes;
+    setup.titleLine1 = race.titleLine1;
+    setup.titleLine2 = race.titleLine2;
+    setup.confidence = evaluation->confidence;
+    setup.raceDateText = race.raceDateText;
+    setup.meetingDayCode = race.meetingDayCode;
+    setup.account.inetId = QStringLiteral("SAMPLE01");
+    setup.endpoints = {QStringLiteral("https://127.0.0.1:9/"), QStringLiteral("https://127.0.0.1:9/"), {}};
+    setup.folder = stage.dataFolder() + QStringLiteral("Ipat/");
+    setup.storePath = session.settingsPath();
+    setup.pictureA = ui::pictures::confidenceImage(ui::pictures::confidenceImageIndex(ui::kStandardSkin, 1));
+    setup.pictureB = ui::pictures::confidenceImage(ui::pictures::confidenceImageIndex(ui::kStandardSkin, 2));
+
+    static const char* const wins[] = {"3.4", "12.6",  "5.8",  "24.1", "8.2",  "41.7", "2.9", "66.3", "15.0",
+                                       "9.7", "120.5", "31.2", "7.1",  "18.4", "52.0", "4.6", "88.8", "27.3"};
+    QString page = QStringLiteral("<HTML><BODY><TABLE>\r\n");
+    for (int horse = 1; horse <= 18; ++horse)
+        page += QStringLiteral(
+                    "<TR class=\"bgccffcc\"><TH class=\"bgccffcc\">%1</TH><TD class=\"name\">-</TD>"
+                    "<TD class=\"odds\">%2</TD><TD class=\"odds\">1.4</TD><TD class=\"odds\">2.3</TD></TR>\r\n")
+                    .arg(horse)
+                    .arg(QLatin1String(wins[horse - 1]));
+    page += QStringLiteral("</TABLE></BODY></HTML>\r\n");
+    QDir().mkpath(setup.folder);
+    QFile file(setup.folder + lines.first().left(12) + QStringLiteral("0.htm"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(sjis::encode(page).bytes);
+    file.close();
+
+    auto* ipat = new ui::IpatWindow(std::move(setup), window);
+    ipat->setModal(false);
+    ipat->show();
+    ShotStage::settle();
+    if (auto* grid = ipat->findChild<QTableWidget*>(QStringLiteral("grdIpat")))
+        grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, grid->columnCount() - 1), true);
+    return {ipat, true};
+}
+
+// The allocation dialog on three rows with odds, the same payout for 10,000 yen.
+ShotWindow haibunOfThreeRows(ShotStage& stage)
+{
+    QList<ipat::BetListRow> rows;
+    const int odds[][3] = {{1, 7, 29}, {2, 3, 58}, {3, 1, 34}};
+    for (const auto& [number, horse, tenths] : odds) {
+        ipat::BetListRow row;
+        row.number = number;
+        row.betTypeCode = WinCode;
+        row.horses = {horse, 0, 0};
+        row.oddsTenths = tenths;
+        rows << row;
+    }
+    auto* dialog = new ui::HaibunDialog(rows, stage.dataFolder() + QStringLiteral("../haibun.ini"), stage.mainWindow());
+    if (auto* rule = dialog->findChild<QRadioButton*>(QStringLiteral("rad3")))
+        rule->setChecked(true);
+    if (auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("txtShikin")))
+        amount->setText(QStringLiteral("10000"));
+    dialog->calculate();
+    dialog->setModal(false);
+    dialog->show();
+    return {dialog, true};
+}
+
 template <typename Dialog>
 ShotWindow shown(Dialog* dialog)
 {
@@ -248,6 +334,18 @@ const QList<Shot>& shotTable()
              if (!mainWindow(s, ui::kStandardSkin).widget)
                  return {};
              return backtestOfSeason(s);
+         }},
+        {QStringLiteral("ipat-window.png"), 1, Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             return ipatWindowOfRace(s);
+         }},
+        {QStringLiteral("haibun-dialog.png"), 1, Help,
+         [](ShotStage& s) -> ShotWindow {
+             if (!mainWindow(s, ui::kStandardSkin).widget)
+                 return {};
+             return haibunOfThreeRows(s);
          }},
         // Last of its scale: it leaves the main window on a generated day.
         {QStringLiteral("all-index.png"), 1, Docs | Help,

@@ -193,8 +193,8 @@ QWidget* MainWindow::buildToolbar()
     connect(helpButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(helpMenu_, helpButton_); });
     connect(customButton_, &QToolButton::clicked, this, [this] { popMenuAtCursor(customMenu_, customButton_); });
 
-    // Online betting comes with its own window; until then "IPAT投票" (created hidden)
-    // has nothing to open. "全指数表示" is enabled while a day is loaded.
+    // "IPAT投票" is created hidden; the deployment may show it (MainWindowIpat.cpp).
+    // "全指数表示" is enabled while a day is loaded.
     allIndexButton_->setEnabled(false);
     ipatButton_->setVisible(false);
     ipatButton_->setEnabled(false);
@@ -380,6 +380,7 @@ bool MainWindow::start(const QStringList& arguments)
     applyDeveloperMode();
     applyIndexWindowFeatures();
     setUpDownload();
+    setUpIpat();
     betPanels_->setOpenStates(settings.frameIsOpen);
     selectSkin(validSkin(settings.skin));
     rebuildRecentMenu();

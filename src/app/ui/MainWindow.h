@@ -140,6 +140,9 @@ public slots:
     void downloadArchives();          // "FenwaryOnLineからダウンロードして読み込む(&D)..."
     void showFlatRateLogin();         // the flat-rate course login; no menu entry opens it
 
+    // "IPAT投票" (MainWindowIpat.cpp): the IPAT window on the current race's bet lines.
+    void showIpatWindow();
+
     // Races.
     void popRaceMenu();  // "レース選択": the race menu, or a beep when it is empty
     void showRace(int raceIndex);
@@ -206,6 +209,8 @@ private:
     void buildWidgets();
     void buildMenus();
     void setUpDownload();  // the download entry and the proxy page follow [DataService] Enabled
+    // The IPAT button and page follow [Ipat] Enabled; vote pages left behind are removed.
+    void setUpIpat();
     void buildShortcuts();  // Ctrl+O, Ctrl+Left/Right, PageUp/PageDown, Ctrl+Q, F1
     QWidget* buildToolbar();
     QWidget* buildTitleArea();

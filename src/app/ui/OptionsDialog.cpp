@@ -162,7 +162,7 @@ OptionsDialog::OptionsDialog(const Settings& settings, QWidget* parent) : QDialo
     }
     pages_->addTab(ipat, u8("IPATの設定"));
     pages_->setTabVisible(2, proxyPageShown_);
-    pages_->setTabVisible(3, false);
+    pages_->setTabVisible(3, ipatPageShown_);
     pages_->setCurrentIndex(0);
 
     okButton_ = new QPushButton(u8("&OK"), this);
@@ -190,6 +190,11 @@ OptionsDialog::OptionsDialog(const Settings& settings, QWidget* parent) : QDialo
 void OptionsDialog::setProxyPageShown(bool shown)
 {
     proxyPageShown_ = shown;
+}
+
+void OptionsDialog::setIpatPageShown(bool shown)
+{
+    ipatPageShown_ = shown;
 }
 
 bool OptionsDialog::execute(Settings& settings, QWidget* parent)

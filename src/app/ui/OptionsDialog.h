@@ -1,7 +1,7 @@
 #pragma once
 // The options dialog "オプション": four pages over the frmOption values of the settings
-// record, of which the last two (proxy server and IPAT) are hidden and keep the values
-// they were filled with. "&OK" gives the record with every field copied back,
+// record, of which the last two (proxy server and IPAT) are shown only where the
+// deployment enables their feature; hidden, they keep the values they were filled with. "&OK" gives the record with every field copied back,
 // "キャンセル(&C)" changes nothing.
 //
 // After a successful Execute the caller applies the record: the recent-files list
@@ -40,6 +40,8 @@ public:
     // Whether the dialogs made from now on show the proxy page: where the deployment
     // enables the data service, whose requests go through that proxy. Hidden by default.
     static void setProxyPageShown(bool shown);
+    // Whether they show the IPAT page: where the deployment enables online voting.
+    static void setIpatPageShown(bool shown);
 
 private:
     void fill(const Settings& settings);
@@ -47,6 +49,7 @@ private:
     void updateWidthEnabled();
 
     static inline bool proxyPageShown_ = false;
+    static inline bool ipatPageShown_ = false;
     Settings original_;
     QTabWidget* pages_ = nullptr;
     // データ読込の設定

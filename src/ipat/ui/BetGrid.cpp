@@ -1,0 +1,69 @@
+#include "ipat/ui/BetGrid.h"
+
+#include <QBrush>
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr char16_t kYen = u'\u00A5';
+
+}  // namespace
+
+void setUpBetGrid(QTableWidget* grid, const QList<BetGridColumn>& columns, bool multiSelection)
+{
+    grid->setColumnCount(static_cast<int>(columns.size()));
+    QStringList headers;
+    for (const BetGridColumn& c : columns)
+        headers << QString::fromUtf8(c.header);
+    grid->setHorizontalHeaderLabels(headers);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    for (int i = 0; i < columns.size(); ++i) {
+        grid->setColumnWidth(i, columns[i].width);
+        grid->horizontalHeaderItem(i)->setData(Qt::UserRole, static_cast<int>(columns[i].alignment));
+    }
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(multiSelection ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid->setWordWrap(false);
+}
+
+void setBetGridText(QTableWidget* grid, int row, int column, const QString& text)
+{
+    QTableWidgetItem* item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        const QTableWidgetItem* header = grid->horizontalHeaderItem(column);
+        item->setTextAlignment(Qt::Alignment(header ? header->data(Qt::UserRole).toInt() : 0) | Qt::AlignVCenter);
+        if (column > 0)
+            item->setBackground(QBrush(Qt::white));
+        grid->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+QColor oddsTextColour(const std::optional<int>& oddsTenths)
+{
+    switch (ipat::oddsColour(oddsTenths)) {
+    case ipat::OddsColour::Red: return QColor(0xFF, 0x00, 0x00);
+    case ipat::OddsColour::Green: return QColor(0x00, 0x80, 0x00);
+    case ipat::OddsColour::Blue: return QColor(0x00, 0x00, 0xFF);
+    case ipat::OddsColour::Default: break;
+    }
+    return {};
+}
+
+QString shownWithYen(const QString& text)
+{
+    if (text.startsWith(u'\\'))
+        return QChar(kYen) + text.mid(1);
+    return text;
+}
+
+}  // namespace corvane::ui
