@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <pwd.h>
@@ -77,6 +78,11 @@ bool createDataFolders(const QString& dataFolder)
     // "Genko" the manuscript window's page templates.
     for (const char* sub : {"Data", "Temp", "Customize", "Ipat", "Ipat/tmpl", "Genko"})
         ok = dir.mkpath(root + QLatin1String(sub)) && ok;
+    // The pages of online betting name the account and its votes: only the owner may
+    // list or read them, also when an earlier version made the folders open to all.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const char* sub : {"Ipat", "Ipat/tmpl"})
+        ok = QFile::setPermissions(root + QLatin1String(sub), ownerOnly) && ok;
     return ok;
 }
 

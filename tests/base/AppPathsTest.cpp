@@ -6,6 +6,7 @@
 #include "fixtures/TestPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -63,9 +64,29 @@ TEST(AppPaths, CreatesDataFolderWithItsSubfolders)
     env.set("XDG_DATA_HOME", tmp.filePath(QStringLiteral("missing/share")));
     const QString data = resolveDataFolder();
     ASSERT_TRUE(createDataFolders(data));
-    for (const char* sub : {"Data", "Temp", "Customize"})
+    for (const char* sub : {"Data", "Temp", "Customize", "Ipat/tmpl", "Genko"})
         EXPECT_TRUE(QFileInfo(data + QLatin1String(sub)).isDir()) << sub;
     EXPECT_TRUE(createDataFolders(data));  // existing folders are fine
+}
+
+TEST(AppPaths, BettingFoldersAreOwnerOnlyAlsoWhenAnEarlierRunLeftThemOpen)
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + QStringLiteral("/data/");
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("Ipat/tmpl")));
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    for (const char* sub : {"Ipat", "Ipat/tmpl"})
+        ASSERT_TRUE(QFile::setPermissions(data + QLatin1String(sub), open));
+    ASSERT_TRUE(createDataFolders(data));
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const char* sub : {"Ipat", "Ipat/tmpl"}) {
+        const QFile::Permissions p = QFileInfo(data + QLatin1String(sub)).permissions();
+        EXPECT_EQ(p & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                       QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  ownerOnly)
+            << sub;
+    }
 }
 
 TEST(AppPaths, ConfigFolderAndSettingsStore)
