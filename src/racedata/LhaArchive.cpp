@@ -14,6 +14,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <array>
 #include <memory>
 
 namespace corvane::lha {
@@ -71,6 +73,9 @@ public:
         tracked_.file = std::fopen(local.constData(), "rb");
         if (!tracked_.file)
             return;
+        // Reads of the reader are small; a buffer larger than stdio's own takes the
+        // archive in a few system calls.
+        std::setvbuf(tracked_.file, nullptr, _IOFBF, 1 << 16);
         tracked_.size = QFileInfo(path).size();
         stream_ = lha_input_stream_new(&kTrackedType, &tracked_);
         if (stream_)
@@ -243,6 +248,31 @@ bool writeStagedFile(const QString& path, const QByteArray& data, QString* reaso
     return true;
 }
 
+// The decoded bytes of the current member, decoded straight into their buffer. The
+// header's length is not trusted: the buffer starts at most 64 MB large and grows while
+// the decoder gives more, and one byte more than the header says is enough to refuse
+// the member.
+QByteArray decodeMember(LHAReader* reader, qint64 length)
+{
+    if (length < 0)
+        return {};
+    QByteArray data(static_cast<qsizetype>(qMin<qint64>(length, 64 << 20)) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (got > length)
+                break;  // more than the header says: the caller refuses it
+            data.resize(static_cast<qsizetype>(qMin<qint64>(2 * qint64(got), length + 1)));
+        }
+        const size_t n = lha_reader_read(reader, data.data() + got, static_cast<size_t>(data.size() - got));
+        if (n == 0)
+            break;
+        got += static_cast<qsizetype>(n);
+    }
+    data.truncate(got);
+    return data;
+}
+
 Error brokenArchive()
 {
     return {kBroken, QString::fromUtf8("書庫ファイルが壊れているか、途中で切れています。")};
@@ -252,18 +282,33 @@ Error brokenArchive()
 
 quint16 crc16(QByteArrayView data, quint16 crc)
 {
-    static const auto table = [] {
-        std::array<quint16, 256> t{};
+    // Eight bytes a step ("slicing by eight"): table k holds the CRC of a byte followed
+    // by k zero bytes, so the eight lookups of a step are independent of each other. Every
+    // member is checked as it is extracted, and a byte at a time would cost as much as
+    // a good part of the decoding itself.
+    static const auto tables = [] {
+        std::array<std::array<quint16, 256>, 8> t{};
         for (int i = 0; i < 256; ++i) {
             quint16 c = static_cast<quint16>(i);
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? static_cast<quint16>((c >> 1) ^ 0xA001) : static_cast<quint16>(c >> 1);
-            t[i] = c;
+            t[0][i] = c;
+        }
+        for (int k = 1; k < 8; ++k) {
+            for (int i = 0; i < 256; ++i)
+                t[k][i] = static_cast<quint16>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
         }
         return t;
     }();
-    for (char ch : data)
-        crc = static_cast<quint16>(table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (crc >> 8));
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    qsizetype n = data.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        crc = static_cast<quint16>(tables[7][p[0] ^ (crc & 0xFF)] ^ tables[6][p[1] ^ (crc >> 8)] ^ tables[5][p[2]]
+                                   ^ tables[4][p[3]] ^ tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]]
+                                   ^ tables[0][p[7]]);
+    }
+    for (; n > 0; --n, ++p)
+        crc = static_cast<quint16>(tables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8));
     return crc;
 }
 
@@ -370,16 +415,8 @@ QList<Error> extractAll(const QString& archivePath, const QString& destFolder,
             break;
         }
 
-        QByteArray data;
-        data.reserve(static_cast<qsizetype>(qMin<size_t>(h->length, 64u << 20)));
-        char buf[65536];
-        size_t got;
-        while ((got = lha_reader_read(r.reader(), buf, sizeof buf)) > 0) {
-            data.append(buf, static_cast<qsizetype>(got));
-            if (static_cast<size_t>(data.size()) > h->length)
-                break;  // more than the header says: the CRC check below refuses it
-        }
-        if (static_cast<size_t>(data.size()) != h->length || crc16(data) != h->crc) {
+        const QByteArray data = decodeMember(r.reader(), length);
+        if (data.size() != length || crc16(data) != h->crc) {
             errors.append({kCrc, QString::fromUtf8("CRCエラーです: ") + m.name});
             continue;
         }
