@@ -49,21 +49,29 @@ bool renamePath(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-enum class Flush { Folder, FileSystem };
+enum class Flush { Folder, File, FileSystem };
 
-// Flushes a folder's entries, or everything written to the file system that holds it,
-// to the disk; false with errno set.
-bool flushToDisk(const QString& folder, Flush what)
+// Flushes a folder's entries, a file's bytes, or everything written to the file system
+// that holds a folder, to the disk; false with errno set.
+bool flushToDisk(const QString& path, Flush what)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          (what == Flush::File ? O_NOFOLLOW : O_DIRECTORY) | O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = (what == Flush::Folder ? ::fsync(fd) : ::syncfs(fd)) == 0;
+    const int rc = what == Flush::Folder ? ::fsync(fd) : what == Flush::File ? ::fdatasync(fd) : ::syncfs(fd);
     const int saved = errno;
     ::close(fd);
     errno = saved;
-    return ok;
+    return rc == 0;
 }
+
+// Up to this many staged files are flushed one by one; more are flushed with their whole
+// file system in one step. A flush of the file system also writes out whatever else the
+// other programs of the machine have written to it and not yet flushed, which can take
+// many times longer than the few files of a race day; one by one, a file costs a flush
+// of its own, which only pays for itself while they are few.
+constexpr int kFilesFlushedOneByOne = 16;
 
 }  // namespace
 
@@ -354,9 +362,20 @@ bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* prob
         files << stageDir.relativeFilePath(it.next());
     std::sort(files.begin(), files.end());
 
-    // One flush for all of them: syncfs(2) writes out the staging folder's file system
-    // (the data folder's own) in one step, however many members the archive had.
-    if (!files.isEmpty() && !flushToDisk(staging, Flush::FileSystem)) {
+    // Every staged file is on the disk before any of them is moved in, so that a crash
+    // after a rename never leaves a name in the data folder for bytes that were lost. A
+    // race day's few files are flushed one by one (fdatasync(2)); an archive of many
+    // members with one syncfs(2) of the staging folder's file system (the data folder's
+    // own), however many members it had.
+    if (files.size() <= kFilesFlushedOneByOne) {
+        for (const QString& relative : files) {
+            if (!flushToDisk(stageDir.filePath(relative), Flush::File)) {
+                problems->append(u8("ファイルを書き込めません: ") + relative + QStringLiteral(" (") + systemError()
+                                 + u')');
+                return false;
+            }
+        }
+    } else if (!flushToDisk(staging, Flush::FileSystem)) {
         problems->append(u8("ファイルを書き込めません: ") + staging + QStringLiteral(" (") + systemError() + u')');
         return false;
     }
