@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -22,22 +23,53 @@ namespace corvane::lha {
 namespace {
 
 // An input stream over a file that remembers where it is and whether a read came
-// up short, so that a damaged or truncated archive is told apart from its end.
+// up short, so that a damaged or truncated archive is told apart from its end. The
+// reader asks for two to four bytes at a time while it decodes; they come from a
+// buffer of our own, filled a block at a time.
 struct TrackedFile {
-    FILE* file = nullptr;
+    static constexpr size_t kBlock = 1 << 16;
+
+    int fd = -1;
     qint64 position = 0;
     qint64 size = 0;
     bool pastEnd = false;        // a skip or a data read wanted bytes the file does not have
     bool lastReadWasEnd = true;  // the last read met the end marker (a zero byte) or the end of the file
+    std::unique_ptr<char[]> buffer;
+    size_t begin = 0;  // the bytes of buffer not yet read: begin .. end
+    size_t end = 0;
+
+    // Fills the empty buffer; the bytes read, 0 at the end of the file, -1 on an error.
+    ssize_t refill()
+    {
+        ssize_t n;
+        do
+            n = ::read(fd, buffer.get(), kBlock);
+        while (n < 0 && errno == EINTR);
+        begin = 0;
+        end = n > 0 ? static_cast<size_t>(n) : 0;
+        return n;
+    }
 };
 
 int trackedRead(void* handle, void* buf, size_t len)
 {
     auto* t = static_cast<TrackedFile*>(handle);
-    const size_t got = std::fread(buf, 1, len, t->file);
+    auto* out = static_cast<char*>(buf);
+    size_t got = 0;
+    while (got < len) {
+        if (t->begin == t->end) {
+            const ssize_t n = t->refill();
+            if (n < 0 && got == 0)
+                return -1;
+            if (n <= 0)
+                break;
+        }
+        const size_t take = qMin(len - got, t->end - t->begin);
+        std::memcpy(out + got, t->buffer.get() + t->begin, take);
+        t->begin += take;
+        got += take;
+    }
     t->position += static_cast<qint64>(got);
-    if (got == 0 && std::ferror(t->file))
-        return -1;
     // The reader stops at a header whose first byte is 0 (the end marker) or at the end
     // of the file; any other short read means the archive was cut.
     const bool endMarker = got == 0 || static_cast<const unsigned char*>(buf)[0] == 0;
@@ -54,8 +86,14 @@ int trackedSkip(void* handle, size_t bytes)
         t->pastEnd = true;
         return 0;
     }
-    if (std::fseek(t->file, static_cast<long>(bytes), SEEK_CUR) != 0)
-        return 0;
+    const size_t buffered = t->end - t->begin;
+    if (bytes <= buffered) {
+        t->begin += bytes;
+    } else {
+        if (::lseek(t->fd, static_cast<off_t>(bytes - buffered), SEEK_CUR) < 0)
+            return 0;
+        t->begin = t->end = 0;
+    }
     t->position += static_cast<qint64>(bytes);
     return 1;
 }
@@ -69,14 +107,12 @@ class Reader {
 public:
     explicit Reader(const QString& path)
     {
-        const QByteArray local = QFile::encodeName(path);
-        tracked_.file = std::fopen(local.constData(), "rb");
-        if (!tracked_.file)
+        tracked_.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (tracked_.fd < 0 || ::fstat(tracked_.fd, &st) != 0)
             return;
-        // Reads of the reader are small; a buffer larger than stdio's own takes the
-        // archive in a few system calls.
-        std::setvbuf(tracked_.file, nullptr, _IOFBF, 1 << 16);
-        tracked_.size = QFileInfo(path).size();
+        tracked_.size = static_cast<qint64>(st.st_size);
+        tracked_.buffer = std::make_unique<char[]>(TrackedFile::kBlock);
         stream_ = lha_input_stream_new(&kTrackedType, &tracked_);
         if (stream_)
             reader_ = lha_reader_new(stream_);
@@ -89,8 +125,8 @@ public:
             lha_reader_free(reader_);
         if (stream_)
             lha_input_stream_free(stream_);
-        if (tracked_.file)
-            std::fclose(tracked_.file);
+        if (tracked_.fd >= 0)
+            ::close(tracked_.fd);
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
