@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,21 +50,20 @@ bool renamePath(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-enum class Flush { Folder, File, FileSystem };
+enum class Flush { Folder, FileSystem };
 
-// Flushes a folder's entries, a file's bytes, or everything written to the file system
-// that holds a folder, to the disk; false with errno set.
-bool flushToDisk(const QString& path, Flush what)
+// Flushes a folder's entries, or everything written to the file system that holds it,
+// to the disk; false with errno set.
+bool flushToDisk(const QString& folder, Flush what)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          (what == Flush::File ? O_NOFOLLOW : O_DIRECTORY) | O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const int rc = what == Flush::Folder ? ::fsync(fd) : what == Flush::File ? ::fdatasync(fd) : ::syncfs(fd);
+    const bool ok = (what == Flush::Folder ? ::fsync(fd) : ::syncfs(fd)) == 0;
     const int saved = errno;
     ::close(fd);
     errno = saved;
-    return rc == 0;
+    return ok;
 }
 
 // Up to this many staged files are flushed one by one; more are flushed with their whole
@@ -72,6 +72,41 @@ bool flushToDisk(const QString& path, Flush what)
 // many times longer than the few files of a race day; one by one, a file costs a flush
 // of its own, which only pays for itself while they are few.
 constexpr int kFilesFlushedOneByOne = 16;
+
+// Flushes the files of a folder one by one. Writing out every file is started first
+// (sync_file_range(2), which does not wait), then each is waited for (fdatasync(2)), so
+// that the disk takes them together rather than one after the other. False with the
+// file that failed and errno set.
+bool flushFilesOneByOne(const QDir& folder, const QStringList& files, QString* failed)
+{
+    std::vector<int> fds;
+    fds.reserve(files.size());
+    bool ok = true;
+    int error = 0;
+    for (const QString& relative : files) {
+        const int fd = ::open(QFile::encodeName(folder.filePath(relative)).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            ok = false;
+            error = errno;
+            *failed = relative;
+            break;
+        }
+        fds.push_back(fd);
+        // Only a start: whatever goes wrong, the wait below reports it.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (ok && ::fdatasync(fds[i]) != 0) {
+            ok = false;
+            error = errno;
+            *failed = files.at(static_cast<qsizetype>(i));
+        }
+        ::close(fds[i]);
+    }
+    errno = error;
+    return ok;
+}
 
 }  // namespace
 
@@ -368,12 +403,10 @@ bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* prob
     // members with one syncfs(2) of the staging folder's file system (the data folder's
     // own), however many members it had.
     if (files.size() <= kFilesFlushedOneByOne) {
-        for (const QString& relative : files) {
-            if (!flushToDisk(stageDir.filePath(relative), Flush::File)) {
-                problems->append(u8("ファイルを書き込めません: ") + relative + QStringLiteral(" (") + systemError()
-                                 + u')');
-                return false;
-            }
+        QString failed;
+        if (!flushFilesOneByOne(stageDir, files, &failed)) {
+            problems->append(u8("ファイルを書き込めません: ") + failed + QStringLiteral(" (") + systemError() + u')');
+            return false;
         }
     } else if (!flushToDisk(staging, Flush::FileSystem)) {
         problems->append(u8("ファイルを書き込めません: ") + staging + QStringLiteral(" (") + systemError() + u')');
