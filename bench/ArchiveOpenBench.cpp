@@ -1,8 +1,12 @@
 // Opening the 36-race sample archive into an empty data folder (list, extract into the
-// staging folder, convert, move, read the day), against the limit: the independent
+// staging folder, convert, flush, move, read the day), against the limit: the independent
 // lhasa tool extracting the same archive, followed by reading the same files.
-// Target: within 1.5 times the limit. Prints both times and the ratio; exits 1 when
+// Target: within 1.15 times the limit. Prints both times and the ratio; exits 1 when
 // the target is missed.
+//
+// Both are measured six times, the repetitions of the two in random order, and compared
+// by their medians: on a machine that others share, a change of its load then weighs on
+// both alike.
 
 #include "base/Progress.h"
 #include "racedata/ArchiveLoading.h"
@@ -17,8 +21,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <vector>
 
 using namespace corvane;
 
@@ -80,9 +87,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_archive_open: needs samples/hb*.lzh and the lhasa tool\n");
         return 2;
     }
-    benchmark::RegisterBenchmark("OpenArchive", BM_OpenArchive, archive)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LhasaThenRead", BM_LhasaThenRead, archive, lhasa)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("OpenArchive", BM_OpenArchive, archive)->Unit(benchmark::kMillisecond)->Repetitions(6);
+    benchmark::RegisterBenchmark("LhasaThenRead", BM_LhasaThenRead, archive, lhasa)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(6);
+    // Interleaved unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(),
+                     [](const char* a) { return std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0; }))
+        args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -92,7 +109,7 @@ int main(int argc, char** argv)
     if (ours <= 0 || limit <= 0)
         return 0;  // filtered out
     const double ratio = ours / limit;
-    std::printf("open archive: %.2f ms; lhasa x + read: %.2f ms; ratio %.2f (target <= 1.50): %s\n", ours, limit,
-                ratio, ratio <= 1.5 ? "met" : "MISSED");
-    return ratio <= 1.5 ? 0 : 1;
+    std::printf("open archive: %.2f ms; lhasa x + read: %.2f ms; ratio %.2f (target <= 1.15): %s\n", ours, limit, ratio,
+                ratio <= 1.15 ? "met" : "MISSED");
+    return ratio <= 1.15 ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +63,48 @@ bool flushToDisk(const QString& folder, Flush what)
     const int saved = errno;
     ::close(fd);
     errno = saved;
+    return ok;
+}
+
+// Up to this many staged files are flushed one by one; more are flushed with their whole
+// file system in one step. A flush of the file system also writes out whatever else the
+// other programs of the machine have written to it and not yet flushed, which can take
+// many times longer than the few files of a race day; one by one, a file costs a flush
+// of its own, which only pays for itself while they are few.
+constexpr int kFilesFlushedOneByOne = 16;
+
+// Flushes the files of a folder one by one. Writing out every file is started first
+// (sync_file_range(2), which does not wait), then each is waited for (fdatasync(2)), so
+// that the disk takes them together rather than one after the other. False with the
+// file that failed and errno set.
+bool flushFilesOneByOne(const QDir& folder, const QStringList& files, QString* failed)
+{
+    std::vector<int> fds;
+    fds.reserve(files.size());
+    bool ok = true;
+    int error = 0;
+    for (const QString& relative : files) {
+        const int fd = ::open(QFile::encodeName(folder.filePath(relative)).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            ok = false;
+            error = errno;
+            *failed = relative;
+            break;
+        }
+        fds.push_back(fd);
+        // Only a start: whatever goes wrong, the wait below reports it.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (ok && ::fdatasync(fds[i]) != 0) {
+            ok = false;
+            error = errno;
+            *failed = files.at(static_cast<qsizetype>(i));
+        }
+        ::close(fds[i]);
+    }
+    errno = error;
     return ok;
 }
 
@@ -354,9 +397,18 @@ bool ArchiveLoader::moveIntoDataFolder(const QString& staging, QStringList* prob
         files << stageDir.relativeFilePath(it.next());
     std::sort(files.begin(), files.end());
 
-    // One flush for all of them: syncfs(2) writes out the staging folder's file system
-    // (the data folder's own) in one step, however many members the archive had.
-    if (!files.isEmpty() && !flushToDisk(staging, Flush::FileSystem)) {
+    // Every staged file is on the disk before any of them is moved in, so that a crash
+    // after a rename never leaves a name in the data folder for bytes that were lost. A
+    // race day's few files are flushed one by one (fdatasync(2)); an archive of many
+    // members with one syncfs(2) of the staging folder's file system (the data folder's
+    // own), however many members it had.
+    if (files.size() <= kFilesFlushedOneByOne) {
+        QString failed;
+        if (!flushFilesOneByOne(stageDir, files, &failed)) {
+            problems->append(u8("ファイルを書き込めません: ") + failed + QStringLiteral(" (") + systemError() + u')');
+            return false;
+        }
+    } else if (!flushToDisk(staging, Flush::FileSystem)) {
         problems->append(u8("ファイルを書き込めません: ") + staging + QStringLiteral(" (") + systemError() + u')');
         return false;
     }

@@ -13,29 +13,63 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <array>
 #include <memory>
 
 namespace corvane::lha {
 namespace {
 
 // An input stream over a file that remembers where it is and whether a read came
-// up short, so that a damaged or truncated archive is told apart from its end.
+// up short, so that a damaged or truncated archive is told apart from its end. The
+// reader asks for two to four bytes at a time while it decodes; they come from a
+// buffer of our own, filled a block at a time.
 struct TrackedFile {
-    FILE* file = nullptr;
+    static constexpr size_t kBlock = 1 << 16;
+
+    int fd = -1;
     qint64 position = 0;
     qint64 size = 0;
     bool pastEnd = false;        // a skip or a data read wanted bytes the file does not have
     bool lastReadWasEnd = true;  // the last read met the end marker (a zero byte) or the end of the file
+    std::unique_ptr<char[]> buffer;
+    size_t begin = 0;  // the bytes of buffer not yet read: begin .. end
+    size_t end = 0;
+
+    // Fills the empty buffer; the bytes read, 0 at the end of the file, -1 on an error.
+    ssize_t refill()
+    {
+        ssize_t n;
+        do
+            n = ::read(fd, buffer.get(), kBlock);
+        while (n < 0 && errno == EINTR);
+        begin = 0;
+        end = n > 0 ? static_cast<size_t>(n) : 0;
+        return n;
+    }
 };
 
 int trackedRead(void* handle, void* buf, size_t len)
 {
     auto* t = static_cast<TrackedFile*>(handle);
-    const size_t got = std::fread(buf, 1, len, t->file);
+    auto* out = static_cast<char*>(buf);
+    size_t got = 0;
+    while (got < len) {
+        if (t->begin == t->end) {
+            const ssize_t n = t->refill();
+            if (n < 0 && got == 0)
+                return -1;
+            if (n <= 0)
+                break;
+        }
+        const size_t take = qMin(len - got, t->end - t->begin);
+        std::memcpy(out + got, t->buffer.get() + t->begin, take);
+        t->begin += take;
+        got += take;
+    }
     t->position += static_cast<qint64>(got);
-    if (got == 0 && std::ferror(t->file))
-        return -1;
     // The reader stops at a header whose first byte is 0 (the end marker) or at the end
     // of the file; any other short read means the archive was cut.
     const bool endMarker = got == 0 || static_cast<const unsigned char*>(buf)[0] == 0;
@@ -52,8 +86,14 @@ int trackedSkip(void* handle, size_t bytes)
         t->pastEnd = true;
         return 0;
     }
-    if (std::fseek(t->file, static_cast<long>(bytes), SEEK_CUR) != 0)
-        return 0;
+    const size_t buffered = t->end - t->begin;
+    if (bytes <= buffered) {
+        t->begin += bytes;
+    } else {
+        if (::lseek(t->fd, static_cast<off_t>(bytes - buffered), SEEK_CUR) < 0)
+            return 0;
+        t->begin = t->end = 0;
+    }
     t->position += static_cast<qint64>(bytes);
     return 1;
 }
@@ -67,11 +107,12 @@ class Reader {
 public:
     explicit Reader(const QString& path)
     {
-        const QByteArray local = QFile::encodeName(path);
-        tracked_.file = std::fopen(local.constData(), "rb");
-        if (!tracked_.file)
+        tracked_.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (tracked_.fd < 0 || ::fstat(tracked_.fd, &st) != 0)
             return;
-        tracked_.size = QFileInfo(path).size();
+        tracked_.size = static_cast<qint64>(st.st_size);
+        tracked_.buffer = std::make_unique<char[]>(TrackedFile::kBlock);
         stream_ = lha_input_stream_new(&kTrackedType, &tracked_);
         if (stream_)
             reader_ = lha_reader_new(stream_);
@@ -84,8 +125,8 @@ public:
             lha_reader_free(reader_);
         if (stream_)
             lha_input_stream_free(stream_);
-        if (tracked_.file)
-            std::fclose(tracked_.file);
+        if (tracked_.fd >= 0)
+            ::close(tracked_.fd);
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -243,6 +284,31 @@ bool writeStagedFile(const QString& path, const QByteArray& data, QString* reaso
     return true;
 }
 
+// The decoded bytes of the current member, decoded straight into their buffer. The
+// header's length is not trusted: the buffer starts at most 64 MB large and grows while
+// the decoder gives more, and one byte more than the header says is enough to refuse
+// the member.
+QByteArray decodeMember(LHAReader* reader, qint64 length)
+{
+    if (length < 0)
+        return {};
+    QByteArray data(static_cast<qsizetype>(qMin<qint64>(length, 64 << 20)) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (got > length)
+                break;  // more than the header says: the caller refuses it
+            data.resize(static_cast<qsizetype>(qMin<qint64>(2 * qint64(got), length + 1)));
+        }
+        const size_t n = lha_reader_read(reader, data.data() + got, static_cast<size_t>(data.size() - got));
+        if (n == 0)
+            break;
+        got += static_cast<qsizetype>(n);
+    }
+    data.truncate(got);
+    return data;
+}
+
 Error brokenArchive()
 {
     return {kBroken, QString::fromUtf8("書庫ファイルが壊れているか、途中で切れています。")};
@@ -252,18 +318,33 @@ Error brokenArchive()
 
 quint16 crc16(QByteArrayView data, quint16 crc)
 {
-    static const auto table = [] {
-        std::array<quint16, 256> t{};
+    // Eight bytes a step ("slicing by eight"): table k holds the CRC of a byte followed
+    // by k zero bytes, so the eight lookups of a step are independent of each other. Every
+    // member is checked as it is extracted, and a byte at a time would cost as much as
+    // a good part of the decoding itself.
+    static const auto tables = [] {
+        std::array<std::array<quint16, 256>, 8> t{};
         for (int i = 0; i < 256; ++i) {
             quint16 c = static_cast<quint16>(i);
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? static_cast<quint16>((c >> 1) ^ 0xA001) : static_cast<quint16>(c >> 1);
-            t[i] = c;
+            t[0][i] = c;
+        }
+        for (int k = 1; k < 8; ++k) {
+            for (int i = 0; i < 256; ++i)
+                t[k][i] = static_cast<quint16>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
         }
         return t;
     }();
-    for (char ch : data)
-        crc = static_cast<quint16>(table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (crc >> 8));
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    qsizetype n = data.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        crc = static_cast<quint16>(tables[7][p[0] ^ (crc & 0xFF)] ^ tables[6][p[1] ^ (crc >> 8)] ^ tables[5][p[2]]
+                                   ^ tables[4][p[3]] ^ tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]]
+                                   ^ tables[0][p[7]]);
+    }
+    for (; n > 0; --n, ++p)
+        crc = static_cast<quint16>(tables[0][(crc ^ *p) & 0xFF] ^ (crc >> 8));
     return crc;
 }
 
@@ -370,16 +451,8 @@ QList<Error> extractAll(const QString& archivePath, const QString& destFolder,
             break;
         }
 
-        QByteArray data;
-        data.reserve(static_cast<qsizetype>(qMin<size_t>(h->length, 64u << 20)));
-        char buf[65536];
-        size_t got;
-        while ((got = lha_reader_read(r.reader(), buf, sizeof buf)) > 0) {
-            data.append(buf, static_cast<qsizetype>(got));
-            if (static_cast<size_t>(data.size()) > h->length)
-                break;  // more than the header says: the CRC check below refuses it
-        }
-        if (static_cast<size_t>(data.size()) != h->length || crc16(data) != h->crc) {
+        const QByteArray data = decodeMember(r.reader(), length);
+        if (data.size() != length || crc16(data) != h->crc) {
             errors.append({kCrc, QString::fromUtf8("CRCエラーです: ") + m.name});
             continue;
         }

@@ -309,6 +309,75 @@ TEST(LhaArchive, SafeRelativePaths)
     EXPECT_EQ(lha::safeRelativePath(QString::fromLatin1("wux_uma.xd2\0.sh", 15)), "");
 }
 
+TEST(LhaArchive, Crc16AgreesWithTheBitwiseDefinition)
+{
+    // CRC-16 of LHA, one bit at a time: the definition the table-driven form must keep.
+    const auto bitwise = [](QByteArrayView data, quint16 crc) {
+        for (char ch : data) {
+            crc ^= static_cast<unsigned char>(ch);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc & 1) ? static_cast<quint16>((crc >> 1) ^ 0xA001) : static_cast<quint16>(crc >> 1);
+        }
+        return crc;
+    };
+    EXPECT_EQ(lha::crc16(QByteArrayView("123456789")), 0xBB3D);
+    QByteArray bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += static_cast<char>((i * 73 + 41) & 0xFF);
+    // every length around the eight-byte steps, from every start, and continued from a CRC
+    for (int start : {0, 1, 3, 7}) {
+        for (int length = 0; length <= 40; ++length) {
+            const QByteArrayView part = QByteArrayView(bytes).sliced(start, length);
+            EXPECT_EQ(lha::crc16(part), bitwise(part, 0)) << start << " " << length;
+            EXPECT_EQ(lha::crc16(part, 0x1D0F), bitwise(part, 0x1D0F)) << start << " " << length;
+        }
+    }
+    EXPECT_EQ(lha::crc16(QByteArrayView(bytes).sliced(123), lha::crc16(QByteArrayView(bytes).first(123))),
+              bitwise(bytes, 0));
+}
+
+TEST(ArchiveLoading, DamagedMemberDataIsRefusedAndKeepsTheEarlierDay)
+{
+    Loader t;
+    const auto day = t.make(36);
+    ASSERT_TRUE(t.loader.openArchive(t.archive(day, QStringLiteral("hb"))).ok());
+    const auto before = snapshot(t.data);
+    const int races = t.store.raceCount;
+
+    // Another day, with one byte of the horse file's packed data changed. Its level-2
+    // header: size (2 bytes), method "-lh?-" (5), packed size (4), ...
+    t.make(37);
+    QString error;
+    const QString archive = t.source + "hb-damaged.lzh";
+    ASSERT_TRUE(wuxgen::packWithJlha(t.source, archive, {"wux_den1.xd2", "wux_den2.xd2", "wux_uma.xd2"}, &error));
+    QByteArray bytes = readAll(archive);
+    const qsizetype name = bytes.indexOf("wux_uma.xd2");
+    ASSERT_GT(name, 0);
+    const qsizetype method = bytes.lastIndexOf("-lh", name);
+    ASSERT_GE(method, 2);
+    const auto le = [&](qsizetype at, int n) {
+        quint32 v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+        return static_cast<qsizetype>(v);
+    };
+    const qsizetype header = method - 2;
+    const qsizetype packed = le(method + 5, 4);
+    ASSERT_LT(header + le(header, 2) + packed, bytes.size());
+    bytes[header + le(header, 2) + packed / 2] ^= 0x5A;
+    QFile f(archive);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+
+    const LoadOutcome o = t.loader.loadArchive(archive);
+    EXPECT_EQ(o.status, LoadOutcome::ExtractionFailed);
+    EXPECT_TRUE(t.loader.extractErrors().contains(QString::fromUtf8("\r\n3 : CRCエラーです: wux_uma.xd2")))
+        << t.loader.extractErrors().toStdString();
+    EXPECT_EQ(snapshot(t.data), before);
+    EXPECT_EQ(t.store.raceCount, races);
+}
+
 namespace {
 
 // Packs the day files of t.source with extra members (paths below t.source, made with

@@ -278,3 +278,80 @@ TEST(CliDataFolder, AnArchiveOfManyMembersIsFlushedToTheDiskOnceNotPerMember)
     const int syncs = int(readAll(trace).count('\n'));
     EXPECT_LT(syncs, 50) << "flushes of a 303-member archive: " << syncs;
 }
+
+TEST(CliDataFolder, StagedFilesReachTheDiskBeforeTheyAreMovedIn)
+{
+    if (!QFile::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed (scripts/setup installs it)";
+    QTemporaryDir home;
+    const QString dir = home.path() + "/day/";
+    wuxgen::GeneratorOptions g;
+    g.seed = 72;
+    g.venues = 1;
+    g.racesPerVenue = 2;
+    const auto day = wuxgen::generateAndWrite(g, {.comments = false, .pack = true}, dir);
+    ASSERT_TRUE(day.ok) << day.error.toStdString();
+    const QStringList dayFiles{"wux_den1.xd2", "wux_den2.xd2", "wux_uma.xd2"};
+    // The day alone (its files flushed one by one) and with 30 more members (flushed
+    // with their file system).
+    QStringList many = dayFiles;
+    QDir().mkpath(dir + "extra");
+    for (int i = 0; i < 30; ++i) {
+        const QString name = QStringLiteral("extra/note%1.txt").arg(i);
+        QFile f(dir + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(i));
+        many << name;
+    }
+
+    for (const QStringList& members : {dayFiles, many}) {
+        SCOPED_TRACE(members.size());
+        const QString tag = QString::number(members.size());
+        const QString archive = home.path() + "/hb" + tag + ".lzh";
+        QString error;
+        ASSERT_TRUE(wuxgen::packWithJlha(dir, archive, members, &error)) << error.toStdString();
+        const QString data = home.path() + "/data" + tag;
+        const QString trace = home.path() + "/trace" + tag + ".txt";
+        QProcess p;
+        p.setProcessEnvironment(test::cliEnvironment(home.path()));
+        // -y: file descriptors with the paths they stand for
+        p.start("/usr/bin/strace",
+                {"-f", "-qq", "-y", "-e", "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2", "-o", trace,
+                 QString::fromUtf8(test::kCliPath), "--data-dir", data, "open", archive});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QStringList calls = QString::fromUtf8(readAll(trace)).split('\n', Qt::SkipEmptyParts);
+
+        // Each member's rename from the staging folder into the data folder comes after a
+        // flush of its staged bytes (or of the whole file system), and the data folder's
+        // entries are flushed after the last of them.
+        qsizetype lastMove = -1;
+        for (const QString& member : members) {
+            SCOPED_TRACE(member.toStdString());
+            const QString staged = "/Temp/extract-";
+            const QString target = "\"" + data + "/" + member + "\"";
+            qsizetype move = -1;
+            for (qsizetype i = 0; i < calls.size(); ++i) {
+                if (calls[i].contains("rename") && calls[i].contains(staged) && calls[i].contains(target)
+                    && calls[i].endsWith("= 0"))
+                    move = i;
+            }
+            ASSERT_GE(move, 0) << "no move of the member into the data folder";
+            bool flushed = false;
+            for (qsizetype i = 0; i < move && !flushed; ++i) {
+                const QString& c = calls[i];
+                flushed = c.endsWith("= 0")
+                          && (c.contains(" syncfs(")
+                              || (c.contains(" fdatasync(") && c.contains(staged) && c.contains("/" + member + ">")));
+            }
+            EXPECT_TRUE(flushed) << "moved in before its bytes were flushed";
+            lastMove = qMax(lastMove, move);
+        }
+        bool folderFlushed = false;
+        for (qsizetype i = lastMove + 1; i < calls.size(); ++i)
+            folderFlushed = folderFlushed || (calls[i].contains(" fsync(") && calls[i].contains("<" + data + ">"));
+        EXPECT_TRUE(folderFlushed) << "the data folder's entries were not flushed";
+        for (const QString& member : members)
+            EXPECT_EQ(readAll(data + "/" + member), readAll(dir + member)) << member.toStdString();
+    }
+}
