@@ -93,9 +93,10 @@ public:
     // seen between archives, so the archive in hand is stored whole. The data folder's
     // open lock is held for the whole load.
     int bulkLoad(const QString& folder);
-    // The same, each archive loaded by loadArchive on this thread alone, its store
-    // polling the cancel between races: what bulkLoad gives the same day logs, recent
-    // files, database rows and loaded day as (the benchmark and the tests compare them).
+    // The same load with each archive loaded by loadArchive on this thread alone (its
+    // store polls the cancel between races). bulkLoad gives the same day logs, recent
+    // files, database rows and loaded day as this; the benchmark and the tests compare
+    // the two.
     int bulkLoadOneByOne(const QString& folder);
     // The workers of bulkLoad (0, the default: BulkLoad::defaultThreadCount()).
     void setBulkLoadThreads(int threads) { bulkLoadThreads_ = threads; }
