@@ -443,8 +443,9 @@ StoreResult IndexDatabase::storeComments(const RaceDayStore& store, const QStrin
     // All of the archive's comments go in one transaction, each insert standing or
     // failing on its own; it is committed when the loop ends, cancelled or not.
     QList<Status> failures;
-    WriteBatch batch(session_->connection, session_->insertComment,
-                     [this] { return session_->prepared(session_->insertComment, kInsertCommentSql); }, &failures);
+    WriteBatch batch(
+        session_->connection, session_->insertComment,
+        [this] { return session_->prepared(session_->insertComment, kInsertCommentSql); }, &failures);
     batch.prepare();
     const int count = static_cast<int>(store.commentLines.size());
     for (int i = 0; i < count; ++i) {

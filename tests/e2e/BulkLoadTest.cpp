@@ -55,7 +55,8 @@ struct Season {
                     continue;
                 if (!QFile::copy(dir + a, folder + a))
                     error = QStringLiteral("cannot copy ") + a;
-                if (d == 0 && a.startsWith(QLatin1String("hb")) && !QFile::copy(dir + a, folder + QStringLiteral("hz") + a.mid(2)))
+                if (d == 0 && a.startsWith(QLatin1String("hb"))
+                    && !QFile::copy(dir + a, folder + QStringLiteral("hz") + a.mid(2)))
                     error = QStringLiteral("cannot copy ") + a;
             }
         }
@@ -237,7 +238,8 @@ TEST(BulkLoad, GivesTheDayLogsRecentFilesEveryTableAndTheDayOfTheLoadOneArchiveA
     // However many workers stage ahead, and however their staging interleaves.
     for (int threads : {1, 3, 8}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
-        const Loaded parallel = load(season, QStringLiteral("parallel-%1").arg(threads), Path::Parallel, quiet, threads);
+        const Loaded parallel = load(season, QStringLiteral("parallel-%1").arg(threads), Path::Parallel, quiet,
+                                     threads);
         expectSameLoad(parallel, oneByOne);
     }
 }

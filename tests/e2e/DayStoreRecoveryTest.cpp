@@ -309,8 +309,8 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
         if (finished || runs == countOf(clean, "QV_MAIN"))
             startOver();
     }
-    std::cout << kills << " kills (" << unstored << " before the day's runs were committed, " << stored
-              << " after), " << whole << " whole rounds, delays " << earliest << "-" << latest << " ms\n";
+    std::cout << kills << " kills (" << unstored << " before the day's runs were committed, " << stored << " after), "
+              << whole << " whole rounds, delays " << earliest << "-" << latest << " ms\n";
     EXPECT_TRUE(aroundTheCommit()) << "the kills did not come on both sides of the store's commit";
 
     // Once more without a kill: the day and its comments are completed exactly.
