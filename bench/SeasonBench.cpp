@@ -7,6 +7,11 @@
 // creates the database) are outside the timed part; the time is the whole bulk load,
 // and per_day divides it by the days.
 //
+// BM_BulkLoadSeason is the bulk load as the program runs it (archives staged and days
+// evaluated on worker threads, loaded and stored in order on the calling thread);
+// BM_BulkLoadSeasonOneByOne loads the same season one archive after the other on one
+// thread (RaceSession::bulkLoadOneByOne), for a comparison within one run.
+//
 //   build/bench/SeasonBench
 //   build/bench/SeasonBench --benchmark_repetitions=3 --benchmark_report_aggregates_only
 //
@@ -108,7 +113,9 @@ int lineCount(const QString& path)
     return static_cast<int>(f.readAll().count("\r\n"));
 }
 
-void BM_BulkLoadSeason(benchmark::State& state)
+enum class Path { Parallel, OneByOne };
+
+void bulkLoadSeason(benchmark::State& state, Path path)
 {
     Season& s = season();
     if (!s.error.isEmpty()) {
@@ -116,7 +123,7 @@ void BM_BulkLoadSeason(benchmark::State& state)
         return;
     }
     int loaded = 0;
-    int run = 0;
+    static int run = 0;  // a data folder of its own for every run of either path
     for (auto _ : state) {
         state.PauseTiming();
         const QString base = s.root.path() + QStringLiteral("/run%1/").arg(++run);
@@ -135,7 +142,7 @@ void BM_BulkLoadSeason(benchmark::State& state)
         }
         state.ResumeTiming();
 
-        loaded = session->bulkLoad(s.archives);
+        loaded = path == Path::Parallel ? session->bulkLoad(s.archives) : session->bulkLoadOneByOne(s.archives);
 
         state.PauseTiming();
         session->stop();
@@ -164,7 +171,17 @@ void BM_BulkLoadSeason(benchmark::State& state)
                                                    benchmark::Counter::kIsIterationInvariantRate
                                                        | benchmark::Counter::kInvert);
 }
+void BM_BulkLoadSeason(benchmark::State& state)
+{
+    bulkLoadSeason(state, Path::Parallel);
+}
 BENCHMARK(BM_BulkLoadSeason)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_BulkLoadSeasonOneByOne(benchmark::State& state)
+{
+    bulkLoadSeason(state, Path::OneByOne);
+}
+BENCHMARK(BM_BulkLoadSeasonOneByOne)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "app/RaceSession.h"
 
+#include "app/BulkLoad.h"
 #include "analysis/ProfileFile.h"
 #include "export/StoreRaceSource.h"
 #include "base/AppPaths.h"
@@ -152,7 +153,13 @@ ArchiveLoader& RaceSession::loader()
         ArchiveHooks hooks;
         hooks.showMessage = [this](const QString& m) { view_.showMessage(m); };
         hooks.recentFilesChanged = [this] { view_.recentFilesChanged(); };
-        hooks.showFirstRace = [this] { dayRead(); };
+        // A bulk load shows race 0 of the last day read once, at its end.
+        hooks.showFirstRace = [this] {
+            if (bulkLoading_)
+                dayReadPending_ = true;
+            else
+                dayRead();
+        };
         hooks.setTitle = [this](const QString& t) { view_.setTitle(t); };
         hooks.storeDayIndices = [this](const QString&) { return storeDayIndices(); };
         hooks.storeComments = [this](const QString& archiveName) { return storeComments(archiveName); };
@@ -173,7 +180,7 @@ LoadOutcome RaceSession::loadArchive(const QString& path)
     return loader().loadArchive(path);
 }
 
-int RaceSession::bulkLoad(const QString& folder)
+int RaceSession::bulkLoadOneByOne(const QString& folder)
 {
     clearCancel();
     return loader().bulkLoad(folder, QLatin1String(kApplicationTitle));
@@ -194,8 +201,16 @@ StoreCallbacks RaceSession::storeCallbacks()
 
     StoreCallbacks c;
     // The stored rows need the run indices, surfaces, dates and summaries, not the run
-    // comments: the evaluation runs without comment sources.
-    c.showRace = [this, profile](int raceIndex) -> std::optional<QList<PastPerformanceRow>> {
+    // comments: the evaluation runs without comment sources. In a bulk load a worker has
+    // evaluated the day already, the same way.
+    const PreparedDayRows* prepared = preparedDay_ && preparedDay_->standsFor(store_) ? preparedDay_ : nullptr;
+    c.showRace = [this, profile, prepared](int raceIndex) -> std::optional<QList<PastPerformanceRow>> {
+        if (prepared && raceIndex < prepared->races.size()) {
+            store_.selectRace(raceIndex);
+            if (!prepared->races.at(raceIndex))
+                view_.showMessage(prepared->stopMessages.at(raceIndex));
+            return prepared->races.at(raceIndex);
+        }
         try {
             return evaluateRace(store_, raceIndex, *profile, today()).pastPerformance;
         } catch (const ConversionError& e) {
@@ -206,6 +221,10 @@ StoreCallbacks RaceSession::storeCallbacks()
     c.showRememberedRace = [this, profile](int raceIndex) {
         if (!store_.isRaceIndexValid(raceIndex))
             return;
+        if (bulkLoading_) {
+            store_.selectRace(raceIndex);  // race 0 is shown at the end of the bulk load
+            return;
+        }
         try {
             evaluateRace(store_, raceIndex, *profile, today());
         } catch (const ConversionError&) {
@@ -213,6 +232,11 @@ StoreCallbacks RaceSession::storeCallbacks()
         }
     };
     return c;
+}
+
+Progress& RaceSession::storeProgress(Progress& cancelAfterArchive)
+{
+    return bulkLoading_ ? cancelAfterArchive : *cancelAwareProgress_;
 }
 
 bool RaceSession::storeWithoutDatabase()
@@ -227,8 +251,10 @@ bool RaceSession::storeDayIndices()
 {
     if (!indexDb_->isConnected())
         return storeWithoutDatabase();
-    clearCancel();
-    if (!indexDb_->storeDayIndices(store_, storeCallbacks(), *cancelAwareProgress_).failedToStore())
+    CancelAfterArchiveProgress cancelAfterArchive(*cancelAwareProgress_);
+    if (!bulkLoading_)
+        clearCancel();
+    if (!indexDb_->storeDayIndices(store_, storeCallbacks(), storeProgress(cancelAfterArchive)).failedToStore())
         return true;
     ++storeFailures_;
     return false;
@@ -238,8 +264,11 @@ bool RaceSession::storeComments(const QString& archiveName)
 {
     if (!indexDb_->isConnected())
         return storeWithoutDatabase();
-    clearCancel();
-    if (!indexDb_->storeComments(store_, archiveName, storeCallbacks(), *cancelAwareProgress_).failedToStore())
+    CancelAfterArchiveProgress cancelAfterArchive(*cancelAwareProgress_);
+    if (!bulkLoading_)
+        clearCancel();
+    if (!indexDb_->storeComments(store_, archiveName, storeCallbacks(), storeProgress(cancelAfterArchive))
+             .failedToStore())
         return true;
     ++storeFailures_;
     return false;

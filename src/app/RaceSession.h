@@ -25,6 +25,8 @@
 
 namespace corvane {
 
+struct PreparedDayRows;
+
 // What the session asks of whoever shows it.
 class SessionView {
 public:
@@ -85,8 +87,19 @@ public:
     // counts in storeFailures().
     LoadOutcome openArchive(const QString& path);
     LoadOutcome loadArchive(const QString& path);
-    // Loads every archive of a folder; the title shows the progress and is restored.
+    // Loads every archive of a folder in name order; the title shows the progress and is
+    // restored. Worker threads extract the archives ahead and evaluate their days while
+    // this thread loads and stores one after the other (app/BulkLoad.h); a cancel is
+    // seen between archives, so the archive in hand is stored whole. The data folder's
+    // open lock is held for the whole load.
     int bulkLoad(const QString& folder);
+    // The same load with each archive loaded by loadArchive on this thread alone (its
+    // store polls the cancel between races). bulkLoad gives the same day logs, recent
+    // files, database rows and loaded day as this; the benchmark and the tests compare
+    // the two.
+    int bulkLoadOneByOne(const QString& folder);
+    // The workers of bulkLoad (0, the default: BulkLoad::defaultThreadCount()).
+    void setBulkLoadThreads(int threads) { bulkLoadThreads_ = threads; }
     // Stores into the index database that failed so far (loadArchive's StoreFailed,
     // also for a companion comment archive).
     int storeFailures() const { return storeFailures_; }
@@ -131,6 +144,9 @@ private:
     bool storeComments(const QString& archiveName);
     bool storeWithoutDatabase();
     StoreCallbacks storeCallbacks();
+    // The progress of a store: the session's, or during bulkLoad one that leaves the
+    // cancel to the loop between archives.
+    Progress& storeProgress(Progress& cancelAfterArchive);
     // After a day (or its comments) was read: the comment index, then race 0 shown.
     void dayRead();
 
@@ -144,6 +160,12 @@ private:
     bool cancelRequested_ = false;
     bool indexDatabaseRequired_ = false;
     int storeFailures_ = 0;
+    // While bulkLoad loads an archive: the rows its worker evaluated (used when they
+    // stand for the day read), and whether a bulk load is under way.
+    const PreparedDayRows* preparedDay_ = nullptr;
+    bool bulkLoading_ = false;
+    bool dayReadPending_ = false;  // a day was read during the bulk load: dayRead at its end
+    int bulkLoadThreads_ = 0;
     RaceDayStore store_;
     Settings settings_;
     DeploySettings deploy_;

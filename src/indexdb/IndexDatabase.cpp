@@ -75,6 +75,85 @@ void noteFailure(QList<Status>* failures, const Status& s)
     failures->append(s);
 }
 
+// Inserts that go into one write transaction, each standing or failing on its own (the
+// engine undoes a failed statement by itself and the transaction goes on). The
+// statement is prepared and the transaction started with the first insert; commit()
+// ends it, and only then do the inserts since the last commit count as stored.
+class WriteBatch {
+public:
+    WriteBatch(firebird::Connection& connection, Statement& statement, std::function<Status()> prepare,
+               QList<Status>* failures)
+        : writes_(connection), statement_(statement), prepare_(std::move(prepare)), failures_(failures)
+    {
+    }
+
+    // Prepares the statement now (a failure is noted once); false when it failed.
+    bool prepare()
+    {
+        if (!prepared_) {
+            prepared_ = prepare_();
+            if (!prepared_->ok)
+                noteFailure(failures_, *prepared_);
+        }
+        return prepared_->ok;
+    }
+
+    enum class Outcome { Pending, Refused, Failed };
+    Outcome insert(const QList<QVariant>& parameters)
+    {
+        if (!prepare())
+            return Outcome::Failed;
+        if (!writes_.isActive()) {
+            const Status started = writes_.start(Transaction::Mode::Write);
+            if (!started.ok) {
+                noteFailure(failures_, started);
+                return Outcome::Failed;
+            }
+        }
+        const Status s = statement_.execute(writes_, parameters);
+        if (s.ok) {
+            ++pending_;
+            return Outcome::Pending;
+        }
+        if (isDuplicate(s))
+            return Outcome::Refused;
+        noteFailure(failures_, s);
+        return Outcome::Failed;
+    }
+
+    // Commits the open transaction; adds the inserts it held to *inserted, or (a failed
+    // commit is rolled back: none of them stays) to *failed.
+    void commit(int* inserted, int* failed)
+    {
+        if (!writes_.isActive())
+            return;
+        const Status c = writes_.commit();
+        if (c.ok) {
+            *inserted += pending_;
+        } else {
+            noteFailure(failures_, c);
+            *failed += pending_;
+        }
+        pending_ = 0;
+    }
+
+private:
+    Transaction writes_;
+    Statement& statement_;
+    std::function<Status()> prepare_;
+    std::optional<Status> prepared_;
+    QList<Status>* failures_;
+    int pending_ = 0;  // inserted in the open transaction
+};
+
+void countInsert(WriteBatch::Outcome outcome, int* refused, int* failed)
+{
+    if (outcome == WriteBatch::Outcome::Refused)
+        ++*refused;
+    else if (outcome == WriteBatch::Outcome::Failed)
+        ++*failed;
+}
+
 }  // namespace
 
 // The attachment and what lives on it: prepared statements and the read transaction.
@@ -226,40 +305,21 @@ Transaction* IndexDatabase::readTransaction()
 
 // --- inserts ------------------------------------------------------------------------------
 
+std::function<Status()> IndexDatabase::runPreparation()
+{
+    return [this] { return session_->prepared(session_->insertRun, kInsertRunSql); };
+}
+
 IndexDatabase::InsertCounts IndexDatabase::insertRunBatch(const QList<IndexRow>& rows, QList<Status>* failures)
 {
     InsertCounts counts;
     if (rows.isEmpty())
         return counts;
-    Status s = session_->prepared(session_->insertRun, kInsertRunSql);
-    Transaction writes(session_->connection);
-    if (s.ok)
-        s = writes.start(Transaction::Mode::Write);
-    if (!s.ok) {
-        noteFailure(failures, s);
-        counts.failed = static_cast<int>(rows.size());
-        return counts;
-    }
-    int pending = 0;
-    for (const IndexRow& r : rows) {
-        const Status row = session_->insertRun.execute(
-            writes, {r.horseCode, r.ymd, r.surface, r.indexText, r.summary});
-        if (row.ok) {
-            ++pending;
-        } else if (isDuplicate(row)) {
-            ++counts.refused;
-        } else {
-            ++counts.failed;
-            noteFailure(failures, row);
-        }
-    }
-    s = writes.commit();  // a failed commit is rolled back: none of the rows stays
-    if (s.ok) {
-        counts.inserted = pending;
-    } else {
-        counts.failed += pending;
-        noteFailure(failures, s);
-    }
+    WriteBatch batch(session_->connection, session_->insertRun, runPreparation(), failures);
+    for (const IndexRow& r : rows)
+        countInsert(batch.insert({r.horseCode, r.ymd, r.surface, r.indexText, r.summary}), &counts.refused,
+                    &counts.failed);
+    batch.commit(&counts.inserted, &counts.failed);
     return counts;
 }
 
@@ -334,7 +394,10 @@ StoreResult IndexDatabase::storeDayIndices(const RaceDayStore& store, const Stor
     const BulkScope bulk(progress, progressText);
     progress.setProgress(0, progressText);
 
+    // The whole day goes in one transaction: it is committed when the loop ends, after
+    // the last race or at a cancel, so a cancel keeps the races stored so far.
     QList<Status> failures;
+    WriteBatch batch(session_->connection, session_->insertRun, runPreparation(), &failures);
     for (int r = 0; r < store.raceCount && r < store.races.size(); ++r) {
         progress.processEvents();
         if (progress.cancelRequested()) {
@@ -343,14 +406,14 @@ StoreResult IndexDatabase::storeDayIndices(const RaceDayStore& store, const Stor
         }
         const std::optional<QList<PastPerformanceRow>> rows = callbacks.showRace ? callbacks.showRace(r) : std::nullopt;
         if (rows) {
-            const InsertCounts counts = insertRunBatch(indexRowsOf(*rows, store, r), &failures);
-            result.inserted += counts.inserted;
-            result.refused += counts.refused;
-            result.failed += counts.failed;
+            for (const IndexRow& row : indexRowsOf(*rows, store, r))
+                countInsert(batch.insert({row.horseCode, row.ymd, row.surface, row.indexText, row.summary}),
+                            &result.refused, &result.failed);
         }
         ++result.itemsDone;
         progress.setProgress(percentOf(r + 1, store.raceCount), progressText);
     }
+    batch.commit(&result.inserted, &result.failed);
 
     if (!result.cancelled)
         progress.setProgress(100, progressText);
@@ -377,28 +440,13 @@ StoreResult IndexDatabase::storeComments(const RaceDayStore& store, const QStrin
     const BulkScope bulk(progress, progressText);
     progress.setProgress(0, progressText);
 
-    // The inserts go in transactions of kCommentBatch lines, each insert standing or
-    // failing on its own; the open one is committed when the loop ends, cancelled or not.
-    constexpr int kCommentBatch = 100;
+    // All of the archive's comments go in one transaction, each insert standing or
+    // failing on its own; it is committed when the loop ends, cancelled or not.
     QList<Status> failures;
-    const Status prepared = session_->prepared(session_->insertComment, kInsertCommentSql);
-    if (!prepared.ok)
-        noteFailure(&failures, prepared);
-    Transaction writes(session_->connection);
-    int pending = 0;  // inserted in the open transaction
-    const auto commitPending = [&] {
-        if (!writes.isActive())
-            return;
-        const Status c = writes.commit();
-        if (c.ok) {
-            result.inserted += pending;
-        } else {
-            noteFailure(&failures, c);
-            result.failed += pending;
-        }
-        pending = 0;
-    };
-
+    WriteBatch batch(
+        session_->connection, session_->insertComment,
+        [this] { return session_->prepared(session_->insertComment, kInsertCommentSql); }, &failures);
+    batch.prepare();
     const int count = static_cast<int>(store.commentLines.size());
     for (int i = 0; i < count; ++i) {
         progress.processEvents();
@@ -407,35 +455,16 @@ StoreResult IndexDatabase::storeComments(const RaceDayStore& store, const QStrin
             break;
         }
         const CommentRecord line(store.commentLines.at(i));
-        const QString text = storedCommentText(line);
-        if (prepared.ok && !writes.isActive()) {
-            const Status started = writes.start(Transaction::Mode::Write);
-            if (!started.ok)
-                noteFailure(&failures, started);
-        }
         const std::optional<int> code = wholeNumber(line.horseCode());
         const std::optional<int> ymd = wholeNumber(line.date());
-        if (!code || !ymd) {
+        if (!code || !ymd)
             ++result.refused;  // a line without a run to file it under
-        } else if (!writes.isActive()) {
-            ++result.failed;
-        } else {
-            const Status inserted = session_->insertComment.execute(writes, {*code, *ymd, text});
-            if (inserted.ok) {
-                ++pending;
-            } else if (isDuplicate(inserted)) {
-                ++result.refused;
-            } else {
-                ++result.failed;
-                noteFailure(&failures, inserted);
-            }
-        }
-        if ((i + 1) % kCommentBatch == 0)
-            commitPending();
+        else
+            countInsert(batch.insert({*code, *ymd, storedCommentText(line)}), &result.refused, &result.failed);
         ++result.itemsDone;
         progress.setProgress(percentOf(i + 1, count), progressText);
     }
-    commitPending();
+    batch.commit(&result.inserted, &result.failed);
 
     if (!result.cancelled && failures.isEmpty())
         result.logged = logStored(archiveName, kCommentLogFile);

@@ -15,11 +15,12 @@
 // Any other failed insert or commit is a failure of the store: it is shown with the
 // database's words (once per kind of failure, not once per row) and the day is not
 // logged.
-// Inserts are grouped in one transaction per race (per 100 comment lines) instead of
-// one per row; each insert still succeeds or fails on its own, because the engine
-// undoes a failed statement by itself and the transaction goes on. The open
-// transaction is committed before the loop looks at the cancel flag again (and when
-// the loop ends), so a cancel loses nothing stored so far.
+// Inserts are grouped in one transaction per day (per comment archive) instead of one
+// per row: with the engine's forced writes every commit writes its pages through to
+// the disk, so a day's rows are written once. Each insert still succeeds or fails on
+// its own, because the engine undoes a failed statement by itself and the transaction
+// goes on. The transaction is committed when the loop ends, after its last item or at
+// a cancel, so a cancel loses nothing stored so far.
 // A day (comment archive) is written to its log only after all its rows are
 // committed. A store stopped half-way (cancelled, failed, or the process killed) leaves
 // it unlogged, so the next load of the same archive stores the rest; the rows already
@@ -189,6 +190,8 @@ private:
     // Inserts rows in one transaction, each on its own; every failure other than a
     // refused duplicate goes to *failures (one entry per kind).
     InsertCounts insertRunBatch(const QList<IndexRow>& rows, QList<firebird::Status>* failures);
+    // Prepares the run insert on first use.
+    std::function<firebird::Status()> runPreparation();
     // Appends text to the log file below the data folder; true when it was appended.
     bool logStored(const QString& text, const char* logFile);
     // Shows each failure with the database's words; returns the messages shown.

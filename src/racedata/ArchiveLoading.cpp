@@ -262,25 +262,63 @@ LoadOutcome ArchiveLoader::loadArchive(const QString& archivePath)
     return outcome;
 }
 
+LoadOutcome ArchiveLoader::loadStaged(StagedArchive staged)
+{
+    QString problem;
+    if (!acquireOpenLock(&problem))
+        return fail(LoadOutcome::ExtractionFailed, ArchiveKind::None, problem);
+    const LoadOutcome outcome = installStaged(std::move(staged));
+    releaseOpenLock();
+    return outcome;
+}
+
 LoadOutcome ArchiveLoader::loadLocked(const QString& archivePath)
 {
+    return installStaged(stageArchive(archivePath, &progress_));
+}
+
+namespace {
+
+QString extractErrorText(const QList<lha::Error>& errors)
+{
+    QString text;
+    for (const lha::Error& e : errors)
+        text += QStringLiteral("\r\n") + QString::number(e.code) + QStringLiteral(" : ") + e.message;
+    return text;
+}
+
+QString extractionFailedMessage(const QString& errorText)
+{
+    return u8("データの展開でエラーが発生しました。\r\n") + errorText + QStringLiteral("\r\n\r\n")
+           + u8("開発元にお問い合わせください。");
+}
+
+}  // namespace
+
+StagedArchive ArchiveLoader::stageArchive(const QString& archivePath, Progress* gauge) const
+{
     using namespace dayfiles;
+    StagedArchive out;
+    out.archivePath = archivePath;
     const lha::Listing listing = lha::listMembers(archivePath);
     const ArchiveKind kind = archiveKindOf(listing.members);
+    out.kind = kind;
 
+    const auto refused = [&](LoadOutcome::Status status, const QString& message) {
+        out.status = status;
+        out.message = message;
+        out.staging.reset();
+        return std::move(out);
+    };
     const auto extractionFailed = [&](const QList<lha::Error>& errors) {
-        extractErrors_.clear();
-        for (const lha::Error& e : errors)
-            extractErrors_ += QStringLiteral("\r\n") + QString::number(e.code) + QStringLiteral(" : ") + e.message;
-        return fail(LoadOutcome::ExtractionFailed, kind,
-                    u8("データの展開でエラーが発生しました。\r\n") + extractErrors_ + QStringLiteral("\r\n\r\n")
-                        + u8("開発元にお問い合わせください。"));
+        out.extractErrors = extractErrorText(errors);
+        return refused(LoadOutcome::ExtractionFailed, extractionFailedMessage(out.extractErrors));
     };
 
     if (kind == ArchiveKind::None) {
         if (!listing.errors.isEmpty())
             return extractionFailed(listing.errors);
-        return fail(LoadOutcome::NotDataArchive, kind, u8(kNotDataArchiveMessage));
+        return refused(LoadOutcome::NotDataArchive, u8(kNotDataArchiveMessage));
     }
 
     // Refused before anything is written: members that would land on the program's own
@@ -298,20 +336,23 @@ LoadOutcome ArchiveLoader::loadLocked(const QString& archivePath)
 
     // Extract into a staging folder of our own below Temp.
     QDir().mkpath(dataFolder_ + QStringLiteral("Temp"));
-    QTemporaryDir staging(dataFolder_ + QStringLiteral("Temp/") + QLatin1String(kStagingPrefix) + QStringLiteral("XXXXXX"));
-    if (!staging.isValid())
-        return extractionFailed({{lha::kWrite, u8("作業フォルダを作成できません: ") + staging.errorString()}});
-    const QString stage = staging.path() + u'/';
+    out.staging = std::make_unique<QTemporaryDir>(dataFolder_ + QStringLiteral("Temp/") + QLatin1String(kStagingPrefix)
+                                                  + QStringLiteral("XXXXXX"));
+    if (!out.staging->isValid())
+        return extractionFailed({{lha::kWrite, u8("作業フォルダを作成できません: ") + out.staging->errorString()}});
+    const QString stage = out.folder();
 
-    const QString gaugeName = fileNameOf(archivePath);
     QList<lha::Error> errors = lha::extractAll(
         archivePath, stage,
         [&](int percent) {
-            progress_.setProgress(percent, QStringLiteral("%1%").arg(percent));
-            progress_.processEvents();
+            if (!gauge)
+                return;
+            gauge->setProgress(percent, QStringLiteral("%1%").arg(percent));
+            gauge->processEvents();
         },
         limits_);
-    progress_.setProgress(-1, QString());
+    if (gauge)
+        gauge->setProgress(-1, QString());
     if (!errors.isEmpty())
         return extractionFailed(errors);
 
@@ -342,18 +383,31 @@ LoadOutcome ArchiveLoader::loadLocked(const QString& archivePath)
     if (kind == ArchiveKind::RaceDay) {
         for (const char* name : {kHeaderFile, kEntryFile, kHorseFile}) {
             if (!QFileInfo::exists(staged(name)))
-                return fail(LoadOutcome::MissingDayFile, kind,
-                            u8("書庫ファイルに「") + QLatin1String(name)
-                                + u8("」が含まれておりません。\r\n\r\n正しいWUXデータをご利用ください。"));
+                return refused(LoadOutcome::MissingDayFile,
+                               u8("書庫ファイルに「") + QLatin1String(name)
+                                   + u8("」が含まれておりません。\r\n\r\n正しいWUXデータをご利用ください。"));
         }
     }
+    return out;
+}
+
+LoadOutcome ArchiveLoader::installStaged(StagedArchive staged)
+{
+    const ArchiveKind kind = staged.kind;
+    if (!staged.ok()) {
+        if (staged.status == LoadOutcome::ExtractionFailed)
+            extractErrors_ = staged.extractErrors;
+        return fail(staged.status, kind, staged.message);
+    }
+    const QString& archivePath = staged.archivePath;
 
     QStringList problems;
-    if (!moveIntoDataFolder(stage, &problems)) {
+    if (!moveIntoDataFolder(staged.folder(), &problems)) {
         QList<lha::Error> moveErrors;
         for (const QString& p : problems)
             moveErrors.append({lha::kWrite, p});
-        return extractionFailed(moveErrors);
+        extractErrors_ = extractErrorText(moveErrors);
+        return fail(LoadOutcome::ExtractionFailed, kind, extractionFailedMessage(extractErrors_));
     }
 
     if (kind == ArchiveKind::Nomination || kind == ArchiveKind::RaceDay) {
@@ -490,20 +544,30 @@ LoadOutcome ArchiveLoader::openArchive(const QString& archivePath)
     return first;
 }
 
-int ArchiveLoader::bulkLoad(const QString& folder, const QString& startTitle)
+QStringList bulkLoadArchives(const QString& folder)
 {
-    QDir dir(folder);
+    const QDir dir(folder);
     QStringList names = dir.entryList({QStringLiteral("*.lzh")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     std::sort(names.begin(), names.end());
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString& name : names)
+        paths << dir.filePath(name);
+    return paths;
+}
+
+int ArchiveLoader::bulkLoad(const QString& folder, const QString& startTitle)
+{
+    const QStringList paths = bulkLoadArchives(folder);
     int loaded = 0;
-    const int n = static_cast<int>(names.size());
+    const int n = static_cast<int>(paths.size());
     for (int i = 0; i < n; ++i) {
         if (progress_.cancelRequested())
             break;
         if (hooks_.setTitle)
             hooks_.setTitle(QStringLiteral("%1/%2...").arg(i).arg(n));
         progress_.processEvents();
-        if (loadArchive(dir.filePath(names.at(i))).ok())
+        if (loadArchive(paths.at(i)).ok())
             ++loaded;
     }
     if (hooks_.setTitle)

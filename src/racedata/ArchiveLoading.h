@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,10 @@ bool isReservedMemberPath(const QString& relativePath);
 // data folder's open lock. The folders of old files that a load could not put back
 // ("replaced-…") are the only copy of those files and stay.
 void removeStaleStaging(const QString& dataFolder);
+
+// The archives of a bulk load: every "*.lzh" of the folder (not its sub-folders), in
+// name order.
+QStringList bulkLoadArchives(const QString& folder);
 
 // True when the file has a line equal to text (a missing file has none).
 bool lineExists(const QString& text, const QString& path);
@@ -70,6 +75,20 @@ struct LoadOutcome {
     bool dayInPlace() const { return status == Loaded || status == StoreFailed; }
 };
 
+// An archive extracted into a staging folder of its own below the data folder's "Temp"
+// and brought into the current file layout there, not yet in the data folder; or the
+// refusal that stopped it, to be shown when it is loaded.
+struct StagedArchive {
+    QString archivePath;
+    ArchiveKind kind = ArchiveKind::None;
+    LoadOutcome::Status status = LoadOutcome::Loaded;  // Loaded: staged; otherwise refused
+    QString message;                                   // the refusal's message
+    QString extractErrors;                             // an ExtractionFailed's errors
+    std::unique_ptr<QTemporaryDir> staging;            // removed with its files when dropped
+    bool ok() const { return status == LoadOutcome::Loaded; }
+    QString folder() const { return staging ? staging->path() + u'/' : QString(); }
+};
+
 // The question before the (hidden) download entry of the data menu; Yes goes on to
 // the data-service login, Abort does nothing.
 inline constexpr const char* kDownloadNoticeMessage =
@@ -90,6 +109,19 @@ public:
     // when that exists. The outcome is the first archive's (the companion's messages
     // are shown too, and its refusal is flagged).
     LoadOutcome openArchive(const QString& archivePath);
+    // Loading in two steps, for the bulk load of a folder: stageArchive extracts and
+    // checks an archive without touching the data folder, the store or anything of the
+    // loader (so several may run at once on threads; gauge, when given, shows the
+    // extraction); loadStaged then does the rest of loadArchive with it on the
+    // loader's thread: the move into the data folder, the recent files, reading the
+    // day, the store, race 0 shown, or the refusal's message.
+    StagedArchive stageArchive(const QString& archivePath, Progress* gauge = nullptr) const;
+    LoadOutcome loadStaged(StagedArchive staged);
+    // Holds the data folder's open lock until the matching release (loads in between
+    // share it), so that another program's load or its clean-up of staging folders
+    // never comes between staged archives and their loads.
+    bool holdOpenLock(QString* problem) { return acquireOpenLock(problem); }
+    void releaseHeldOpenLock() { releaseOpenLock(); }
     // Loads every "*.lzh" of a folder (not its sub-folders) in name order. Returns
     // the number of archives loaded; stops early when cancel is requested.
     int bulkLoad(const QString& folder, const QString& startTitle);
@@ -102,6 +134,7 @@ public:
 private:
     LoadOutcome fail(LoadOutcome::Status status, ArchiveKind kind, const QString& message);
     LoadOutcome loadLocked(const QString& archivePath);
+    LoadOutcome installStaged(StagedArchive staged);
     bool moveIntoDataFolder(const QString& staging, QStringList* problems);
     // Holds the data folder's open lock for the loads of this process (nested loads
     // share it). False when the wait was cancelled or the lock cannot be had.

@@ -62,6 +62,17 @@ ReadDayResult readDay(RaceDayStore& store, const QString& dataFolder)
         }
     }
 
+    const ReadDayResult day = readRaceDay(store, dataFolder);
+    result.dayRead = day.dayRead;
+    result.error = day.error;
+    return result;
+}
+
+ReadDayResult readRaceDay(RaceDayStore& store, const QString& dataFolder)
+{
+    using namespace dayfiles;
+    ReadDayResult result;
+    const auto path = [&](const char* name) { return dataFolder + QLatin1String(name); };
     if (!QFileInfo::exists(path(kHeaderFile)) || !QFileInfo::exists(path(kEntryFile))
         || !QFileInfo::exists(path(kHorseFile)))
         return result;

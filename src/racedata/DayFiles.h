@@ -43,5 +43,8 @@ struct ReadDayResult {
 // present. The store keeps the previous day when they are not, or when one of them
 // cannot be read.
 ReadDayResult readDay(RaceDayStore& store, const QString& dataFolder);
+// The second half of readDay: the three race-day files only (the comment file is left
+// as it is, and so are the store's comment lines).
+ReadDayResult readRaceDay(RaceDayStore& store, const QString& dataFolder);
 
 }  // namespace corvane

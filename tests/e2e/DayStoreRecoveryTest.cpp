@@ -252,12 +252,17 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
     };
     int kills = 0;
     int whole = 0;    // rounds that ended before their kill
-    int partial = 0;  // kills that left some but not all of the day's runs
+    // A day's runs go in one transaction: a kill leaves none of them or all. Kills on
+    // both sides of its commit show that the moments covered the store.
+    int unstored = 0;  // kills with the database made and none of the day's runs in it
+    int stored = 0;    // kills with all of the day's runs in
+    const auto aroundTheCommit = [&] { return unstored > 0 && stored > 0; };
     QElapsedTimer budget;
     budget.start();
-    // Until at least one kill has met the day's runs half stored, the rounds go on for up
-    // to 90 seconds: on a busy machine the moments drift.
-    for (int round = 0; (kills < 50 || partial == 0) && budget.elapsed() < (partial == 0 ? 90000 : 30000); ++round) {
+    // Until kills have come on both sides of the commit, the rounds go on for up to 90
+    // seconds: on a busy machine the moments drift.
+    for (int round = 0; (kills < 50 || !aroundTheCommit()) && budget.elapsed() < (aroundTheCommit() ? 30000 : 90000);
+         ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         QProcess child;
         child.setProcessEnvironment(killed);
@@ -290,6 +295,7 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
         }
         ASSERT_EQ(differenceFrom(rows, comparable), "");
         const int runs = countOf(rows, "QV_MAIN");
+        ASSERT_TRUE(runs == 0 || runs == countOf(clean, "QV_MAIN")) << runs << " of the day's runs stored";
         // A logged day (comment archive) has all of its rows.
         if (logged(day, mainLog)) {
             ASSERT_EQ(runs, countOf(clean, "QV_MAIN"));
@@ -297,14 +303,15 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
         if (logged(commentArchive, commentLog)) {
             ASSERT_EQ(countOf(rows, "QV_COMMENT"), countOf(clean, "QV_COMMENT"));
         }
-        partial += !finished && runs > 0 && runs < countOf(clean, "QV_MAIN");
+        unstored += !finished && runs == 0;
+        stored += !finished && runs == countOf(clean, "QV_MAIN");
         // Once all runs are in, later kills would only meet duplicates: start over.
         if (finished || runs == countOf(clean, "QV_MAIN"))
             startOver();
     }
-    std::cout << kills << " kills (" << partial << " in the middle of the day's runs), " << whole
-              << " whole rounds, delays " << earliest << "-" << latest << " ms\n";
-    EXPECT_GT(partial, 0) << "no kill came while the runs were stored";
+    std::cout << kills << " kills (" << unstored << " before the day's runs were committed, " << stored << " after), "
+              << whole << " whole rounds, delays " << earliest << "-" << latest << " ms\n";
+    EXPECT_TRUE(aroundTheCommit()) << "the kills did not come on both sides of the store's commit";
 
     // Once more without a kill: the day and its comments are completed exactly.
     const CliRun last = runCli(f.open(data), killed);
