@@ -142,7 +142,7 @@ bool DataDownload::hostsAllowed(const ServiceSettingsFile& settings)
             const QString host = hostOf(value);
             if (host.isEmpty() || !config_.hosts.contains(host)) {
                 prompt_.showMessage(
-                    QStringLiteral("FenwaryOnLineの設定ファイルが許可されていない接続先を指定しているため、"
+                    QStringLiteral("FenwaryOnLineの設定ファイルが\r\n許可されていない接続先を指定しているため、"
                                    "認証を中止しました。")
                     + kCrLf2 + QStringLiteral("[%1] %2=%3").arg(QLatin1String(section), QLatin1String(key), value));
                 return false;
@@ -297,7 +297,7 @@ DataDownload::BuyOutcome DataDownload::buy(const QString& saveFolder)
         return outcome;
     }
     if (userId_.isEmpty() || password_.isEmpty()) {
-        prompt_.showMessage(QStringLiteral("なんらかの理由でユーザーIDまたはパスワードが取得できませんでした。"));
+        prompt_.showMessage(QStringLiteral("なんらかの理由でユーザーIDまたはパスワードが\r\n取得できませんでした。"));
         outcome.status = BuyStatus::NoCredentials;
         return outcome;
     }

@@ -12,6 +12,7 @@
 #include "app/ui/OptionsDialog.h"
 #include "app/ui/ProgressWindow.h"
 #include "MessageLayout.h"
+#include "PromptRecorder.h"
 #include "base/ui/Skins.h"
 
 #include <QApplication>
@@ -45,42 +46,7 @@ using namespace corvane::ui;
 namespace {
 
 using test::widgets::app;
-
-
-// Records every prompt; questions take the queued answers (Cancel when none is left).
-struct PromptRecorder {
-    QList<UserPrompt> prompts;
-    QList<PromptAnswer> answers;
-    ScopedPromptHandler scope{[this](QWidget*, const UserPrompt& p) {
-        prompts.append(p);
-        if (p.kind != UserPrompt::Kind::Question)
-            return PromptAnswer::Ok;
-        return answers.isEmpty() ? PromptAnswer::Cancel : answers.takeFirst();
-    }};
-
-    // Every message the test's path showed reads well in its box.
-    ~PromptRecorder()
-    {
-        for (const QString& text : texts()) {
-            const QStringList faults = corvane::test::widgets::messageLayoutFaults(text);
-            EXPECT_TRUE(faults.isEmpty()) << text.toStdString() << "\n" << faults.join(u'\n').toStdString();
-        }
-    }
-
-    int count(UserPrompt::Kind kind) const
-    {
-        return static_cast<int>(std::count_if(prompts.begin(), prompts.end(),
-                                              [kind](const UserPrompt& p) { return p.kind == kind; }));
-    }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const UserPrompt& p : prompts)
-            if (p.kind != UserPrompt::Kind::Beep)
-                t << p.text;
-        return t;
-    }
-};
+using test::widgets::PromptRecorder;
 
 // A double click as the window system delivers it: press, release, double click.
 void doubleClick(QWidget* widget, QPoint at)
@@ -700,6 +666,9 @@ TEST(MessageBox, LongMessagesBreakOnlyBetweenWords)
         u8("wux_den1.xd2 が途中で切れています（出走馬 16 頭、出馬表 12 行）。"),
         u8("名馬用ファイル「meiba.txt」の次の行は読み込めませんでした（ほかの行は読み込みました）。\r\n3: 馬場（52-53バイト目）が「芝」「ダ」「障」のどれでもありません"),
         u8("カスタマイズファイル(*.ctm)が見つかりませんでした。\r\n\r\nこのカスタマイズは無効です。"),
+        u8("FenwaryOnLineの設定ファイルが\r\n許可されていない接続先を指定しているため、認証を中止しました。\r\n\r\n"
+           "[Fenwary] Host=https://collector.example/"),
+        u8("なんらかの理由でユーザーIDまたはパスワードが\r\n取得できませんでした。"),
     };
     for (const QString& message : messages) {
         const QStringList faults = corvane::test::widgets::messageLayoutFaults(message);

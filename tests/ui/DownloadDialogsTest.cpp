@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "ModalDriver.h"
+#include "PromptRecorder.h"
 #include "WidgetEvents.h"
 
 #include <gtest/gtest.h>
@@ -42,24 +44,8 @@ using namespace corvane::test;
 namespace {
 
 using test::widgets::app;
-
-struct Prompts {
-    QList<UserPrompt> prompts;
-    QList<PromptAnswer> answers;
-    ScopedPromptHandler scope{[this](QWidget*, const UserPrompt& p) {
-        prompts.append(p);
-        if (p.kind != UserPrompt::Kind::Question)
-            return PromptAnswer::Ok;
-        return answers.isEmpty() ? PromptAnswer::Cancel : answers.takeFirst();
-    }};
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const UserPrompt& p : prompts)
-            t << p.text;
-        return t;
-    }
-};
+using test::widgets::ModalDriver;
+using test::widgets::PromptRecorder;
 
 QAction* findAction(QMenu* menu, const QString& text)
 {
@@ -68,36 +54,6 @@ QAction* findAction(QMenu* menu, const QString& text)
             return a;
     return nullptr;
 }
-
-// Runs steps[i] the first time the modal dialog named names[i] is up, each once, while
-// the code under test sits in that dialog's modal loop.
-class ModalDriver {
-public:
-    using Step = std::function<void(QWidget*)>;
-    ModalDriver(QList<QPair<QString, Step>> steps) : steps_(std::move(steps))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || next_ >= steps_.size() || modal->objectName() != steps_[next_].first || modal == last_)
-                return;
-            last_ = modal;
-            // Outside this timer's slot: a step that opens the next modal dialog must not
-            // keep the timer from firing inside that dialog's loop.
-            Step step = steps_[next_++].second;
-            QTimer::singleShot(0, modal, [step, modal] { step(modal); });
-        });
-        timer_.start(20);
-    }
-    int done() const { return next_; }
-    // Another round of a dialog already driven (the login shown again after a failure).
-    void allowSameDialog() { last_ = nullptr; }
-
-private:
-    QList<QPair<QString, Step>> steps_;
-    int next_ = 0;
-    QWidget* last_ = nullptr;
-    QTimer timer_;
-};
 
 class DownloadDialogsTest : public ::testing::Test {
 protected:
@@ -128,7 +84,7 @@ protected:
 
     QTemporaryDir root_, files_;
     std::unique_ptr<FakeDataService> service_;
-    Prompts prompts_;
+    PromptRecorder prompts_;
 };
 
 const QString kEntry = QString::fromUtf8("FenwaryOnLineからダウンロードして読み込む(&D)...");
@@ -200,7 +156,7 @@ TEST_F(DownloadDialogsTest, WrongPasswordIsStoredAndTheBoughtDayIsLoaded)
     driverPtr = &driver;
     entry->trigger();
 
-    EXPECT_EQ(driver.done(), 3);
+    EXPECT_EQ(driver.seen(), 3);
     ASSERT_GE(prompts_.prompts.size(), 3);
     EXPECT_EQ(prompts_.prompts[0].text, QString::fromUtf8(kDownloadNoticeMessage));
     EXPECT_EQ(prompts_.prompts[1].text, u8("認証できませんでした。ユーザーIDとパスワードをお確かめください。"));

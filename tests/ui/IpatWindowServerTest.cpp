@@ -21,7 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "MessageLayout.h"
+#include "PromptRecorder.h"
 #include "WidgetEvents.h"
 
 #include <gtest/gtest.h>
@@ -40,24 +40,6 @@ QString u8(const char* text)
 
 const QString kKey = QStringLiteral("042026122011");  // 東京 11R, Sunday 2026-12-20
 
-struct PromptRecorder {
-    QList<UserPrompt> prompts;
-    QList<PromptAnswer> answers;
-    ScopedPromptHandler scope{[this](QWidget*, const UserPrompt& p) {
-        prompts.append(p);
-        if (p.kind != UserPrompt::Kind::Question)
-            return PromptAnswer::Ok;
-        return answers.isEmpty() ? PromptAnswer::Cancel : answers.takeFirst();
-    }};
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const UserPrompt& p : prompts)
-            t << p.text;
-        return t;
-    }
-};
-
 QStringList column(const QTableWidget* grid, int c)
 {
     QStringList texts;
@@ -74,14 +56,7 @@ protected:
         ASSERT_TRUE(fake_.started()) << qPrintable(fake_.startError());
         setTodayForTests(QDate(2026, 12, 20));
     }
-    void TearDown() override
-    {
-        setTodayForTests(std::nullopt);
-        for (const QString& text : prompts_.texts()) {
-            const QStringList faults = messageLayoutFaults(text);
-            EXPECT_TRUE(faults.isEmpty()) << text.toStdString() << "\n" << faults.join(u'\n').toStdString();
-        }
-    }
+    void TearDown() override { setTodayForTests(std::nullopt); }
 
     IpatWindowSetup setup(const QStringList& tails, bool automaticVote = true) const
     {

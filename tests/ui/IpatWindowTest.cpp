@@ -34,7 +34,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "MessageLayout.h"
+#include "ModalDriver.h"
+#include "PromptRecorder.h"
 #include "WidgetEvents.h"
 
 #include <gtest/gtest.h>
@@ -63,52 +64,6 @@ QStringList lines(std::initializer_list<const char*> tails)
     return result;
 }
 
-struct PromptRecorder {
-    QList<UserPrompt> prompts;
-    QList<PromptAnswer> answers;
-    ScopedPromptHandler scope{[this](QWidget*, const UserPrompt& p) {
-        prompts.append(p);
-        if (p.kind != UserPrompt::Kind::Question)
-            return PromptAnswer::Ok;
-        return answers.isEmpty() ? PromptAnswer::Cancel : answers.takeFirst();
-    }};
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const UserPrompt& p : prompts)
-            if (p.kind != UserPrompt::Kind::Beep)
-                t << p.text;
-        return t;
-    }
-};
-
-// Runs a step the first time the modal dialog named name is up, while the code under
-// test sits in that dialog's loop.
-class ModalDriver {
-public:
-    using Step = std::function<void(QWidget*)>;
-    ModalDriver(QString name, Step step) : name_(std::move(name)), step_(std::move(step))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() != name_ || modal == last_)
-                return;
-            last_ = modal;
-            ++seen_;
-            QTimer::singleShot(0, modal, [this, modal] { step_(modal); });
-        });
-        timer_.start(20);
-    }
-    int seen() const { return seen_; }
-
-private:
-    QString name_;
-    Step step_;
-    int seen_ = 0;
-    QWidget* last_ = nullptr;
-    QTimer timer_;
-};
-
 QStringList column(const QTableWidget* grid, int c)
 {
     QStringList texts;
@@ -133,14 +88,7 @@ protected:
         ASSERT_TRUE(root.isValid());
         setTodayForTests(QDate(2026, 12, 20));
     }
-    void TearDown() override
-    {
-        setTodayForTests(std::nullopt);
-        for (const QString& text : prompts.texts()) {
-            const QStringList faults = messageLayoutFaults(text);
-            EXPECT_TRUE(faults.isEmpty()) << text.toStdString() << "\n" << faults.join(u'\n').toStdString();
-        }
-    }
+    void TearDown() override { setTodayForTests(std::nullopt); }
 
     IpatWindowSetup setup(const QStringList& betLines, const QString& dateText = u8("2026/12/20(日)")) const
     {

@@ -8,7 +8,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "base/TextHelpers.h"
-#include "MessageLayout.h"
+#include "PromptRecorder.h"
 #include "WidgetEvents.h"
 
 #include "analysis/ui/BetPanelsWidget.h"
@@ -75,32 +75,6 @@ QString samplePath(const char* name = "hb261129.lzh")
 {
     return QString::fromUtf8(test::kSourceDir) + QStringLiteral("/samples/") + QLatin1String(name);
 }
-
-// Records every prompt; questions take the queued answers (Cancel when none is left).
-struct PromptRecorder {
-    QList<UserPrompt> prompts;
-    QList<PromptAnswer> answers;
-    ScopedPromptHandler scope{[this](QWidget*, const UserPrompt& p) {
-        prompts.append(p);
-        if (p.kind != UserPrompt::Kind::Question)
-            return PromptAnswer::Ok;
-        return answers.isEmpty() ? PromptAnswer::Cancel : answers.takeFirst();
-    }};
-
-    int beeps() const
-    {
-        return static_cast<int>(std::count_if(prompts.begin(), prompts.end(),
-                                              [](const UserPrompt& p) { return p.kind == UserPrompt::Kind::Beep; }));
-    }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const UserPrompt& p : prompts)
-            if (p.kind != UserPrompt::Kind::Beep)
-                t << p.text;
-        return t;
-    }
-};
 
 // Records every file dialog and answers with the queued paths (cancelled when none is left).
 struct DialogRecorder {
@@ -198,11 +172,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        // Every message the test's paths showed reads well in its box.
-        for (const QString& text : prompts.texts()) {
-            const QStringList faults = messageLayoutFaults(text);
-            EXPECT_TRUE(faults.isEmpty()) << text.toStdString() << "\n" << faults.join(u'\n').toStdString();
-        }
+        prompts.checkLayouts();          // in the test's skin
         qApp->setStyleSheet(QString());  // the skin is the application's
     }
 
