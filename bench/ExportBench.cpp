@@ -223,10 +223,11 @@ void BM_WriteSetWhole(benchmark::State& state)
     state.counters["files"] = static_cast<double>(files.size());
 }
 
-// Keeps the real time of every run (the median of repetitions when there are some).
+// Keeps the real and CPU time of every run (the median of repetitions when there are some).
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> realTimeMs;
+    std::map<std::string, double> cpuTimeMs;
     std::vector<std::string> order;
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -240,6 +241,7 @@ public:
             if (!realTimeMs.count(name))
                 order.push_back(name);
             realTimeMs[name] = r.GetAdjustedRealTime() / (r.time_unit == benchmark::kMillisecond ? 1.0 : 1e6);
+            cpuTimeMs[name] = r.GetAdjustedCPUTime() / (r.time_unit == benchmark::kMillisecond ? 1.0 : 1e6);
         }
     }
 };
@@ -292,6 +294,10 @@ int main(int argc, char** argv)
         std::printf("whole set %.2f ms against its reference %.2f ms (the day evaluated once, the %zu files written "
                     "plainly): %.2f x (target < 2 x): %s\n",
                     all, ref->second, setFiles().size(), all / ref->second, all < 2 * ref->second ? "met" : "MISSED");
+        const double allCpu = reporter.cpuTimeMs["Export/all"];
+        const double refCpu = reporter.cpuTimeMs[ref->first];
+        if (refCpu > 0)
+            std::printf("  in CPU time: %.2f ms against %.2f ms: %.2f x\n", allCpu, refCpu, allCpu / refCpu);
     }
     if (const auto whole = reporter.realTimeMs.find("Reference/write-set-whole"); whole != reporter.realTimeMs.end())
         std::printf("of which the set's files written whole (temporary file, sync, rename): %.2f ms\n", whole->second);
