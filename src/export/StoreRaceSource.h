@@ -11,8 +11,8 @@
 // evaluations were made under and drops them all when any part differs; that is the
 // one place where they are dropped. The store's lines are held (shared, not copied)
 // while evaluations are kept, so a store whose lines are replaced or written to no
-// longer shares them and counts as another day, whoever changed it. The comment sources
-// cannot be seen changing: dayChanged() says so.
+// longer shares them and counts as another day, whoever changed it. A change of what
+// the comment sources answer cannot be seen: dayChanged() says so (new sources do too).
 
 #include "analysis/CustomProfile.h"
 #include "export/RaceSource.h"
@@ -35,7 +35,12 @@ public:
     // Panels; by default from frameIsOpen() (every panel open).
     void setOpenPanels(std::optional<OpenBetPanels> panels) { panels_ = panels; }
     void setRestDays(int days) { restDays_ = days; }
-    void setPastPerformanceSources(PastPerformanceSources sources) { sources_ = std::move(sources); }
+    // Other comment sources: no kept evaluation is of them.
+    void setPastPerformanceSources(PastPerformanceSources sources)
+    {
+        sources_ = std::move(sources);
+        dayChanged();
+    }
     void setMessageSink(std::function<void(const QString&)> sink) { sink_ = std::move(sink); }
     // Today's date for the evaluation; by default the program's clock.
     void setToday(std::optional<QDate> today) { today_ = today; }
