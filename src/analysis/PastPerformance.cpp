@@ -55,11 +55,13 @@ Venue venueOfName(QString name)
 // Venue of a code, made once for the usual codes; another code's is made in other.
 const Venue& venueOf(QByteArrayView code, Venue& other)
 {
+    static fieldtext::PermanentTexts names;
     static const std::array<Venue, fieldtext::CodeCache::kKeys> venues = [] {
         std::array<Venue, fieldtext::CodeCache::kKeys> v;
-        for (int k = 0; k < fieldtext::CodeCache::kKeys; ++k)
-            v[static_cast<std::size_t>(k)] =
-                venueOfName(venueName(CodeText(fieldtext::CodeCache::codeOfKey(k)).text()));
+        for (int k = 0; k < fieldtext::CodeCache::kKeys; ++k) {
+            v[static_cast<std::size_t>(k)] = venueOfName(
+                names.keep(venueName(CodeText(fieldtext::CodeCache::codeOfKey(k)).text())));
+        }
         return v;
     }();
     const int k = fieldtext::CodeCache::keyOf(code);
@@ -72,9 +74,10 @@ const Venue& venueOf(QByteArrayView code, Venue& other)
 // surfaceName of a run's jump flag and turf flag: the flag "1" decides.
 const QString& surfaceOf(QByteArrayView jumpFlag, QByteArrayView turfFlag)
 {
-    static const QString jump = surfaceName(QStringLiteral("1"), QString());
-    static const QString turf = surfaceName(QString(), QStringLiteral("1"));
-    static const QString dirt = surfaceName(QString(), QString());
+    static fieldtext::PermanentTexts names;
+    static const QString jump = names.keep(surfaceName(QStringLiteral("1"), QString()));
+    static const QString turf = names.keep(surfaceName(QString(), QStringLiteral("1")));
+    static const QString dirt = names.keep(surfaceName(QString(), QString()));
     if (fieldtext::isByte(jumpFlag, '1'))
         return jump;
     return fieldtext::isByte(turfFlag, '1') ? turf : dirt;

@@ -1,5 +1,6 @@
 #include "analysis/RecommendedBets.h"
 
+#include "analysis/FieldText.h"
 #include "analysis/NumberTexts.h"
 #include "analysis/RaceEvaluation.h"
 
@@ -27,12 +28,13 @@ QString num(int horseNumber)
 QString pairText(int first, int second)
 {
     constexpr int kMaxHorse = 18;
+    static fieldtext::PermanentTexts kept;
     static const std::vector<QString> pairs = [] {
         std::vector<QString> texts;
         texts.reserve(kMaxHorse * kMaxHorse);
         for (int a = 1; a <= kMaxHorse; ++a) {
             for (int b = 1; b <= kMaxHorse; ++b)
-                texts.push_back(QString::number(a) + QLatin1Char('-') + QString::number(b));
+                texts.push_back(kept.keep(QString::number(a) + QLatin1Char('-') + QString::number(b)));
         }
         return texts;
     }();
