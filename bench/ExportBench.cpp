@@ -1,40 +1,45 @@
 // The bulk exports of a whole race day: the bundled 36-race sample day
-// (samples/hb261129.lzh with its comment archive, opened into a temporary data folder
-// by the archive loader) written by every bulk export through the export functions
-// over a StoreRaceSource, as the program runs them: each evaluates every race of the
-// day (past-performance rows with the day's comment file), composes its file and
-// writes it whole. Measured one by one, and the whole set in one go.
-// Target: the whole set under 200 ms. Prints every export's time and the set's, and each
-// HTML export's time against text-all's from the same run (the HTML pages evaluate the
-// same races as the text of all races, and should take at most twice as long); exits 1
-// when the set's target is missed.
+// (samples/hb261129.lzh with its comment archive, opened by the archive loader into a
+// temporary data folder) written by every bulk export through the export functions
+// over a StoreRaceSource, as the program runs them: the source evaluates each race of
+// the day once and keeps it, each export composes its file from the kept evaluations
+// and writes it whole. Every measured run starts as after opening the day (no
+// evaluation kept). Measured one by one, and the whole set in one go.
+//
+// Targets, from the same run:
+// - the whole set under 200 ms;
+// - the whole set under 2 x its reference: evaluating the day once and writing the
+//   set's files (the same bytes) with a plain write(2), no temporary file, no sync;
+// - each HTML export at most 2 x text-all (the HTML pages evaluate the same races as
+//   the text of all races).
+// Prints every export's time, the set's, its reference and the ratios, and the set's
+// files written whole (temporary file, data sync, rename) as the exports write them,
+// the share of the durable write. Exits 1 when the 200 ms target is missed.
 //
 //   build/bench/ExportBench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 
-#include "analysis/CommentIndex.h"
-#include "base/DeploySettings.h"
-#include "base/Progress.h"
-#include "app/Settings.h"
+#include "SampleDay.h"
+
+#include "base/WholeFile.h"
 #include "export/HtmlExport.h"
 #include "export/IdxFile.h"
 #include "export/KmiFile.h"
 #include "export/MailMagazine.h"
 #include "export/MobileText.h"
-#include "export/StoreRaceSource.h"
 #include "export/TextOutput.h"
-#include "racedata/ArchiveLoading.h"
-#include "racedata/RecentFiles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,48 +48,7 @@ using namespace corvane;
 namespace {
 
 constexpr double kTargetMs = 200.0;
-const QDate kSampleDay(2026, 11, 29);
-
-// The opened sample day and a race source over it, the first race shown as after
-// opening the archive.
-struct SampleDay {
-    QTemporaryDir root;
-    QString data;
-    QString out;
-    RaceDayStore store;
-    DeploySettings deploy;
-    NullProgress progress;
-    std::unique_ptr<CommentIndex> comments;
-    std::unique_ptr<StoreRaceSource> source;
-    QString error;
-
-    bool open(const QString& archive)
-    {
-        data = root.path() + QStringLiteral("/data/");
-        out = root.path() + QStringLiteral("/out/");
-        QDir().mkpath(data + QStringLiteral("Data"));
-        QDir().mkpath(out);
-        RecentFiles recent(data + QStringLiteral("History_QV.ini"));
-        ArchiveLoader loader(store, data, recent, progress, {});
-        const LoadOutcome loaded = loader.openArchive(archive);
-        if (!loaded.ok() || store.raceCount != 36 || store.commentLines.isEmpty()) {
-            error = QStringLiteral("the sample day did not open: ") + loaded.message;
-            return false;
-        }
-        comments = std::make_unique<CommentIndex>(store.commentLines);
-        source = std::make_unique<StoreRaceSource>(store, data, deploy, progress);
-        source->setToday(kSampleDay);
-        PastPerformanceSources sources;
-        sources.comments = comments.get();
-        source->setPastPerformanceSources(sources);
-        if (!source->evaluate(0)) {
-            error = QStringLiteral("race 0 of the sample day did not evaluate");
-            return false;
-        }
-        return true;
-    }
-};
-
+using bench::SampleDay;
 SampleDay* day = nullptr;
 
 // One bulk export: its name (the `corvane export` format) and the call that writes its
@@ -154,6 +118,7 @@ void BM_BulkExport(benchmark::State& state, const BulkExport* exported)
     const QString out = day->out + QString::fromLatin1(exported->name) + u'/';
     QDir().mkpath(out);
     for (auto _ : state) {
+        day->source->dayChanged();  // as after opening the day
         if (!exported->run(*day->source, out)) {
             state.SkipWithError("the export failed");
             break;
@@ -168,6 +133,7 @@ void BM_AllBulkExports(benchmark::State& state)
     const QString out = day->out + QStringLiteral("all/");
     QDir().mkpath(out);
     for (auto _ : state) {
+        day->source->dayChanged();  // as after opening the day
         for (const BulkExport& exported : bulkExports()) {
             if (!exported.run(*day->source, out)) {
                 state.SkipWithError(exported.name);
@@ -179,10 +145,89 @@ void BM_AllBulkExports(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytesWritten(out));
 }
 
-// Keeps the real time of every run (the median of repetitions when there are some).
+// The files of the whole set as written by BM_AllBulkExports (or written here once).
+struct SetFile {
+    QString name;
+    QByteArray bytes;
+};
+const std::vector<SetFile>& setFiles()
+{
+    static const std::vector<SetFile> files = [] {
+        const QString out = day->out + QStringLiteral("set/");
+        QDir().mkpath(out);
+        for (const BulkExport& exported : bulkExports())
+            exported.run(*day->source, out);
+        std::vector<SetFile> f;
+        for (const QFileInfo& info : QDir(out).entryInfoList(QDir::Files)) {
+            QFile file(info.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                f.push_back({info.fileName(), file.readAll()});
+        }
+        return f;
+    }();
+    return files;
+}
+
+// The day evaluated once, as the source does it for the first export: every race with
+// its past-performance rows and the recommendation text.
+void evaluateDayOnce()
+{
+    for (int r = 0; r < day->store.raceCount; ++r) {
+        RaceEvaluation ev = evaluateRace(day->store, r, {}, bench::kSampleDay, day->sources());
+        ev.bets.recommendationText = composeRecommendationText(ev.bets, kAllBetPanelsOpen);
+        benchmark::DoNotOptimize(ev.markedHorseNumbers);
+    }
+}
+
+bool writePlain(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool whole = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && whole;
+}
+
+// The reference of the whole set: the day evaluated once, the set's bytes written plainly.
+void BM_EvaluateOnceAndWritePlain(benchmark::State& state)
+{
+    const std::vector<SetFile>& files = setFiles();
+    const QString out = day->out + QStringLiteral("plain/");
+    QDir().mkpath(out);
+    for (auto _ : state) {
+        evaluateDayOnce();
+        for (const SetFile& f : files) {
+            if (!writePlain(out + f.name, f.bytes)) {
+                state.SkipWithError("a plain write failed");
+                return;
+            }
+        }
+    }
+    state.counters["files"] = static_cast<double>(files.size());
+}
+
+// The set's bytes written as the exports write them: whole (temporary file, data sync, rename).
+void BM_WriteSetWhole(benchmark::State& state)
+{
+    const std::vector<SetFile>& files = setFiles();
+    const QString out = day->out + QStringLiteral("whole/");
+    QDir().mkpath(out);
+    for (auto _ : state) {
+        for (const SetFile& f : files) {
+            if (!writeWholeFile(out + f.name, f.bytes, nullptr)) {
+                state.SkipWithError("a whole-file write failed");
+                return;
+            }
+        }
+    }
+    state.counters["files"] = static_cast<double>(files.size());
+}
+
+// Keeps the real and CPU time of every run (the median of repetitions when there are some).
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> realTimeMs;
+    std::map<std::string, double> cpuTimeMs;
     std::vector<std::string> order;
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -196,6 +241,7 @@ public:
             if (!realTimeMs.count(name))
                 order.push_back(name);
             realTimeMs[name] = r.GetAdjustedRealTime() / (r.time_unit == benchmark::kMillisecond ? 1.0 : 1e6);
+            cpuTimeMs[name] = r.GetAdjustedCPUTime() / (r.time_unit == benchmark::kMillisecond ? 1.0 : 1e6);
         }
     }
 };
@@ -204,13 +250,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    const QString archive = QStringLiteral(CORVANE_SOURCE_DIR "/samples/hb261129.lzh");
-    if (!QFileInfo::exists(archive)) {
-        std::fprintf(stderr, "ExportBench: needs %s\n", qPrintable(archive));
-        return 2;
-    }
     SampleDay sample;
-    if (!sample.open(archive)) {
+    if (!sample.open()) {
         std::fprintf(stderr, "ExportBench: %s\n", qPrintable(sample.error));
         return 2;
     }
@@ -221,6 +262,9 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("Export/all", BM_AllBulkExports)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Reference/evaluate-once+plain-write", BM_EvaluateOnceAndWritePlain)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Reference/write-set-whole", BM_WriteSetWhole)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -228,7 +272,7 @@ int main(int argc, char** argv)
 
     double sum = 0;
     for (const std::string& name : reporter.order) {
-        if (name == "Export/all")
+        if (name.rfind("Export/", 0) != 0 || name == "Export/all")
             continue;
         std::printf("%-20s %8.2f ms\n", name.c_str(), reporter.realTimeMs[name]);
         sum += reporter.realTimeMs[name];
@@ -245,6 +289,18 @@ int main(int argc, char** argv)
     if (!reporter.realTimeMs.count("Export/all"))
         return 0;  // filtered out
     const double all = reporter.realTimeMs["Export/all"];
+    if (const auto ref = reporter.realTimeMs.find("Reference/evaluate-once+plain-write");
+        ref != reporter.realTimeMs.end() && ref->second > 0) {
+        std::printf("whole set %.2f ms against its reference %.2f ms (the day evaluated once, the %zu files written "
+                    "plainly): %.2f x (target < 2 x): %s\n",
+                    all, ref->second, setFiles().size(), all / ref->second, all < 2 * ref->second ? "met" : "MISSED");
+        const double allCpu = reporter.cpuTimeMs["Export/all"];
+        const double refCpu = reporter.cpuTimeMs[ref->first];
+        if (refCpu > 0)
+            std::printf("  in CPU time: %.2f ms against %.2f ms: %.2f x\n", allCpu, refCpu, allCpu / refCpu);
+    }
+    if (const auto whole = reporter.realTimeMs.find("Reference/write-set-whole"); whole != reporter.realTimeMs.end())
+        std::printf("of which the set's files written whole (temporary file, sync, rename): %.2f ms\n", whole->second);
     std::printf("sum of the exports one by one: %.2f ms\n", sum);
     std::printf("whole set of %zu bulk exports of the %d-race day: %.2f ms (target < %.0f ms): %s\n",
                 bulkExports().size(), sample.store.raceCount, all, kTargetMs, all < kTargetMs ? "met" : "MISSED");

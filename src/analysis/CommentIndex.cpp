@@ -20,18 +20,35 @@ CommentIndex::CommentIndex(const QList<QByteArray>& commentLines) : lines_(comme
 
 std::optional<FileComment> CommentIndex::find(const QString& horseName) const
 {
-    const auto it = firstLineByName_.constFind(trimmed(horseName));
-    if (it == firstLineByName_.constEnd())
+    const qsizetype line = lineOf(horseName);
+    if (line < 0)
         return std::nullopt;
-    const CommentRecord record(lines_.at(it.value()));
-    FileComment c;
+    return commentAt(line);
+}
+
+qsizetype CommentIndex::lineOf(const QString& horseName) const
+{
+    const auto it = firstLineByName_.constFind(trimmed(horseName));
+    return it == firstLineByName_.constEnd() ? -1 : it.value();
+}
+
+void CommentIndex::putDateText(qsizetype line, fieldtext::TextBuffer& t) const
+{
+    const CommentRecord record(lines_.at(line));
     constexpr layout::Field yyyymmdd = layout::comment::date;
+    t.putField(record.raw(yyyymmdd.part(3, 2)));
+    t.putAscii('.');
+    t.putField(record.raw(yyyymmdd.part(5, 2)));
+    t.putAscii('.');
+    t.putField(record.raw(yyyymmdd.part(7, 2)));
+}
+
+FileComment CommentIndex::commentAt(qsizetype line) const
+{
+    const CommentRecord record(lines_.at(line));
+    FileComment c;
     fieldtext::TextBuffer date;
-    date.putField(record.raw(yyyymmdd.part(3, 2)));
-    date.putAscii('.');
-    date.putField(record.raw(yyyymmdd.part(5, 2)));
-    date.putAscii('.');
-    date.putField(record.raw(yyyymmdd.part(7, 2)));
+    putDateText(line, date);
     c.dateText = date.toString();
     // Trimmed before decoding: the fields are mostly blank padding.
     c.comment = sjis::decode(fieldtext::trimmedField(record.raw(layout::comment::raceComment)));

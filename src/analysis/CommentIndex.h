@@ -13,6 +13,10 @@
 
 namespace corvane {
 
+namespace fieldtext {
+class TextBuffer;
+}
+
 // What one comment line says about a run.
 struct FileComment {
     QString dateText;  // the race's date (CommentRecord::date, YYYYMMDD) as YY.MM.DD
@@ -28,6 +32,12 @@ public:
     // The first line whose trimmed horse name equals Trimmed(horseName); none when no
     // line matches.
     std::optional<FileComment> find(const QString& horseName) const;
+    // The same in two steps, for a reader that needs the comment only when one of its
+    // horse's runs is of the comment's date: the line find() would read (-1 when none),
+    // that line's date text into t, and its comment.
+    qsizetype lineOf(const QString& horseName) const;
+    void putDateText(qsizetype line, fieldtext::TextBuffer& t) const;
+    FileComment commentAt(qsizetype line) const;
 
     bool isEmpty() const { return firstLineByName_.isEmpty(); }
 

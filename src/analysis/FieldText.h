@@ -14,14 +14,16 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QtGlobal>
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 #include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <string>
 
 namespace corvane::fieldtext {
 
@@ -310,6 +312,26 @@ private:
     char16_t* data_ = inline_;
     qsizetype size_ = 0;
     qsizetype capacity_ = kInline;
+};
+
+// Texts made once and kept while their owner lives (a table of texts made once), whose
+// copies need no reference count: the characters stay in the owner, followed by a '\0'
+// as in any QString, and each QString only points at them (QString::fromRawData).
+// Evaluating a race copies such texts dozens of times a runner; each copy is then a
+// plain copy, without an atomic count up and down.
+class PermanentTexts {
+public:
+    QString keep(const QString& text)
+    {
+        if (text.isEmpty())
+            return text;
+        const std::u16string& kept = store_.emplace_back(reinterpret_cast<const char16_t*>(text.constData()),
+                                                         static_cast<std::size_t>(text.size()));
+        return QString::fromRawData(reinterpret_cast<const QChar*>(kept.data()), text.size());
+    }
+
+private:
+    std::deque<std::u16string> store_;  // a deque: what it holds never moves
 };
 
 // A short code field as the decoders take it: kept on the stack when it is ASCII,

@@ -1,5 +1,7 @@
 #include "analysis/NumberTexts.h"
 
+#include "analysis/FieldText.h"
+
 #include <vector>
 
 namespace corvane {
@@ -53,7 +55,7 @@ public:
     {
         texts_.reserve(static_cast<std::size_t>(last - first + 1));
         for (long long v = first; v <= last; ++v)
-            texts_.push_back(make(v));
+            texts_.push_back(kept_.keep(make(v)));
     }
     const QString* find(long long value) const
     {
@@ -63,6 +65,7 @@ public:
 
 private:
     long long first_;
+    fieldtext::PermanentTexts kept_;
     std::vector<QString> texts_;
 };
 

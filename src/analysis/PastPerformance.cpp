@@ -55,11 +55,13 @@ Venue venueOfName(QString name)
 // Venue of a code, made once for the usual codes; another code's is made in other.
 const Venue& venueOf(QByteArrayView code, Venue& other)
 {
+    static fieldtext::PermanentTexts names;
     static const std::array<Venue, fieldtext::CodeCache::kKeys> venues = [] {
         std::array<Venue, fieldtext::CodeCache::kKeys> v;
-        for (int k = 0; k < fieldtext::CodeCache::kKeys; ++k)
-            v[static_cast<std::size_t>(k)] =
-                venueOfName(venueName(CodeText(fieldtext::CodeCache::codeOfKey(k)).text()));
+        for (int k = 0; k < fieldtext::CodeCache::kKeys; ++k) {
+            v[static_cast<std::size_t>(k)] = venueOfName(
+                names.keep(venueName(CodeText(fieldtext::CodeCache::codeOfKey(k)).text())));
+        }
         return v;
     }();
     const int k = fieldtext::CodeCache::keyOf(code);
@@ -72,9 +74,10 @@ const Venue& venueOf(QByteArrayView code, Venue& other)
 // surfaceName of a run's jump flag and turf flag: the flag "1" decides.
 const QString& surfaceOf(QByteArrayView jumpFlag, QByteArrayView turfFlag)
 {
-    static const QString jump = surfaceName(QStringLiteral("1"), QString());
-    static const QString turf = surfaceName(QString(), QStringLiteral("1"));
-    static const QString dirt = surfaceName(QString(), QString());
+    static fieldtext::PermanentTexts names;
+    static const QString jump = names.keep(surfaceName(QStringLiteral("1"), QString()));
+    static const QString turf = names.keep(surfaceName(QString(), QStringLiteral("1")));
+    static const QString dirt = names.keep(surfaceName(QString(), QString()));
     if (fieldtext::isByte(jumpFlag, '1'))
         return jump;
     return fieldtext::isByte(turfFlag, '1') ? turf : dirt;
@@ -103,11 +106,11 @@ public:
         t.putAscii('.');
         put(t, pastRun::date.part(7, 2));
     }
-    bool hasShortDate(const QString& yyMmDd) const
+    bool hasShortDate(QStringView yyMmDd) const
     {
         TextBuffer t;
         putShortDate(t);
-        return t.view() == QStringView(yyMmDd);
+        return t.view() == yyMmDd;
     }
     Venue venue() const
     {
@@ -414,11 +417,16 @@ void makePastPerformanceRow(PastPerformanceRow& row, const QByteArray& horseLine
     row.raceDate = raceDateOf(context.raceDateText);
     row.profileText = horseProfileText(horse, entry, context.titleLine2, context.surfaceText);
 
-    // The comment file counts only while the database is not connected.
-    std::optional<FileComment> fileComment;
-    QString fileCommentText;  // made when a run of the comment's date is found
-    if (!context.storedComments && context.comments)
-        fileComment = context.comments->find(row.horseName);
+    // The comment file counts only while the database is not connected. Its comment is
+    // read and made into the hint text at the first run of the comment's date.
+    qsizetype commentLine = -1;
+    TextBuffer commentDate;
+    QString fileCommentText;
+    if (!context.storedComments && context.comments) {
+        commentLine = context.comments->lineOf(row.horseName);
+        if (commentLine >= 0)
+            context.comments->putDateText(commentLine, commentDate);
+    }
 
     const QDate today = context.now.date();
     for (int run = 1; run <= kPastRunCount; ++run) {
@@ -444,9 +452,11 @@ void makePastPerformanceRow(PastPerformanceRow& row, const QByteArray& horseLine
             } else if (rows->size() == 1) {
                 row.runComment[slot] = rows->first();
             }
-        } else if (fileComment && r.hasShortDate(fileComment->dateText)) {
-            if (fileCommentText.isEmpty())
-                fileCommentText = commentHintText(fileComment->comment, fileComment->memo);
+        } else if (commentLine >= 0 && r.hasShortDate(commentDate.view())) {
+            if (fileCommentText.isEmpty()) {
+                const FileComment c = context.comments->commentAt(commentLine);
+                fileCommentText = commentHintText(c.comment, c.memo);
+            }
             row.runComment[slot] = fileCommentText;
         }
     }

@@ -6,6 +6,9 @@
 #include "base/TextHelpers.h"
 #include "racedata/CodeTables.h"
 
+#include <QDateTime>
+#include <QTime>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -137,6 +140,21 @@ char byteAt(const RawRecord& record, layout::Field f)
 {
     const QByteArrayView b = record.raw(f);
     return b.isEmpty() ? '\0' : b[0];
+}
+
+// std::stable_sort for the few elements of a race (its runners, a runner's five
+// slots): an insertion sort, which is stable and needs no buffer; an element moves
+// only past elements that compare greater, so equal elements keep their order.
+template <typename Iterator, typename Less>
+void stableSortSmall(Iterator first, Iterator last, Less less)
+{
+    for (Iterator i = first; i != last; ++i) {
+        auto value = std::move(*i);
+        Iterator j = i;
+        for (; j != first && less(value, *(j - 1)); --j)
+            *j = std::move(*(j - 1));
+        *j = std::move(value);
+    }
 }
 
 std::vector<int> horseNumberOrder(int n)
@@ -314,7 +332,7 @@ QString overallIndexOf(RunSlots& runSlots, const EvaluationSettings& settings, c
         // so of two equal lowest indices the older one is the candidate.
         std::array<int, kRunSlotCount> order{0, 1, 2, 3, 4};
         auto key = [&](int s) { return runSlots[s].included ? runSlots[s].runIndex : INT_MAX; };
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+        stableSortSmall(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
         if (K >= 2) {
             RunSlot& lowest = runSlots[static_cast<std::size_t>(order[0])];
             const int second = runSlots[static_cast<std::size_t>(order[1])].runIndex;
@@ -453,7 +471,10 @@ RaceEvaluation evaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
     }
 
     // Each runner: its past-performance row, its texts, its slots and its overall index.
-    PastPerformanceContext context = makePastPerformanceContext(store, raceIndex, sources.comments, today.startOfDay());
+    // The rows read only the date of "now" (for runs without one). A UTC time of day
+    // carries it without the local time zone, which would be looked up on every call.
+    PastPerformanceContext context = makePastPerformanceContext(store, raceIndex, sources.comments,
+                                                                QDateTime(today, QTime(0, 0), Qt::UTC));
     context.storedComments = sources.storedComments;
     context.showMessage = sources.showMessage;
     ev.pastPerformance.resize(n);
@@ -535,7 +556,7 @@ RaceEvaluation evaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
     // Rating ranks: highest rating first; none at all when the highest is 0.0.
     {
         std::vector<int> order = horseNumberOrder(n);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        stableSortSmall(order.begin(), order.end(), [&](int a, int b) {
             return ratings[static_cast<std::size_t>(a)] > ratings[static_cast<std::size_t>(b)];
         });
         if (n > 0 && ev.runners[order.front()].rating != QLatin1String("0.0")) {
@@ -551,7 +572,7 @@ RaceEvaluation evaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
             r.latestIndex = r.runSlots[static_cast<std::size_t>(s)].runIndex;
     }
     auto latestKey = [&](int k) { return ev.runners[k].latestIndex == noIndex ? INT_MIN : ev.runners[k].latestIndex; };
-    std::stable_sort(latestOrder.begin(), latestOrder.end(), [&](int a, int b) { return latestKey(a) > latestKey(b); });
+    stableSortSmall(latestOrder.begin(), latestOrder.end(), [&](int a, int b) { return latestKey(a) > latestKey(b); });
     for (int i = 0; i < n; ++i)
         ev.runners[latestOrder[static_cast<std::size_t>(i)]].latestIndexRank = i + 1;
 
@@ -560,7 +581,7 @@ RaceEvaluation evaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
         keys[static_cast<std::size_t>(k)] = overallKey(ev.runners[k]);
     auto byOverall = [&](int a, int b) { return keys[static_cast<std::size_t>(a)] > keys[static_cast<std::size_t>(b)]; };
     std::vector<int> overallOrder = latestOrder;
-    std::stable_sort(overallOrder.begin(), overallOrder.end(), byOverall);
+    stableSortSmall(overallOrder.begin(), overallOrder.end(), byOverall);
     for (int i = 0; i < n; ++i)
         ev.runners[overallOrder[static_cast<std::size_t>(i)]].overallRank = i + 1;
 
@@ -568,7 +589,7 @@ RaceEvaluation evaluateRace(RaceDayStore& store, int raceIndex, const CustomProf
     for (const RunnerEvaluation& r : ev.runners)
         ev.indexedRunnerCount += r.hasOverallIndex() ? 1 : 0;
     std::vector<int> markOrder = horseNumberOrder(n);
-    std::stable_sort(markOrder.begin(), markOrder.end(), byOverall);
+    stableSortSmall(markOrder.begin(), markOrder.end(), byOverall);
     const int marks = std::min(ev.indexedRunnerCount, RaceDayStore::kMarkCount);
     for (int i = 0; i < marks; ++i) {
         RunnerEvaluation& r = ev.runners[markOrder[static_cast<std::size_t>(i)]];

@@ -1,10 +1,13 @@
 #include "analysis/RecommendedBets.h"
 
+#include "analysis/FieldText.h"
+#include "analysis/NumberTexts.h"
 #include "analysis/RaceEvaluation.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -17,12 +20,26 @@ const QString& noBet()
 
 QString num(int horseNumber)
 {
-    return QString::number(horseNumber);
+    return integerText(horseNumber);  // QString::number's text, made once for the usual numbers
 }
 
-// Two horse numbers as a pair text, in the order given.
+// Two horse numbers as a pair text, in the order given. The pairs of horse numbers
+// 1 … 18 are made once; a race proposes a dozen of them.
 QString pairText(int first, int second)
 {
+    constexpr int kMaxHorse = 18;
+    static fieldtext::PermanentTexts kept;
+    static const std::vector<QString> pairs = [] {
+        std::vector<QString> texts;
+        texts.reserve(kMaxHorse * kMaxHorse);
+        for (int a = 1; a <= kMaxHorse; ++a) {
+            for (int b = 1; b <= kMaxHorse; ++b)
+                texts.push_back(kept.keep(QString::number(a) + QLatin1Char('-') + QString::number(b)));
+        }
+        return texts;
+    }();
+    if (first >= 1 && first <= kMaxHorse && second >= 1 && second <= kMaxHorse)
+        return pairs[static_cast<std::size_t>((first - 1) * kMaxHorse + second - 1)];
     return num(first) + QLatin1Char('-') + num(second);
 }
 

@@ -278,6 +278,10 @@ void RaceSession::dayRead()
 {
     dayLoaded_ = store_.raceCount > 0;
     commentIndex_ = CommentIndex(store_.commentLines);
+    // Another day or other comments (in the comment file or stored in the database):
+    // no evaluation of before is kept.
+    if (source_)
+        static_cast<StoreRaceSource&>(*source_).dayChanged();
     if (dayLoaded_)
         showRace(0);
 }

@@ -2,6 +2,9 @@
 
 #include "app/RaceSession.h"
 
+#include "base/Clock.h"
+#include "fixtures/EvaluationText.h"
+
 #include "DayOutput.h"
 
 #include <QDir>
@@ -115,4 +118,44 @@ TEST(RaceSession, DeveloperSwitchAndHistoryLength)
     for (std::uint64_t seed : {41u, 42u, 43u})
         ASSERT_TRUE(s.openArchive(f.archive(seed)).ok());
     EXPECT_EQ(s.recentFiles().entries().size(), 2);
+}
+
+// The session keeps the evaluation of each race it showed; another day opened or
+// another profile applied shows the fresh evaluation, never a kept one.
+TEST(RaceSession, AnotherDayOrProfileShowsTheFreshEvaluation)
+{
+    SessionFolders f;
+    RecordingView view;
+    NullProgress progress;
+    RaceSession s(view, progress, f.options());
+    ASSERT_TRUE(s.start({f.archive(31)}));
+    const auto shown = [&](int r) {
+        EXPECT_TRUE(s.showRace(r));
+        return s.currentEvaluation() ? test::evaluationText(*s.currentEvaluation()) : QString();
+    };
+    const auto fresh = [&](int r) {
+        RaceDayStore copy = s.store();
+        RaceEvaluation ev = evaluateRace(copy, r, s.activeProfile(), today(), s.pastPerformanceSources());
+        ev.bets.recommendationText = composeRecommendationText(ev.bets, openBetPanelsOf(s.settings().frameIsOpen));
+        return test::evaluationText(ev);
+    };
+    for (int r : {1, 2})
+        shown(r);
+    const QString ofFirstDay = shown(1);
+
+    ASSERT_TRUE(s.openArchive(f.archive(32)).ok());
+    const QString ofSecondDay = shown(1);
+    EXPECT_EQ(ofSecondDay.toStdString(), fresh(1).toStdString());
+    EXPECT_NE(ofSecondDay, ofFirstDay);
+
+    QDir().mkpath(s.dataFolder() + "Customize");
+    QFile rested(s.dataFolder() + "Customize/rested.ctm");  // every indexed runner rested: 50 less
+    ASSERT_TRUE(rested.open(QIODevice::WriteOnly));
+    rested.write("[Interval]\r\nEnabled=1\r\nDays=0\r\nValue=50.0\r\n");
+    rested.close();
+    ASSERT_TRUE(s.applyProfile(QStringLiteral("rested")).applied);
+    const QString underRested = test::evaluationText(*s.currentEvaluation());
+    EXPECT_EQ(underRested.toStdString(), fresh(1).toStdString());
+    EXPECT_NE(underRested, ofSecondDay);
+    EXPECT_EQ(shown(1).toStdString(), underRested.toStdString());
 }
