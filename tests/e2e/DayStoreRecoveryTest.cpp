@@ -281,8 +281,14 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
             ++whole;
             latest = std::max(earliest + 20, std::min(latest, running.elapsed()));
         }
-        if (!QFileInfo::exists(data + kIndexDatabaseFile))
-            continue;  // killed before the database was made
+        if (!QFileInfo::exists(data + kIndexDatabaseFile)) {
+            // Killed before the database was made: later kills come no earlier than
+            // this one, so that the moments close in on the store (a quick load leaves
+            // it a few milliseconds of the whole run).
+            if (!finished)
+                earliest = std::max(earliest, std::min(delay - 2, latest - 20));
+            continue;
+        }
 
         TableRows rows;
         QString error;
@@ -305,6 +311,8 @@ TEST(DayStoreRecovery, KillsWhileADayIsStoredLeaveWholeRowsAndTheNextLoadComplet
         }
         unstored += !finished && runs == 0;
         stored += !finished && runs == countOf(clean, "QV_MAIN");
+        if (!finished && runs == countOf(clean, "QV_MAIN"))
+            latest = std::max(earliest + 20, std::min(latest, delay + 2));  // past the commit: come earlier
         // Once all runs are in, later kills would only meet duplicates: start over.
         if (finished || runs == countOf(clean, "QV_MAIN"))
             startOver();
