@@ -17,6 +17,7 @@
 
 #include "analysis/ui/BetPanelsWidget.h"
 #include "app/ui/MainWindow.h"
+#include "base/ui/UserPrompt.h"
 #include "racecard/ui/RaceCardView.h"
 
 #include "CollectingReporter.h"
@@ -224,6 +225,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // A message would wait for a click: it is printed, and a beep at either end of the
+    // day (never reached) is ignored.
+    const ui::ScopedPromptHandler prompts([](QWidget*, const ui::UserPrompt& p) {
+        if (p.kind != ui::UserPrompt::Kind::Beep)
+            std::fprintf(stderr, "RaceSwitchBench: message: %s\n", qPrintable(p.text));
+        return ui::PromptAnswer::Ok;
+    });
 
     std::vector<std::unique_ptr<Day>> days;
     days.push_back(sampleDay());
