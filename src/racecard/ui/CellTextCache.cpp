@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QTextLine>
 
+#include <algorithm>
+
 namespace corvane::ui {
 namespace {
 
@@ -84,6 +86,9 @@ CellTextCache::Text& CellTextCache::text(const QString& s, bool bold)
 void CellTextCache::draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& s,
                          const QFont& base, bool bold)
 {
+    // Blanks leave no ink (the marks' columns hold a full-width blank for no mark).
+    if (std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.isSpace(); }))
+        return;
     follow(base, painter.device());
     if (drawnAsItIs(s) || painter.layoutDirection() != Qt::LeftToRight) {
         painter.setFont(fonts_[bold ? 1 : 0]);

@@ -10,9 +10,10 @@
 // centred on the rectangle's height, left, right or centred in its width, clipped to the
 // rectangle when it does not fit.
 //
-// Texts of more than one line, with tabs or with blanks at either end are left to
-// drawText itself (a card has none). The cache forgets everything when the font or the
-// resolution changes, and starts again when it holds more texts than a day of cards.
+// Texts of blanks alone leave no ink and are not drawn; texts of more than one line,
+// with tabs or with blanks at either end are left to drawText itself (a card has none).
+// The cache forgets everything when the font or the resolution changes, and starts
+// again when it holds more texts than a day of cards.
 
 #include <QFont>
 #include <QString>
