@@ -124,9 +124,9 @@ void CellTextCache::draw(QPainter& painter, const QRect& rect, Qt::Alignment ali
         painter.restore();
 }
 
-int CellTextCache::advance(const QString& s, const QFont& base, bool bold)
+int CellTextCache::advance(const QPainter& painter, const QString& s, const QFont& base, bool bold)
 {
-    follow(base, device_);
+    follow(base, painter.device());
     if (s.isEmpty())
         return 0;
     Text& t = text(s, bold);

@@ -36,7 +36,7 @@ public:
     void draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QString& text, const QFont& base,
               bool bold);
     // The text's advance in the font, as QFontMetrics(font).horizontalAdvance gives it.
-    int advance(const QString& text, const QFont& base, bool bold);
+    int advance(const QPainter& painter, const QString& text, const QFont& base, bool bold);
 
     int size() const { return static_cast<int>(texts_[0].size() + texts_[1].size()); }
 
@@ -53,7 +53,8 @@ private:
         int metricsAdvance = -1;  // QFontMetrics' advance, when asked for
     };
 
-    // Follows the card's font and the device's resolution: a change empties the cache.
+    // Follows the card's font and the resolution of the device painted on (the one the
+    // layouts are made for while it paints): a change empties the cache.
     void follow(const QFont& base, const QPaintDevice* device);
     Text& text(const QString& text, bool bold);
 

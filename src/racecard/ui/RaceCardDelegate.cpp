@@ -122,7 +122,7 @@ void RaceCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (!text.isEmpty() || c.picture >= 0)
         painter->setPen(toQColor(c.screen.text));
     if (c.picture >= 0 && c.picture < kTrainingPictureCount && column == CardColumn::Training) {
-        const int textWidth = texts_.advance(text, option.font, bold);
+        const int textWidth = texts_.advance(*painter, text, option.font, bold);
         const QRect box = trainingPictureRect(cell, textWidth);
         const bool clip = !cell.contains(box);
         if (clip) {
