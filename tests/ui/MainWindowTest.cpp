@@ -51,6 +51,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
@@ -398,6 +399,67 @@ TEST_F(MainWindowTest, PreviousAndNextMoveOneRaceAndBeepAtTheEnds)
     EXPECT_EQ(store.currentRace, 34);
     EXPECT_EQ(w.titleLine2()->text(), store.race(34).titleLine2);
     EXPECT_EQ(prompts.beeps(), 2);
+}
+
+// The card keeps its rows, its header and its laid-out texts from race to race: stepping
+// through the whole day and back shows at every race the cells, colours and header of a
+// card made afresh from that race's evaluation (fields that grow and shrink, the second
+// service mark's header, the 19-runner race that scrolls), and leaves each race on the
+// screen the same whichever neighbour it was reached from.
+TEST_F(MainWindowTest, SteppingThroughTheDayAndBackShowsEachCardAsMadeAfresh)
+{
+    MainWindow& w = startWindow({samplePath()});
+    const RaceDayStore& store = w.session().store();
+    ASSERT_GT(store.raceCount, 2);
+    RaceCardView* card = w.raceCard();
+    QList<QImage> painted(store.raceCount);
+    const auto checkCard = [&] {
+        const RaceEvaluation* evaluation = w.session().currentEvaluation();
+        ASSERT_NE(evaluation, nullptr);
+        SCOPED_TRACE(testing::Message() << "race " << store.currentRace);
+        const RaceCard fresh(store, *evaluation, w.session().settings().restDays);
+        const RaceCardModel* model = card->cardModel();
+        ASSERT_EQ(model->rowCount(), fresh.rowCount());
+        EXPECT_EQ(card->verticalHeader()->count(), fresh.rowCount()) << "the view was not told of every row";
+        for (int c = 0; c < kRaceCardColumnCount; ++c)
+            EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString(), fresh.headers()[c]) << c;
+        for (int r = 0; r < fresh.rowCount(); ++r) {
+            const RaceCardRow& row = fresh.rowAt(r);
+            for (int c = 0; c < kRaceCardColumnCount; ++c) {
+                const RaceCardCell& cell = row.cells[c];
+                const QModelIndex index = model->index(r, c);
+                EXPECT_EQ(index.data().toString(), cell.text) << r << "," << c;
+                EXPECT_EQ(qvariant_cast<QBrush>(index.data(Qt::BackgroundRole)).color(),
+                          toQColor(cell.screen.background))
+                    << r << "," << c;
+                EXPECT_EQ(qvariant_cast<QBrush>(index.data(Qt::ForegroundRole)).color(), toQColor(cell.screen.text))
+                    << r << "," << c;
+                EXPECT_EQ(qvariant_cast<QFont>(index.data(Qt::FontRole)).bold(), cell.screen.bold) << r << "," << c;
+                EXPECT_EQ(index.data(RaceCardModel::RightBorderRole).toBool(), cell.rightBorder) << r << "," << c;
+            }
+        }
+        // What is on the screen, as the window's updates left it.
+        QApplication::processEvents();
+        const QRect onWindow(card->mapTo(&w, QPoint(0, 0)), card->size());
+        const QImage image = w.screen()->grabWindow(w.winId()).toImage().copy(onWindow);
+        QImage& earlier = painted[store.currentRace];
+        if (earlier.isNull())
+            earlier = image;
+        else
+            EXPECT_TRUE(image == earlier) << "painted otherwise than when reached from the other side";
+    };
+    checkCard();
+    for (int r = 1; r < store.raceCount; ++r) {
+        w.nextButton(0)->click();
+        ASSERT_EQ(store.currentRace, r);
+        checkCard();
+    }
+    for (int r = store.raceCount - 2; r >= 0; --r) {
+        w.previousButton(0)->click();
+        ASSERT_EQ(store.currentRace, r);
+        checkCard();
+    }
+    EXPECT_EQ(prompts.beeps(), 0);
 }
 
 TEST_F(MainWindowTest, SortingByWeightThenByOverallIndexBringsBackTheMarkOrder)

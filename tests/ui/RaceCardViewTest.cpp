@@ -22,6 +22,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -502,4 +503,57 @@ TEST(RaceCardView, CardOfAGeneratedDay)
     const QImage saved(picture);
     EXPECT_EQ(saved.size(), QSize(568, cardHeight(card.rowCount())));
     EXPECT_NE(saved.pixelColor(5, 5), saved.pixelColor(5, 30));  // a header over the rows, not a blank
+}
+
+// One view shows race after race of a generated day, as the main window's card does: it
+// keeps its rows, header and laid-out texts, yet each card paints exactly as on a view
+// that never showed another (fields growing and shrinking, the second service mark's
+// header changing).
+TEST(RaceCardView, CardShownAfterOthersPaintsAsOnANewView)
+{
+    app();
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/data/";
+    wuxgen::GeneratorOptions g;
+    g.seed = 11;
+    g.venues = 1;
+    g.racesPerVenue = 12;
+    const wuxgen::OutputResult written = wuxgen::generateAndWrite(g, {.comments = false}, data);
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    RaceDayStore store;
+    ASSERT_TRUE(readDay(store, data).dayRead);
+    DeploySettings deploy;
+    NullProgress progress;
+    StoreRaceSource source(store, data, deploy, progress);
+    source.setToday(written.date);
+    QList<RaceCard> cards;
+    for (int r = 0; r < store.raceCount; ++r) {
+        const RaceEvaluation* ev = source.evaluate(r);
+        ASSERT_NE(ev, nullptr);
+        cards << RaceCard(store, *ev, source.restDays());
+    }
+    bool shrinks = false, headerChanges = false;
+    for (int i = 1; i < cards.size(); ++i) {
+        shrinks = shrinks || cards[i].rowCount() < cards[i - 1].rowCount();
+        headerChanges = headerChanges || cards[i].headers() != cards[i - 1].headers();
+    }
+    ASSERT_TRUE(shrinks && headerChanges) << "the day has no smaller field after a larger one or no other header";
+
+    // What is on the screen: the window's surface as its updates left it (grab() would
+    // paint the whole view anew).
+    ShownCard reused(cards.first());
+    const auto onScreen = [&] {
+        QApplication::processEvents();
+        return reused.view.screen()->grabWindow(reused.view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    onScreen();
+    for (int i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "race " << i);
+        reused.view.setCard(cards[i]);
+        const QImage shown = onScreen();
+        ShownCard fresh(cards[i]);
+        const QImage drawn = fresh.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), drawn.size());
+        EXPECT_TRUE(shown == drawn) << "the card differs from a new view's";
+    }
 }

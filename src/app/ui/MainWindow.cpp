@@ -680,10 +680,19 @@ void MainWindow::syncRaceMenu()
     // One entry per race, the races of a venue between separators; the race shown is
     // the one marked.
     const RaceDayStore& store = session_.store();
+    // The entries stay while the day's captions are the ones they were built from.
+    bool sameDay = raceMenuSource_.size() == store.raceCount;
+    for (int i = 0; sameDay && i < store.raceCount; ++i)
+        sameDay = raceMenuSource_.at(i) == store.race(i).menuCaption;
     QStringList captions;
-    for (int i = 0; i < store.raceCount; ++i)
-        captions << menuText(store.race(i).menuCaption);
-    if (raceMenuCaptions_ != captions) {
+    if (!sameDay) {
+        raceMenuSource_.clear();
+        for (int i = 0; i < store.raceCount; ++i) {
+            raceMenuSource_ << store.race(i).menuCaption;
+            captions << menuText(store.race(i).menuCaption);
+        }
+    }
+    if (!sameDay && raceMenuCaptions_ != captions) {
         raceMenuCaptions_ = captions;
         qDeleteAll(raceMenu_->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
         raceMenu_->clear();
@@ -833,7 +842,18 @@ void MainWindow::fitCardArea()
 void MainWindow::updateConfidencePicture()
 {
     confidencePicture_ = pictures::confidenceImageIndex(skin_, confidenceLevel_);
-    confidenceLabel_->setPixmap(pictures::confidenceImage(confidencePicture_));
+    // Drawing a badge costs more than the rest of showing a race: each is drawn once for
+    // the screen's pixel ratio and shown again from then on, and the label is left alone
+    // when it shows that one already.
+    if (confidencePicture_ < 0 || confidencePicture_ >= pictures::kConfidenceImageCount) {
+        confidenceLabel_->setPixmap(pictures::confidenceImage(confidencePicture_));
+        return;
+    }
+    QPixmap& picture = confidencePictures_[static_cast<std::size_t>(confidencePicture_)];
+    if (picture.isNull() || picture.devicePixelRatio() != qGuiApp->devicePixelRatio())
+        picture = pictures::confidenceImage(confidencePicture_);
+    if (confidenceLabel_->pixmap().cacheKey() != picture.cacheKey())
+        confidenceLabel_->setPixmap(picture);
 }
 
 // --- tools menu ------------------------------------------------------------------------------

@@ -26,9 +26,11 @@
 // scope (Progress::beginBulk / endBulk). "中止する(&A)" sets the session's cancel flag.
 
 #include "app/RaceSession.h"
+#include "app/ui/Pictures.h"
 #include "racecard/RaceCard.h"
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 
 #include <array>
@@ -272,6 +274,7 @@ private:
     bool stayOnTop_ = false;
     int confidenceLevel_ = 0;
     int confidencePicture_ = 0;
+    std::array<QPixmap, pictures::kConfidenceImageCount> confidencePictures_;  // drawn when first shown
     bool panelsParked_ = false;  // closed by parkPanels until a race is shown
     RaceCard card_;
     QPointer<ProgressWindow> autoProgress_;  // opened by the store of a new day
@@ -317,6 +320,7 @@ private:
     QMenu* helpMenu_ = nullptr;
     QMenu* pagesMenu_ = nullptr;
     QStringList raceMenuCaptions_;  // the race menu's entries as built
+    QStringList raceMenuSource_;    // the day's race captions they were built from
     QAction* actOpen_ = nullptr;
     QAction* actHelp_ = nullptr;
     QAction* actDownload_ = nullptr;

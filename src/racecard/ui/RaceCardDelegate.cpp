@@ -15,6 +15,16 @@ namespace {
 constexpr int kTextMargin = 2;     // between the text and a left or right cell edge
 constexpr int kPictureSpacing = 1;  // between a training picture and its text
 
+Qt::Alignment cellAlignment(const RaceCardCell& cell)
+{
+    switch (cell.alignment) {
+    case CellAlignment::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case CellAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case CellAlignment::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
 }  // namespace
 
 QColor trainingPictureColour(int picture)
@@ -87,49 +97,76 @@ QRect RaceCardDelegate::developmentBarRect(const QRect& cell, int value)
 
 void RaceCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);  // the font with the cell's weight, the text, the alignment
+    // The cell is read from the card itself: the roles' variants, brushes and fonts would
+    // be made and thrown away again for every cell of every paint.
+    const auto* model = qobject_cast<const RaceCardModel*>(index.model());
+    if (!model || index.row() < 0 || index.row() >= model->rowCount() || index.column() < 0
+        || index.column() >= kRaceCardColumnCount) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const RaceCardRow& row = model->card().rowAt(index.row());
+    const int column = index.column();
+    const RaceCardCell& c = row.cells[static_cast<std::size_t>(column)];
     const QRect cell = option.rect;
+    const QPen pen = painter->pen();
 
-    painter->save();
-    painter->setClipRect(cell);
-    const QVariant background = index.data(Qt::BackgroundRole);
-    painter->fillRect(cell, background.isValid() ? qvariant_cast<QBrush>(background) : QBrush(Qt::white));
+    painter->fillRect(cell, toQColor(c.screen.background));
 
     // "展開予想": the bar from its value to the right edge.
-    const QVariant bar = index.data(RaceCardModel::DevelopmentBarRole);
-    if (bar.isValid() && cell.width() > 0)
-        painter->fillRect(developmentBarRect(cell, bar.toInt()),
-                          qvariant_cast<QColor>(index.data(RaceCardModel::DevelopmentBarColourRole)));
+    if (column == CardColumn::Development && row.bar.shown && cell.width() > 0)
+        painter->fillRect(developmentBarRect(cell, row.bar.value), toQColor(row.bar.colour));
 
-    const QString text = opt.text;
-    const QVariant foreground = index.data(Qt::ForegroundRole);
-    painter->setFont(opt.font);
-    painter->setPen(foreground.isValid() ? qvariant_cast<QBrush>(foreground).color() : QColor(Qt::black));
-    const int picture = index.data(RaceCardModel::TrainingPictureRole).toInt();
-    if (picture >= 0 && picture < kTrainingPictureCount && index.column() == CardColumn::Training) {
-        const int textWidth = text.isEmpty() ? 0 : QFontMetrics(opt.font).horizontalAdvance(text);
+    const QString& text = c.text;
+    const bool bold = c.screen.bold;
+    if (!text.isEmpty() || c.picture >= 0)
+        painter->setPen(toQColor(c.screen.text));
+    if (c.picture >= 0 && c.picture < kTrainingPictureCount && column == CardColumn::Training) {
+        const int textWidth = texts_.advance(*painter, text, option.font, bold);
         const QRect box = trainingPictureRect(cell, textWidth);
-        drawTrainingPicture(*painter, box.topLeft(), picture);
+        const bool clip = !cell.contains(box);
+        if (clip) {
+            painter->save();
+            painter->setClipRect(cell);
+        }
+        drawTrainingPicture(*painter, box.topLeft(), c.picture);
+        if (clip)
+            painter->restore();
         if (!text.isEmpty()) {
             const QRect textRect(box.right() + 1 + kPictureSpacing, cell.top(), textWidth + 1, cell.height());
-            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
+            drawClipped(*painter, cell, textRect, Qt::AlignLeft | Qt::AlignVCenter, text, option.font, bold);
         }
     } else if (!text.isEmpty()) {
-        const Qt::Alignment alignment = opt.displayAlignment;
+        const Qt::Alignment alignment = cellAlignment(c);
         QRect textRect = cell;
         if (alignment & Qt::AlignLeft)
             textRect.adjust(kTextMargin, 0, 0, 0);
         else if (alignment & Qt::AlignRight)
             textRect.adjust(0, 0, -kTextMargin, 0);
-        painter->drawText(textRect, static_cast<int>(alignment), text);
+        drawClipped(*painter, cell, textRect, alignment, text, option.font, bold);
     }
 
-    if (index.data(RaceCardModel::RightBorderRole).toBool()) {
+    if (c.rightBorder) {
         painter->setPen(QPen(Qt::black, 0));
         painter->drawLine(cell.topRight(), cell.bottomRight());
     }
-    painter->restore();
+    painter->setPen(pen);
+}
+
+void RaceCardDelegate::drawClipped(QPainter& painter, const QRect& cell, const QRect& textRect, Qt::Alignment alignment,
+                                   const QString& text, const QFont& font, bool bold) const
+{
+    // The text stays inside its cell: a text wider than the cell is cut at its edges.
+    // The text rectangle lies inside the cell but for the training text, which is as
+    // wide as its advance, so only a rectangle reaching out of the cell needs the clip.
+    const bool clip = !cell.contains(textRect);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(cell);
+    }
+    texts_.draw(painter, textRect, alignment, text, font, bold);
+    if (clip)
+        painter.restore();
 }
 
 }  // namespace corvane::ui

@@ -1,7 +1,12 @@
 #pragma once
 // Paints a race card cell: its background, its text in the cell's colour and weight,
 // the training picture beside the text of "調", the development bar of "展開予想" and
-// the black line on the right edge of a run cell after a long rest.
+// the black line on the right edge of a run cell after a long rest. The cell comes from
+// the card of the view's RaceCardModel; its texts are drawn from a CellTextCache, since a
+// card repaints (a race shown, a header click, the pointer over it) far more often than
+// its texts change.
+
+#include "racecard/ui/CellTextCache.h"
 
 #include <QStyledItemDelegate>
 
@@ -31,6 +36,12 @@ public:
     // The coloured part of a development bar of value 0 … 100 in a cell: white up to
     // the value, the group colour after it.
     static QRect developmentBarRect(const QRect& cell, int value);
+
+private:
+    void drawClipped(QPainter& painter, const QRect& cell, const QRect& textRect, Qt::Alignment alignment,
+                     const QString& text, const QFont& font, bool bold) const;
+
+    mutable CellTextCache texts_;
 };
 
 }  // namespace corvane::ui

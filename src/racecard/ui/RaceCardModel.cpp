@@ -29,14 +29,30 @@ RaceCardModel::RaceCardModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void RaceCardModel::setCard(const RaceCard& card)
 {
-    beginResetModel();
+    // The columns stay: runners that leave go as removed rows, those that come as
+    // inserted ones, and the rows both cards have change their data. A reset would make
+    // the view and its headers start again from nothing for every race shown.
+    const bool headersChange = card.headers() != card_.headers();
+    if (card.rowCount() < shownRows_) {
+        beginRemoveRows({}, card.rowCount(), shownRows_ - 1);
+        shownRows_ = card.rowCount();
+        endRemoveRows();
+    }
     card_ = card;
-    endResetModel();
+    if (card_.rowCount() > shownRows_) {
+        beginInsertRows({}, shownRows_, card_.rowCount() - 1);
+        shownRows_ = card_.rowCount();
+        endInsertRows();
+    }
+    if (shownRows_ > 0)
+        emit dataChanged(index(0, 0), index(shownRows_ - 1, kRaceCardColumnCount - 1));
+    if (headersChange)
+        emit headerDataChanged(Qt::Horizontal, 0, kRaceCardColumnCount - 1);
 }
 
 int RaceCardModel::horseNumberAt(int row) const
 {
-    return row >= 0 && row < card_.rowCount() ? card_.order().at(row) : 0;
+    return row >= 0 && row < shownRows_ ? card_.order().at(row) : 0;
 }
 
 int RaceCardModel::rowOfHorse(int horseNumber) const
@@ -58,7 +74,7 @@ void RaceCardModel::sortByHeader(int column)
 
 int RaceCardModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : card_.rowCount();
+    return parent.isValid() ? 0 : shownRows_;
 }
 
 int RaceCardModel::columnCount(const QModelIndex& parent) const
@@ -68,7 +84,7 @@ int RaceCardModel::columnCount(const QModelIndex& parent) const
 
 QVariant RaceCardModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= card_.rowCount() || index.column() >= kRaceCardColumnCount)
+    if (!index.isValid() || index.row() >= shownRows_ || index.column() >= kRaceCardColumnCount)
         return {};
     const RaceCardRow& row = card_.rowAt(index.row());
     const int column = index.column();

@@ -50,6 +50,7 @@ public:
 
 private:
     RaceCard card_;
+    int shownRows_ = 0;  // the rows the views know of: the card's while no card is being set
 };
 
 // A hint as the pop-up shows it: "\n" line ends.
