@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
-#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -38,9 +37,11 @@ bool isCertificateError(CURLcode code)
 
 // The bytes of a form value: the program's texts are Shift_JIS on the wire, as the
 // member server's pages are.
+// The Shift_JIS bytes of text, percent-encoded byte by byte. (QUrl::toPercentEncoding
+// would take the bytes for UTF-8 and send a replacement character for each lead byte.)
 QByteArray formBytes(const QString& text)
 {
-    return QUrl::toPercentEncoding(sjis::encodeKnown(text));
+    return sjis::encodeKnown(text).toPercentEncoding();
 }
 
 QByteArray formBody(const QStringList& lines)

@@ -43,7 +43,8 @@ import sys
 import threading
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from fake_tls import make_certificates, server_context  # noqa: E402
+from fake_http import loopback_server, serve  # noqa: E402
+from fake_tls import make_certificates  # noqa: E402
 
 ACCOUNTS = {
     ("b", "member"): ("bmember", "bpass"),
@@ -207,13 +208,6 @@ def make_handler(service, scheme):
     return Handler
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-    def handle_error(self, request, client_address):
-        pass  # a refused handshake or a client that went away
-
-
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--work", required=True)
@@ -231,21 +225,10 @@ def main():
     make_certificates(args.work, args.wrong_ca)
 
     service = Service(args)
-    https = Server(("127.0.0.1", 0), make_handler(service, "https"))
-    https.socket = server_context(args.work).wrap_socket(https.socket, server_side=True)
-    plain = Server(("127.0.0.1", 0), make_handler(service, "http"))
+    https = loopback_server(make_handler(service, "https"), args.work)
+    plain = loopback_server(make_handler(service, "http"))
     service.https_port = https.server_address[1]
-    for server in (https, plain):
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-    ports = os.path.join(args.work, "ports")
-    with open(ports + ".tmp", "w") as f:
-        f.write("%d %d\n" % (https.server_address[1], plain.server_address[1]))
-    os.replace(ports + ".tmp", ports)
-    try:
-        threading.Event().wait()
-    except KeyboardInterrupt:
-        pass
-    return 0
+    return serve(args.work, [https, plain])
 
 
 if __name__ == "__main__":

@@ -13,8 +13,11 @@ DIR (work) receives at start:
 and while running:
   requests.jsonl  one JSON object per request: server ("member" / "information"),
                   scheme, method, path, version, headers, cookie (the Cookie header),
-                  body (the raw body, Latin-1), form ([name, value] pairs in the order
-                  sent, values URL-decoded; an empty segment between two "&" is ["", ""]),
+                  body (the raw body, Latin-1), body_base64 (the same bytes in base64),
+                  form ([name, value] pairs in the order sent, values URL-decoded as
+                  UTF-8 for reading; an empty segment between two "&" is ["", ""]),
+                  form_bytes (the same pairs with each value's decoded bytes as Latin-1,
+                  one character a byte: what a Shift_JIS value came as, losslessly),
                   client_port, page (what was answered), refused (why a request was not
                   served as asked, when it was not)
   votes.jsonl     one JSON object per vote the member server took (pw_070_i.cgi):
@@ -33,6 +36,8 @@ Keys (defaults first):
   vote        "accepted" | "rejected" ("初期画面から") | "cancelled" ("取り消し", EUC-JP) |
               "limit" ("購入限度額を超えました") | "unknown" (none of these) |
               "drop" (the vote is taken and logged, then the connection closes unanswered)
+  voteMenu    "normal" | "noU": pw_020_i.cgi g=010 p=Mnu02 answers the vote menu
+              without its hidden u
   script      "normal" | "traversal" | "oddchars" | "none": the script paths the
               confirmation page names (hostile ones for the client's path check)
   outOfHours  []: any of "member" (front page and pw_020_i.cgi), "front", "menu"
@@ -44,6 +49,8 @@ Keys (defaults first):
               request must name
   fail        []: paths ("pw_020_i.cgi", "login.html", "p/s", ...) answered with
               503 and a short error page (an HTTP failure of the client)
+  failPages   []: odds page codes ("Owi01", ...) whose requests are answered like
+              fail: a fetch that breaks off half-way
   delay       {}: path -> milliseconds the answer waits before it is sent (a slow
               server, for the client's idle hook and its cancel)
   redirect    false: true: "/" answers 302 to "/index.html", which is the front page
@@ -101,6 +108,7 @@ it from that page (pair tables symmetric, ordered ones not).
 """
 
 import argparse
+import base64
 import hashlib
 import http.server
 import json
@@ -113,7 +121,8 @@ import time
 import urllib.parse
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from fake_tls import make_certificates, server_context  # noqa: E402
+from fake_http import loopback_server, serve  # noqa: E402
+from fake_tls import make_certificates  # noqa: E402
 
 PAGE_CODES = ("Ota01", "Oum01", "Owi01", "Out01", "Osa01", "Ost01")
 DEFAULT_ENCODING = {"Ota01": "shift_jis", "Oum01": "euc-jp", "Owi01": "iso-2022-jp",
@@ -393,6 +402,18 @@ def parse_form(body):
     return form
 
 
+def parse_form_bytes(body):
+    """The form as parse_form, each value the bytes it was encoded from (as Latin-1)."""
+    form = []
+    if not body:
+        return form
+    for part in body.split("&"):
+        name, _, value = part.partition("=")
+        raw = urllib.parse.unquote_to_bytes(value.replace("+", " "))
+        form.append([urllib.parse.unquote_plus(name), raw.decode("latin-1")])
+    return form
+
+
 def parse_cookies(header):
     cookies = {}
     for part in header.split(";"):
@@ -432,7 +453,8 @@ def make_handler(service, server_name, scheme):
             mode = service.mode()
             path = urllib.parse.urlsplit(self.path).path
             try:
-                if path.lstrip("/") in mode.get("fail", []):
+                if path.lstrip("/") in mode.get("fail", []) or (
+                    server_name == "information" and form_dict(form).get("g") in mode.get("failPages", [])):
                     answer = Answer("fail", "<HTML><BODY>Service Unavailable</BODY></HTML>", status=503,
                                     refused="fail")
                 elif server_name == "member":
@@ -443,7 +465,8 @@ def make_handler(service, server_name, scheme):
                 answer = Answer("fault", "fault: %r" % e, status=500, refused="fault")
             entry = {"server": server_name, "scheme": scheme, "method": self.command, "path": self.path,
                      "version": self.request_version, "headers": {k: v for k, v in self.headers.items()},
-                     "cookie": cookie, "body": body, "form": form, "client_port": self.client_address[1],
+                     "cookie": cookie, "body": body, "body_base64": base64.b64encode(raw).decode("ascii"),
+                     "form": form, "form_bytes": parse_form_bytes(body), "client_port": self.client_address[1],
                      "page": answer.page}
             if answer.refused:
                 entry["refused"] = answer.refused
@@ -558,8 +581,9 @@ def member_answer(service, mode, method, path, form, cookies, scheme):
             u = token()
             with service.lock:
                 state["vote_u"] = u
+            hidden_u = "" if mode.get("voteMenu") == "noU" else hidden("u", u)
             body = ('<FORM NAME=f METHOD=POST ACTION="pw_060_i.cgi">\r\n%s\r\n%s\r\n'
-                    "<P>投票メニュー</P></FORM>" % (hidden("uh", f["uh"]), hidden("u", u)))
+                    "<P>投票メニュー</P></FORM>" % (hidden("uh", f["uh"]), hidden_u))
             return page_answer(mode, "voteMenu", "IPAT 投票メニュー", body)
         if f.get("g") not in ("080", "021"):
             return start_over("form")
@@ -813,13 +837,6 @@ def odds_answer(service, mode, f):
 
 # ---------------------------------------------------------------- start
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-    def handle_error(self, request, client_address):
-        pass  # a refused handshake or a client that went away
-
-
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--work", required=True)
@@ -848,23 +865,9 @@ def main():
     with open(os.path.join(args.work, "odds.json.tmp"), "w", encoding="utf-8") as f:
         json.dump(service.race.expected(), f)
     os.replace(os.path.join(args.work, "odds.json.tmp"), os.path.join(args.work, "odds.json"))
-    servers = []
-    for name in ("member", "information"):
-        server = Server(("127.0.0.1", 0), make_handler(service, name, scheme))
-        if not args.plain:
-            server.socket = server_context(args.work).wrap_socket(server.socket, server_side=True)
-        servers.append(server)
-    for server in servers:
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-    ports = os.path.join(args.work, "ports")
-    with open(ports + ".tmp", "w") as f:
-        f.write("%d %d\n" % (servers[0].server_address[1], servers[1].server_address[1]))
-    os.replace(ports + ".tmp", ports)
-    try:
-        threading.Event().wait()
-    except KeyboardInterrupt:
-        pass
-    return 0
+    tls_work = None if args.plain else args.work
+    return serve(args.work, [loopback_server(make_handler(service, name, scheme), tls_work)
+                             for name in ("member", "information")])
 
 
 if __name__ == "__main__":

@@ -24,7 +24,9 @@ namespace corvane::ipat::test {
 using corvane::test::FakeIpatAccount;
 using corvane::test::FakeIpatOptions;
 using corvane::test::FakeIpatService;
+using corvane::test::requestBody;
 using corvane::test::requestField;
+using corvane::test::requestFieldBytes;
 using corvane::test::requestForm;
 
 inline IpatAccount fakeAccount(bool automaticVote = true)

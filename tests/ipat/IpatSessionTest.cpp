@@ -77,6 +77,29 @@ TEST_F(IpatSessionTest, EmptyLinesSendAnEmptyBodyAndSaveAsWritesOwnerOnly)
     EXPECT_EQ(fileMode(folder() + QStringLiteral("empty.htm")), 0600);
 }
 
+TEST_F(IpatSessionTest, NonAsciiValuesGoAsShiftJisBytesPercentEncoded)
+{
+    struct Case {
+        const char* value;
+        QByteArray shiftJis;  // the bytes the server must get
+        const char* encoded;  // how they stand in the body
+    };
+    const Case cases[] = {
+        {"テスト", QByteArray("\x83\x65\x83\x58\x83\x67"), "%83e%83X%83g"},
+        {"馬券 1", QByteArray("\x94\x6E\x8C\x94\x20\x31"), "%94n%8C%94%201"},
+        {"ｱｲ", QByteArray("\xB1\xB2"), "%B1%B2"},
+        {"①", QByteArray("\x87\x40"), "%87%40"},
+    };
+    auto ipat = session();
+    for (const Case& c : cases) {
+        ipat->post(IpatServer::Member, QStringLiteral("pw_080_i.cgi"),
+                   {QStringLiteral("x=") + QString::fromUtf8(c.value), QStringLiteral("g=010")});
+        const QJsonObject request = fake_.requests().constLast();
+        EXPECT_EQ(requestFieldBytes(request, QStringLiteral("x")).toHex(), c.shiftJis.toHex()) << c.value;
+        EXPECT_EQ(requestBody(request), QByteArray("x=") + c.encoded + "&g=010") << c.value;
+    }
+}
+
 TEST_F(IpatSessionTest, SavedFilesBlankTheSecretsWhileTheAnswerKeepsThem)
 {
     auto ipat = session();

@@ -306,6 +306,25 @@ TEST_F(IpatVoterTest, NoVoteWithoutTheJournalOrTheServersToken)
     }
 }
 
+TEST_F(IpatVoterTest, BrowserModeVoteMenuWithoutUStopsBeforeTheConfirmationPage)
+{
+    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"voteMenu": "noU"})")));
+    BetList list = rows(2);
+    auto ipat = session();
+    IpatVoter v = voter();
+    Recorder recorder;
+    const VoteResult result = v.vote(*ipat, fakeAccount(false), list, recorder.prompts());
+    EXPECT_EQ(result.outcome, IpatOutcome::Failed);
+    EXPECT_EQ(recorder.errors, QStringList{QStringLiteral(
+                                   "IPATの応答に必要な値（u）がありませんでした。\r\n\r\n投票処理を中止します。")});
+    EXPECT_EQ(requestsTo(QStringLiteral("member"), QStringLiteral("/pw_020_i.cgi")).size(), 1);
+    EXPECT_TRUE(requestsTo(QStringLiteral("member"), QStringLiteral("/pw_060_i.cgi")).isEmpty());
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("ipatreg.htm")));
+    EXPECT_FALSE(QFile::exists(journalPath())) << "nothing was sent that needs a record";
+    EXPECT_TRUE(v.canVote());
+}
+
 TEST_F(IpatVoterTest, OutOfHoursFrontPageStopsTheVote)
 {
     ASSERT_TRUE(fake_.setMode(QByteArray(R"({"outOfHours": ["front"]})")));

@@ -14,17 +14,21 @@
 #include "ipat/ui/IpatWindow.h"
 
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "PromptRecorder.h"
 #include "WidgetEvents.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -195,4 +199,114 @@ TEST_F(IpatWindowServerTest, BrowserModePageIsOpenedAndGoneAfterTheWindowCloses)
         w.reject();
         EXPECT_FALSE(QFileInfo::exists(page));
     }
+}
+
+namespace {
+
+void selectRows(QTableWidget* grid, const QList<int>& rows)
+{
+    grid->clearSelection();
+    for (int r : rows)
+        grid->selectionModel()->select(grid->model()->index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QList<int> selectedRows(const QTableWidget* grid)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : grid->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(IpatWindowServerTest, StoppedBalanceRefreshLeavesTheDashes)
+{
+    const struct {
+        const char* mode;
+        const char* message;  // the start of the message shown
+    } cases[] = {
+        {R"({"outOfHours": ["menu"]})", "現在の時間、IPAT情報サービスは停止しています。\r\n\r\n処理を中止します。"},
+        {R"({"limit": "ただいま照会できません"})", "残高を読み取れませんでした。"},
+        {R"({"fail": ["pw_020_i.cgi"]})", ""},
+    };
+    IpatWindow w(setup(kLines));
+    w.show();
+    auto* balance = w.findChild<QLabel*>(QStringLiteral("lblZandaka"));
+    auto* button = w.findChild<QPushButton*>(QStringLiteral("btnZandaka"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(fake_.setMode(QByteArray()));
+        button->click();
+        ASSERT_EQ(balance->text(), u8("50,000円"));
+        ASSERT_TRUE(fake_.setMode(QByteArray(c.mode)));
+        prompts_.prompts.clear();
+        button->click();
+        EXPECT_EQ(balance->text(), u8("--円"));
+        ASSERT_EQ(prompts_.texts().size(), 1);
+        EXPECT_TRUE(prompts_.texts()[0].startsWith(u8(c.message))) << prompts_.texts()[0].toStdString();
+        EXPECT_TRUE(button->isEnabled());
+    }
+}
+
+TEST_F(IpatWindowServerTest, FetchBrokenOffHalfWayLeavesNoOldOddsTheGaugeAtZeroAndTheSelection)
+{
+    const QStringList lines = {QStringLiteral("0030000"), QStringLiteral("1030000"), QStringLiteral("3031200"),
+                               QStringLiteral("4031200")};
+    IpatWindow w(setup(lines));
+    w.show();
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("grdIpat"));
+    auto* bar = w.findChild<QProgressBar*>(QStringLiteral("gauData"));
+    auto* odds = w.findChild<QPushButton*>(QStringLiteral("btnGetOdds"));
+    auto* allocate = w.findChild<QPushButton*>(QStringLiteral("btnHaibun"));
+    selectRows(grid, {0, 2});
+    odds->click();
+    ASSERT_TRUE(prompts_.texts().isEmpty()) << prompts_.texts().join(u'\n').toStdString();
+    ASSERT_FALSE(column(grid, 3).value(0).isEmpty());
+    EXPECT_EQ(selectedRows(grid), (QList<int>{0, 2})) << "the odds keep the rows chosen";
+    EXPECT_TRUE(allocate->isEnabled());
+
+    // The wide page fails after the win/place and quinella pages have come.
+    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"failPages": ["Owi01"]})")));
+    QList<int> gauge;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { gauge << v; });
+    odds->click();
+    EXPECT_EQ(prompts_.texts().size(), 1);
+    EXPECT_TRUE(gauge.contains(50)) << "two of four pages had come";
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(column(grid, 3), QStringList(4, QString())) << "no odds of the earlier fetch stay";
+    EXPECT_EQ(column(grid, 5), QStringList(4, QString()));
+    EXPECT_EQ(selectedRows(grid), (QList<int>{0, 2}));
+    EXPECT_FALSE(allocate->isEnabled()) << "no odds, no allocation";
+    EXPECT_TRUE(odds->isEnabled());
+    EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("btnDeleteRow"))->isEnabled());
+}
+
+TEST_F(IpatWindowServerTest, AnythingThrownInsideACommandLeavesTheWindowUsableAndClosable)
+{
+    ASSERT_TRUE(fake_.setMode(QByteArray(R"({"outOfHours": ["menu"]})")));
+    IpatWindow w(setup(kLines));
+    w.show();
+    bool thrown = false;
+    {
+        // The out-of-hours message box itself fails, with something that is no std::exception.
+        ScopedPromptHandler failing([&](QWidget*, const UserPrompt&) {
+            if (!thrown) {
+                thrown = true;
+                throw 1;
+            }
+            return PromptAnswer::Ok;
+        });
+        w.findChild<QPushButton*>(QStringLiteral("btnZandaka"))->click();
+    }
+    ASSERT_TRUE(thrown);
+    EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("btnZandaka"))->isEnabled());
+    EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("sBitBtn1"))->isEnabled());
+    auto* timer = w.findChild<QTimer*>(QStringLiteral("Timer1"));
+    EXPECT_TRUE(timer->isActive());
+    w.reject();
+    EXPECT_FALSE(w.isVisible()) << "a window left busy refuses to close";
+    EXPECT_FALSE(timer->isActive()) << "the clock stops with the window";
 }

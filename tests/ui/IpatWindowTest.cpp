@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -511,6 +514,41 @@ TEST_F(IpatWindowTest, PlaceIsStoredAtCloseAndTakenAtOpen)
     EXPECT_EQ(dialog.width(), HaibunDialog::kWidth);
     EXPECT_EQ(dialog.height(), 285);
     EXPECT_EQ(dialog.maximumWidth(), 694);
+}
+
+TEST_F(IpatWindowTest, UnreadableStoredPlacesAndOptionsFallBackToTheirDefaults)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* store;
+        int ipatHeight;  // 0: as high as the screen lets it be
+    } cases[] = {
+        {"[frmIpat]\nLeft=abc\nTop=\nHeight=tall\n[frmHaibun]\nHeight=x\nrad1=yes\nrad2=no\nrad3=\n"
+         "[frmIpat]\nShikin=many\n",
+         492},
+        {"[frmIpat]\nLeft=-50000\nTop=90000\nHeight=99999\nShikin=-300\n[frmHaibun]\nHeight=-5\nrad1=0\n"
+         "rad2=0\nrad3=0\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.store);
+        QDir().mkpath(QFileInfo(storePath()).path());
+        QFile file(storePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.store);
+        file.close();
+
+        IpatWindow w(setup(kFiveLines));
+        const int expectedHeight = c.ipatHeight > 0 ? c.ipatHeight : std::max(487, screen.height());
+        EXPECT_EQ(w.height(), expectedHeight);
+        EXPECT_TRUE(screen.intersects(QRect(w.pos(), QSize(w.width(), 20)))) << "the title strip is reachable";
+
+        HaibunDialog dialog({}, storePath());
+        EXPECT_EQ(dialog.height(), 285);
+        EXPECT_TRUE(screen.intersects(QRect(dialog.pos(), QSize(dialog.width(), 20))));
+        EXPECT_TRUE(child<QRadioButton>(&dialog, "rad1")->isChecked()) << "one rule is always chosen";
+        EXPECT_EQ(child<QLineEdit>(&dialog, "txtShikin")->text(), QStringLiteral("0"));
+    }
 }
 
 // --- the main window's button ---------------------------------------------------------------

@@ -66,4 +66,28 @@ QString shownWithYen(const QString& text)
     return text;
 }
 
+QList<BetGridColumn> betRowColumns()
+{
+    return {{"No.", 40, Qt::AlignRight},
+            {"券種", 55, Qt::AlignHCenter},
+            {"買い目", 70, Qt::AlignHCenter},
+            {"オッズ", 65, Qt::AlignRight},
+            {"掛け金", 65, Qt::AlignRight}};
+}
+
+void showBetRow(QTableWidget* grid, int r, const ipat::BetListRow& row)
+{
+    setBetGridText(grid, r, 0, QString::number(row.number));
+    setBetGridText(grid, r, 1, row.betTypeName());
+    setBetGridText(grid, r, 2, row.combinationText());
+    setBetGridText(grid, r, 3, row.oddsText());
+    const QColor colour = oddsTextColour(row.oddsTenths);
+    if (colour.isValid())
+        grid->item(r, 3)->setForeground(QBrush(colour));
+    else
+        grid->item(r, 3)->setData(Qt::ForegroundRole, QVariant());
+    setBetGridText(grid, r, 4, shownWithYen(row.stakeText()));
+    setBetGridText(grid, r, 5, shownWithYen(row.payoutText()));
+}
+
 }  // namespace corvane::ui

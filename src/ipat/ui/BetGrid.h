@@ -37,4 +37,12 @@ QColor oddsTextColour(const std::optional<int>& oddsTenths);
 // text with a leading 0x5C shown as "¥".
 QString shownWithYen(const QString& text);
 
+// The columns 0-4 both tables begin with: "No." (40, right), "券種" (55, centre),
+// "買い目" (70, centre), "オッズ" (65, right), "掛け金" (65, right).
+QList<BetGridColumn> betRowColumns();
+
+// Shows a row's number, bet type, combination, odds (in the colour of their range),
+// stake and payout in columns 0-5 of grid row r.
+void showBetRow(QTableWidget* grid, int r, const ipat::BetListRow& row);
+
 }  // namespace corvane::ui

@@ -73,10 +73,7 @@ HaibunDialog::HaibunDialog(const QList<ipat::BetListRow>& rows, QString storePat
     ruleChanged();
     showRows();
 
-    setFixedWidth(kWidth);
-    setMinimumHeight(kMinimumHeight);
-    setMaximumHeight(QWIDGETSIZE_MAX);
-    StoredWindowPlace::read(storePath_, kSection, kDefaultHeight).apply(this);
+    placeStoredWindow(this, storePath_, kSection, kWidth, kMinimumHeight, kDefaultHeight);
 }
 
 void HaibunDialog::buildWidgets()
@@ -84,13 +81,8 @@ void HaibunDialog::buildWidgets()
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("grdHaibun"));
     setUpBetGrid(grid_,
-                 {{"No.", 40, Qt::AlignRight},
-                  {"券種", 55, Qt::AlignHCenter},
-                  {"買い目", 70, Qt::AlignHCenter},
-                  {"オッズ", 65, Qt::AlignRight},
-                  {"掛け金", 65, Qt::AlignRight},
-                  {"配当", 80, Qt::AlignRight},
-                  {"回収率", 78, Qt::AlignRight}},
+                 betRowColumns() << BetGridColumn{"配当", 80, Qt::AlignRight}
+                                 << BetGridColumn{"回収率", 78, Qt::AlignRight},
                  false);
 
     auto* options = new QGroupBox(u8("オプション"), this);
@@ -225,15 +217,7 @@ void HaibunDialog::showRows()
     const int total = totalStake();
     for (int r = 0; r < count; ++r) {
         const ipat::BetListRow& row = rows_[r];
-        setBetGridText(grid_, r, 0, QString::number(row.number));
-        setBetGridText(grid_, r, 1, row.betTypeName());
-        setBetGridText(grid_, r, 2, row.combinationText());
-        setBetGridText(grid_, r, 3, row.oddsText());
-        const QColor colour = oddsTextColour(row.oddsTenths);
-        if (colour.isValid())
-            grid_->item(r, 3)->setForeground(QBrush(colour));
-        setBetGridText(grid_, r, 4, shownWithYen(row.stakeText()));
-        setBetGridText(grid_, r, 5, shownWithYen(row.payoutText()));
+        showBetRow(grid_, r, row);
         // The payout read back as whole yen, as the cell shows it.
         const std::int64_t payout = row.hasOdds() ? static_cast<std::int64_t>(
                                         std::trunc(static_cast<double>(*row.oddsTenths) * row.stake / 10.0))

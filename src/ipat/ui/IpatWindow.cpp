@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace corvane::ui {
 
@@ -113,10 +114,7 @@ IpatWindow::IpatWindow(IpatWindowSetup setup, QWidget* parent)
     }
     updateButtons();
 
-    setFixedWidth(kWidth);
-    setMinimumHeight(kMinimumHeight);
-    setMaximumHeight(QWIDGETSIZE_MAX);
-    StoredWindowPlace::read(setup_.storePath, kSection, kDefaultHeight).apply(this);
+    placeStoredWindow(this, setup_.storePath, kSection, kWidth, kMinimumHeight, kDefaultHeight);
 }
 
 IpatWindow::~IpatWindow()
@@ -167,13 +165,8 @@ void IpatWindow::buildWidgets()
     grid_ = new QTableWidget(this);
     grid_->setObjectName(QStringLiteral("grdIpat"));
     setUpBetGrid(grid_,
-                 {{"No.", 40, Qt::AlignRight},
-                  {"券種", 55, Qt::AlignHCenter},
-                  {"買い目", 70, Qt::AlignHCenter},
-                  {"オッズ", 65, Qt::AlignRight},
-                  {"掛け金", 65, Qt::AlignRight},
-                  {"予定配当", 80, Qt::AlignRight},
-                  {"投票", 43, Qt::AlignHCenter}},
+                 betRowColumns() << BetGridColumn{"予定配当", 80, Qt::AlignRight}
+                                 << BetGridColumn{"投票", 43, Qt::AlignHCenter},
                  true);
 
     points_ = new QLabel(this);
@@ -269,17 +262,7 @@ void IpatWindow::showList()
 void IpatWindow::showRow(int r)
 {
     const ipat::BetListRow& row = list_.rows().at(r);
-    setBetGridText(grid_, r, 0, QString::number(row.number));
-    setBetGridText(grid_, r, 1, row.betTypeName());
-    setBetGridText(grid_, r, 2, row.combinationText());
-    setBetGridText(grid_, r, 3, row.oddsText());
-    const QColor colour = oddsTextColour(row.oddsTenths);
-    if (colour.isValid())
-        grid_->item(r, 3)->setForeground(QBrush(colour));
-    else
-        grid_->item(r, 3)->setData(Qt::ForegroundRole, QVariant());
-    setBetGridText(grid_, r, 4, shownWithYen(row.stakeText()));
-    setBetGridText(grid_, r, 5, shownWithYen(row.payoutText()));
+    showBetRow(grid_, r, row);
     setBetGridText(grid_, r, 6, row.voted ? u8("済") : QString());
 }
 
@@ -330,18 +313,25 @@ ipat::IpatPrompts IpatWindow::prompts()
 namespace {
 
 // Marks the window busy for one command; a request that failed ends it with the error box.
+// Whatever leaves the command, the window is not busy afterwards: a busy window refuses
+// to close, and nothing may escape into the event loop of a modal window.
 template <typename Command>
 void runCommand(QWidget* window, bool& busy, const std::function<void()>& update, Command command)
 {
     busy = true;
     update();
+    std::optional<QString> failure;
     try {
         command();
     } catch (const std::exception& e) {
-        showError(window, QString::fromUtf8(e.what()));
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QString::fromUtf8("処理を中止しました。");
     }
     busy = false;
     update();
+    if (failure)
+        showError(window, *failure);
 }
 
 }  // namespace
@@ -356,7 +346,9 @@ void IpatWindow::refreshBalance()
         this, busy_, [this] { updateButtons(); },
         [this] {
             const ipat::BalanceResult result = ipat::refreshBalance(*session_, setup_.account, prompts());
-            balance_->setText(result.balanceText);
+            // A refresh that stopped (out of hours, no page, no amount) leaves "--円".
+            if (result.outcome == ipat::IpatOutcome::Done)
+                balance_->setText(result.balanceText);
         });
 }
 

@@ -52,9 +52,21 @@ QPoint StoredWindowPlace::position(const QSize& size) const
 
 void StoredWindowPlace::apply(QWidget* window) const
 {
-    const int h = std::clamp(height, window->minimumHeight(), window->maximumHeight());
+    int highest = window->maximumHeight();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        highest = std::min(highest, screen->availableGeometry().height());
+    const int h = std::clamp(height, window->minimumHeight(), std::max(window->minimumHeight(), highest));
     window->resize(window->width(), h);
     window->move(position(window->size()));
+}
+
+void placeStoredWindow(QWidget* window, const QString& storePath, const QString& section, int width, int minimumHeight,
+                       int defaultHeight)
+{
+    window->setFixedWidth(width);
+    window->setMinimumHeight(minimumHeight);
+    window->setMaximumHeight(QWIDGETSIZE_MAX);
+    StoredWindowPlace::read(storePath, section, defaultHeight).apply(window);
 }
 
 bool storeWindowPlace(const QString& storePath, const QString& section, const QWidget* window)

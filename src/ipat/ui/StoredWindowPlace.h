@@ -33,9 +33,16 @@ struct StoredWindowPlace {
     // - window width / 2, likewise vertically).
     QPoint position(const QSize& size) const;
 
-    // Gives window the stored height (within its limits) and position.
+    // Gives window the stored height (within its limits and no taller than the screen
+    // it opens on, so that a height the store got wrong never hides the window's
+    // buttons) and position.
     void apply(QWidget* window) const;
 };
+
+// Fixes window's width, sets its minimum height and gives it the place stored under
+// section (defaultHeight when none is stored).
+void placeStoredWindow(QWidget* window, const QString& storePath, const QString& section, int width, int minimumHeight,
+                       int defaultHeight);
 
 // Writes window's Left, Top and Height under section.
 bool storeWindowPlace(const QString& storePath, const QString& section, const QWidget* window);
