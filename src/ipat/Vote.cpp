@@ -7,12 +7,18 @@
 namespace corvane::ipat {
 namespace {
 
+// Horses 1-18, each at most once: the combination bits of a horse above 18 or below 1
+// would fall outside its field, and a repeated horse names no combination IPAT sells.
 bool validHorses(const BetListRow& row)
 {
     const int count = betTypeHorseCount(row.betTypeCode);
     for (int i = 0; i < count; ++i) {
         if (row.horses[i] < 1 || row.horses[i] > kMaxHorses)
             return false;
+        for (int j = 0; j < i; ++j) {
+            if (row.horses[j] == row.horses[i])
+                return false;
+        }
     }
     return count > 0;
 }
@@ -50,6 +56,11 @@ QString ipatBetTypeCode(int betTypeCode)
     }
 }
 
+bool rowVotable(const BetListRow& row)
+{
+    return !ipatBetTypeCode(row.betTypeCode).isEmpty() && validHorses(row);
+}
+
 QString voteRefusal(const BetList& list)
 {
     if (list.size() > kMaxVoteRows)
@@ -63,7 +74,7 @@ QString voteRefusal(const BetList& list)
     if (numberCode(raceKeyRaceNumber(key), LetterCase::Upper).isNull())
         return QStringLiteral("レース番号が正しくありません。\r\n\r\n投票処理を中止します。");
     for (const BetListRow& row : list.rows()) {
-        if (ipatBetTypeCode(row.betTypeCode).isEmpty() || !validHorses(row))
+        if (!rowVotable(row))
             return QStringLiteral("投票できない買い目があります（No.%1）。\r\n\r\n投票処理を中止します。")
                 .arg(row.number);
         if (row.stake < 100 || row.stake % 100 != 0 || row.stake > kMaxRowStake)

@@ -23,6 +23,10 @@ inline constexpr int kMaxVoteRows = 50;
 // not 1-18, or whose stake no entry can carry.
 QString voteRefusal(const BetList& list);
 
+// Whether IPAT sells the row's bet: a bet type it knows, horses 1-18, no horse twice.
+// The list shows the other rows flagged, and a vote of a list holding one is refused.
+bool rowVotable(const BetListRow& row);
+
 // The IPAT bet-type code ("01" 単勝 ... "08" 3連単); empty for other codes.
 QString ipatBetTypeCode(int betTypeCode);
 

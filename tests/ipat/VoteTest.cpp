@@ -96,6 +96,8 @@ TEST(VoteTest, RefusesListsThatCannotBeSent)
         {"horse 19", listOf(kKey, {"0190000"})},
         {"horse 0 in a pair", listOf(kKey, {"3010000"})},
         {"bet type 2", listOf(kKey, {"2010200"})},
+        {"the same horse twice in a pair", listOf(kKey, {"3050500"})},
+        {"the same horse twice in a trifecta", listOf(kKey, {"7030503"})},
     };
     for (const auto& r : refused) {
         EXPECT_FALSE(voteRefusal(r.list).isEmpty()) << r.name;

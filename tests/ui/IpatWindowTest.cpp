@@ -320,6 +320,32 @@ TEST_F(IpatWindowTest, DeletingRowsKeepsTheirNumbersAndAsksFirst)
     EXPECT_FALSE(remove->isEnabled());  // the selection went with the rows
 }
 
+TEST_F(IpatWindowTest, BetsIpatCannotTakeAreFlaggedAndRefuseTheVoteBeforeAnyRequest)
+{
+    // Row 2 names horse 19, row 3 the same horse twice; rows 1 and 4 are fine.
+    IpatWindow w(setup(lines({"0070000", "0190000", "3050500", "3031200"})));
+    w.show();
+    auto* grid = child<QTableWidget>(&w, "grdIpat");
+    const auto flagged = [grid](int r) {
+        return grid->item(r, 2)->background().color() != Qt::white && !grid->item(r, 2)->toolTip().isEmpty();
+    };
+    EXPECT_EQ((QList<bool>{flagged(0), flagged(1), flagged(2), flagged(3)}), (QList<bool>{false, true, true, false}));
+
+    // Nothing listens at the window's servers: a vote that got past its checks would fail
+    // with a connection error instead of this message.
+    child<QPushButton>(&w, "sBitBtn1")->click();
+    ASSERT_EQ(prompts.texts(), QStringList{u8("投票できない買い目があります（No.2）。\r\n\r\n投票処理を中止します。")});
+    EXPECT_TRUE(child<QPushButton>(&w, "sBitBtn1")->isEnabled());
+
+    // Deleted, the flagged rows leave no flag behind on the rows that move up.
+    selectRows(grid, {1, 2});
+    prompts.answers = {PromptAnswer::Yes};
+    child<QPushButton>(&w, "btnDeleteRow")->click();
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_FALSE(flagged(0));
+    EXPECT_FALSE(flagged(1));
+}
+
 TEST_F(IpatWindowTest, StakeBoxAcceptsHundredsAndRefusesTheRest)
 {
     const struct {

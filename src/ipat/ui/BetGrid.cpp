@@ -1,5 +1,7 @@
 #include "ipat/ui/BetGrid.h"
 
+#include "ipat/Vote.h"
+
 #include <QBrush>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -9,6 +11,8 @@ namespace corvane::ui {
 namespace {
 
 constexpr char16_t kYen = u'\u00A5';
+const QColor kUnvotableBackground(0xFF, 0xC8, 0xC8);
+constexpr const char* kUnvotableTip = "この買い目は投票できません（馬番が1～18でないか、同じ馬番が重なっています）。";
 
 }  // namespace
 
@@ -88,6 +92,14 @@ void showBetRow(QTableWidget* grid, int r, const ipat::BetListRow& row)
         grid->item(r, 3)->setData(Qt::ForegroundRole, QVariant());
     setBetGridText(grid, r, 4, shownWithYen(row.stakeText()));
     setBetGridText(grid, r, 5, shownWithYen(row.payoutText()));
+    // A bet IPAT does not sell (a horse outside 1-18, a horse twice) stands out, so that
+    // the user sees which row refuses the vote before pressing the button.
+    const bool votable = ipat::rowVotable(row);
+    for (int column : {1, 2}) {
+        QTableWidgetItem* item = grid->item(r, column);
+        item->setBackground(QBrush(votable ? QColor(Qt::white) : kUnvotableBackground));
+        item->setToolTip(votable ? QString() : QString::fromUtf8(kUnvotableTip));
+    }
 }
 
 }  // namespace corvane::ui

@@ -42,7 +42,8 @@ QString shownWithYen(const QString& text);
 QList<BetGridColumn> betRowColumns();
 
 // Shows a row's number, bet type, combination, odds (in the colour of their range),
-// stake and payout in columns 0-5 of grid row r.
+// stake and payout in columns 0-5 of grid row r; a row IPAT cannot take (ipat::rowVotable)
+// has its bet type and combination on a pale red with a tooltip saying why.
 void showBetRow(QTableWidget* grid, int r, const ipat::BetListRow& row);
 
 }  // namespace corvane::ui
