@@ -291,8 +291,8 @@ TEST(SecretStore, IpatRunsLeaveThePinInNoFileNorOutputAndTheirFilesOwnerOnly)
     };
     ASSERT_EQ(run({"open", corvane::test::sampleArchive("hb")}).exitCode, 0);
 
-    // The PIN and the P-ARS number as a value of their own (not a part of a longer
-    // number or word such as the subscriber number), and the login value.
+    // The PIN and the P-ARS number as a value of their own (four digits may stand by
+    // chance inside a longer number of an odds page or a token), and the login value.
     const QList<QRegularExpression> secrets = {
         QRegularExpression(QStringLiteral("(?<![0-9A-Za-z])%1(?![0-9A-Za-z])").arg(FakeIpatAccount::pin)),
         QRegularExpression(QStringLiteral("(?<![0-9A-Za-z])%1(?![0-9A-Za-z])").arg(FakeIpatAccount::parsNumber)),

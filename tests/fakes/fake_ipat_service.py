@@ -23,8 +23,8 @@ and while running:
   votes.jsonl     one JSON object per vote the member server took (pw_070_i.cgi):
                   t, s, l, entries (the 50 entries), answer (the vote mode)
 
-The account: INET-ID "AB12CD34", subscriber number "12345678", PIN "1234", P-ARS
-number "5678" (the flags replace them).
+The account: INET-ID "AB12CD34", subscriber number "31415926", PIN "8642", P-ARS
+number "9753" (the flags replace them).
 
 Scenario: the start mode (--mode, a JSON object) with DIR/mode.json laid over it, the
 file read again on every request, so a test changes the scenario without a restart.
@@ -846,9 +846,9 @@ def main():
     p.add_argument("--scratched", help='horse numbers separated by ","; "" for none')
     p.add_argument("--mode", help="the start mode, a JSON object")
     p.add_argument("--inet-id", default="AB12CD34")
-    p.add_argument("--subscriber", default="12345678")
-    p.add_argument("--pin", default="1234")
-    p.add_argument("--pars", default="5678")
+    p.add_argument("--subscriber", default="31415926")
+    p.add_argument("--pin", default="8642")
+    p.add_argument("--pars", default="9753")
     args = p.parse_args()
     if not 2 <= args.runners <= 18:
         p.error("--runners must be 2-18")

@@ -63,16 +63,16 @@ TEST_F(IpatBalanceTest, BalanceOfEachMenuKind)
         const char* balance;
         QString message;
     } cases[] = {
-        {R"({"balance": "normal"})", "1234", IpatOutcome::Done, "50,000円", {}},
-        {R"({"balance": "notice", "limit": 1234567})", "1234", IpatOutcome::Done, "1,234,567円", {}},
+        {R"({"balance": "normal"})", "8642", IpatOutcome::Done, "50,000円", {}},
+        {R"({"balance": "notice", "limit": 1234567})", "8642", IpatOutcome::Done, "1,234,567円", {}},
         // EUC-JP pages that say "時間": found after the conversion
-        {R"({"outOfHours": ["menu"]})", "1234", IpatOutcome::OutOfHours, "--円", outOfHours},
+        {R"({"outOfHours": ["menu"]})", "8642", IpatOutcome::OutOfHours, "--円", outOfHours},
         // a start-over page instead of the menu: no amount to cut
         {R"({})", "9999", IpatOutcome::Failed, "--円", QStringLiteral("残高を読み取れませんでした。")},
-        {R"({"limit": "ただいま照会できません"})", "1234", IpatOutcome::Failed, "--円",
+        {R"({"limit": "ただいま照会できません"})", "8642", IpatOutcome::Failed, "--円",
          QStringLiteral("残高を読み取れませんでした。")},
-        {R"({"redirect": true})", "1234", IpatOutcome::Done, "50,000円", {}},
-        {R"({"fail": ["pw_020_i.cgi"]})", "1234", IpatOutcome::Failed, "--円",
+        {R"({"redirect": true})", "8642", IpatOutcome::Done, "50,000円", {}},
+        {R"({"fail": ["pw_020_i.cgi"]})", "8642", IpatOutcome::Failed, "--円",
          QStringLiteral("IPATサーバーがエラーを返しました: HTTP 503")},
     };
     for (const auto& c : cases) {
@@ -109,7 +109,7 @@ TEST_F(IpatBalanceTest, RequestsCarryTheirLinesInOrderAndTheFilesHideTheAccount)
     const QStringList accountFields = {"i", "p", "r", "inetid", "g", "u", "uh"};
     EXPECT_EQ(fieldNames(requests[2]), accountFields);
     EXPECT_EQ(formLines(requests[2]).mid(0, 6),
-              (QStringList{"i=12345678", "p=1234", "r=5678", "inetid=AB12CD34", "g=080", "u=1234567812345678"}));
+              (QStringList{"i=31415926", "p=8642", "r=9753", "inetid=AB12CD34", "g=080", "u=3141592686429753"}));
     EXPECT_EQ(fieldNames(requests[3]), accountFields);
     EXPECT_EQ(requestField(requests[3], QStringLiteral("g")), QLatin1String("021"));
     EXPECT_NE(requestField(requests[3], QStringLiteral("u")), requestField(requests[2], QStringLiteral("u")))

@@ -100,10 +100,10 @@ TEST_F(IpatVoterTest, FiftyRowsSendTheirEntriesAndTotalsAsEncoded)
     const QStringList lines = formLines(posts[0]);
     ASSERT_EQ(lines.size(), 10 + 50);
     const QString total = QString::number(list.totalStake());
-    EXPECT_EQ(lines.mid(0, 6), (QStringList{"inetid=AB12CD34", "i=12345678", "p=1234", "r=5678", "g=060",
+    EXPECT_EQ(lines.mid(0, 6), (QStringList{"inetid=AB12CD34", "i=31415926", "p=8642", "r=9753", "g=060",
                                             lines[5].startsWith(QLatin1String("t=")) ? lines[5] : "t=?"}));
     EXPECT_TRUE(lines[6].startsWith(QLatin1String("uh=")) && lines[6].size() > 3) << qPrintable(lines[6]);
-    EXPECT_EQ(lines.mid(7, 3), (QStringList{"u=1234567812345678", "s=" + total, "l=" + total}));
+    EXPECT_EQ(lines.mid(7, 3), (QStringList{"u=3141592686429753", "s=" + total, "l=" + total}));
     EXPECT_EQ(lines.mid(10), voteEntryFormLines(entries));
     const QList<QJsonObject> votes = fake_.votes();
     ASSERT_EQ(votes.size(), 1);
@@ -370,8 +370,8 @@ TEST_F(IpatVoterTest, BrowserModeWritesTheFilledInPageAndItsScriptsOwnerOnly)
     EXPECT_TRUE(decodeAsEucJp(page).contains(QStringLiteral("合計金額")));
     EXPECT_TRUE(page.contains("charset=EUC-JP")) << "the page says what it is written in";
     EXPECT_TRUE(page.contains("onLoad=\"init();autoinput();\""));
-    EXPECT_TRUE(page.contains("document.s.p.value = \"1234\";"));
-    EXPECT_TRUE(page.contains("document.s.r.value = \"5678\";"));
+    EXPECT_TRUE(page.contains("document.s.p.value = \"8642\";"));
+    EXPECT_TRUE(page.contains("document.s.r.value = \"9753\";"));
     EXPECT_TRUE(page.contains("document.s.s.value = \"300\";"));
     EXPECT_TRUE(page.contains("</SCRIPT>\r\n</HEAD>"));
     EXPECT_TRUE(page.contains((fake_.memberServer() + QStringLiteral("tmpl/images/logo.jpg")).toLatin1()));
