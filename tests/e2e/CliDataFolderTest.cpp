@@ -266,10 +266,7 @@ TEST(CliDataFolder, AnArchiveOfManyMembersIsFlushedToTheDiskOnceNotPerMember)
 
     const QString trace = home.path() + "/syncs.txt";
     QProcess p;
-    QProcessEnvironment env = test::cliEnvironment(home.path());
-    // The leak checker cannot run under a tracer (in the sanitized build).
-    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(test::tracedCliEnvironment(home.path()));
     p.start("/usr/bin/strace", {"-f", "-qq", "-e", "trace=fsync,fdatasync,syncfs,sync_file_range", "-o", trace,
                                 QString::fromUtf8(test::kCliPath), "--data-dir", data, "open", big});
     ASSERT_TRUE(p.waitForFinished(120000));
@@ -313,7 +310,7 @@ TEST(CliDataFolder, StagedFilesReachTheDiskBeforeTheyAreMovedIn)
         const QString data = home.path() + "/data" + tag;
         const QString trace = home.path() + "/trace" + tag + ".txt";
         QProcess p;
-        p.setProcessEnvironment(test::cliEnvironment(home.path()));
+        p.setProcessEnvironment(test::tracedCliEnvironment(home.path()));
         // -y: file descriptors with the paths they stand for
         p.start("/usr/bin/strace",
                 {"-f", "-qq", "-y", "-e", "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2", "-o", trace,

@@ -204,10 +204,7 @@ TEST(SecretStore, DownloadSendsTheProviderPasswordOnlyInItsAuthorizationHeader)
     ASSERT_TRUE(trace.attached()) << "strace (scripts/setup) could not attach to the test";
     {
         QProcess p;
-        QProcessEnvironment env = corvane::test::cliEnvironment(config);
-        // The leak checker cannot run under a tracer (in the sanitized build).
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(corvane::test::tracedCliEnvironment(config));
         p.start(QString::fromUtf8(corvane::test::kCliPath),
                 {"--data-dir", root.path() + "/data", "download", "--provider", "BIGLOBE", "--user", "taro",
                  "--password-stdin", "--all", "--yes", "--dir", root.path() + "/wux"});

@@ -271,20 +271,22 @@ TEST_F(IpatWindowTest, SavedOddsAreShownInTheirColoursAndGateTheAllocation)
 
     // Equal payout of 1,000 yen: 49.9 takes 100, 5.0 takes 200; written back in order.
     QStringList copied;
-    ModalDriver driver(QStringLiteral("frmHaibun"), [&](QWidget* dialog) {
-        copied = column(dialog->findChild<QTableWidget*>(QStringLiteral("grdHaibun")), 2);
-        dialog->findChild<QRadioButton*>(QStringLiteral("rad2"))->setChecked(true);
-        dialog->findChild<QLineEdit*>(QStringLiteral("txtShikin"))->setText(QStringLiteral("1000"));
-        dialog->findChild<QPushButton*>(QStringLiteral("sBitBtn5"))->click();
-        dialog->findChild<QPushButton*>(QStringLiteral("btnGetOdds"))->click();
-    });
-    allocate->click();
-    EXPECT_EQ(driver.seen(), 1);
-    EXPECT_EQ(copied, (QStringList{" 1", " 7"}));
-    EXPECT_EQ(column(grid, 4), (QStringList{kYen + "100", kYen + "100", kYen + "100", kYen + "100", kYen + "100",
-                                            kYen + "100", kYen + "200"}));
-    EXPECT_EQ(grid->item(6, 5)->text(), kYen + "1000");
-    EXPECT_EQ(child<QLabel>(&w, "lblKingaku")->text(), u8("合計金額： 800円"));
+    {
+        ModalDriver driver(QStringLiteral("frmHaibun"), [&](QWidget* dialog) {
+            copied = column(dialog->findChild<QTableWidget*>(QStringLiteral("grdHaibun")), 2);
+            dialog->findChild<QRadioButton*>(QStringLiteral("rad2"))->setChecked(true);
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtShikin"))->setText(QStringLiteral("1000"));
+            dialog->findChild<QPushButton*>(QStringLiteral("sBitBtn5"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("btnGetOdds"))->click();
+        });
+        allocate->click();
+        EXPECT_EQ(driver.seen(), 1);
+        EXPECT_EQ(copied, (QStringList{" 1", " 7"}));
+        EXPECT_EQ(column(grid, 4), (QStringList{kYen + "100", kYen + "100", kYen + "100", kYen + "100", kYen + "100",
+                                                kYen + "100", kYen + "200"}));
+        EXPECT_EQ(grid->item(6, 5)->text(), kYen + "1000");
+        EXPECT_EQ(child<QLabel>(&w, "lblKingaku")->text(), u8("合計金額： 800円"));
+    }
 
     // Cancel leaves the list as it was.
     ModalDriver cancel(QStringLiteral("frmHaibun"), [&](QWidget* dialog) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -51,7 +52,9 @@ private:
     bool repeat_ = false;
     qsizetype next_ = 0;
     int seen_ = 0;
-    QWidget* last_ = nullptr;
+    // The dialog driven last; cleared when it goes, so that a new dialog at its address
+    // is not taken for it.
+    QPointer<QWidget> last_;
     QTimer timer_;
 };
 
