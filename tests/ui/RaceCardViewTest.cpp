@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace corvane;
 using namespace corvane::ui;
 using namespace corvane::test::widgets;
@@ -154,6 +156,30 @@ QString shownHintText()
     setShownHint(document);
     return document.toPlainText();
 }
+
+// A generated day of one venue read into a store, with the race source the window uses.
+struct GeneratedDay {
+    explicit GeneratedDay(std::uint64_t seed)
+    {
+        wuxgen::GeneratorOptions g;
+        g.seed = seed;
+        g.venues = 1;
+        g.racesPerVenue = 12;
+        written = wuxgen::generateAndWrite(g, {.comments = false}, data);
+        if (written.ok && readDay(store, data).dayRead) {
+            source = std::make_unique<StoreRaceSource>(store, data, deploy, progress);
+            source->setToday(written.date);
+        }
+    }
+
+    QTemporaryDir dir;
+    QString data = dir.path() + "/data/";
+    wuxgen::OutputResult written;
+    RaceDayStore store;
+    DeploySettings deploy;
+    NullProgress progress;
+    std::unique_ptr<StoreRaceSource> source;  // null when the day could not be written or read
+};
 
 }  // namespace
 
@@ -434,20 +460,10 @@ TEST(RaceCardView, CardLargerThanItsRowLimitScrollsToEveryRunner)
 TEST(RaceCardView, CardOfAGeneratedDay)
 {
     app();
-    QTemporaryDir dir;
-    const QString data = dir.path() + "/data/";
-    wuxgen::GeneratorOptions g;
-    g.seed = 7;
-    g.venues = 1;
-    g.racesPerVenue = 12;
-    const wuxgen::OutputResult written = wuxgen::generateAndWrite(g, {.comments = false}, data);
-    ASSERT_TRUE(written.ok) << written.error.toStdString();
-    RaceDayStore store;
-    ASSERT_TRUE(readDay(store, data).dayRead);
-    DeploySettings deploy;
-    NullProgress progress;
-    StoreRaceSource source(store, data, deploy, progress);
-    source.setToday(written.date);
+    GeneratedDay day(7);
+    ASSERT_TRUE(day.source) << day.written.error.toStdString();
+    const RaceDayStore& store = day.store;
+    StoreRaceSource& source = *day.source;
 
     // The first race whose card has bars and training pictures.
     RaceCard card;
@@ -498,7 +514,7 @@ TEST(RaceCardView, CardOfAGeneratedDay)
         EXPECT_EQ(withBars.pixelColor(right), toQColor(bar.colour)) << h;
     }
 
-    const QString picture = dir.filePath("racecard.png");
+    const QString picture = day.dir.filePath("racecard.png");
     ASSERT_TRUE(withBars.save(picture));
     const QImage saved(picture);
     EXPECT_EQ(saved.size(), QSize(568, cardHeight(card.rowCount())));
@@ -512,20 +528,10 @@ TEST(RaceCardView, CardOfAGeneratedDay)
 TEST(RaceCardView, CardShownAfterOthersPaintsAsOnANewView)
 {
     app();
-    QTemporaryDir dir;
-    const QString data = dir.path() + "/data/";
-    wuxgen::GeneratorOptions g;
-    g.seed = 11;
-    g.venues = 1;
-    g.racesPerVenue = 12;
-    const wuxgen::OutputResult written = wuxgen::generateAndWrite(g, {.comments = false}, data);
-    ASSERT_TRUE(written.ok) << written.error.toStdString();
-    RaceDayStore store;
-    ASSERT_TRUE(readDay(store, data).dayRead);
-    DeploySettings deploy;
-    NullProgress progress;
-    StoreRaceSource source(store, data, deploy, progress);
-    source.setToday(written.date);
+    GeneratedDay day(11);
+    ASSERT_TRUE(day.source) << day.written.error.toStdString();
+    const RaceDayStore& store = day.store;
+    StoreRaceSource& source = *day.source;
     QList<RaceCard> cards;
     for (int r = 0; r < store.raceCount; ++r) {
         const RaceEvaluation* ev = source.evaluate(r);
