@@ -136,9 +136,17 @@ QString decode(QByteArrayView bytes)
 {
     if (bytes.size() == 1)  // a one-byte field: its text is made once
         return tables().byteText[static_cast<unsigned char>(bytes[0])];
-    QString out;
-    out.resize(bytes.size());
-    out.truncate(decodeInto(bytes, reinterpret_cast<char16_t*>(out.data())));
+    if (bytes.isEmpty()) {  // as it always was: an empty text, null or not as resize(0) leaves it
+        QString out;
+        out.resize(0);
+        return out;
+    }
+    // One allocation of the longest result (every byte one character), cut back when
+    // double-byte characters made it shorter.
+    QString out(bytes.size(), Qt::Uninitialized);
+    const qsizetype n = decodeInto(bytes, reinterpret_cast<char16_t*>(out.data()));
+    if (n != bytes.size())
+        out.truncate(n);
     return out;
 }
 
