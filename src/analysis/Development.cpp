@@ -32,8 +32,8 @@ DevelopmentSlots readDevelopmentSlots(const HeaderRecord& header)
         for (int s = 0; s < 4; ++s) {
             DevelopmentSlot& slot = developmentSlots[static_cast<std::size_t>(4 * g + s)];
             slot.groupName = groupNames()[static_cast<std::size_t>(g)];
-            slot.horseNumberText = slotTexts(header.raw(
-                layout::header::styleGroups.field(g, layout::header::styleGroupNumber.nth(s))));
+            slot.horseNumberText = slotTexts(
+                header.raw(layout::header::styleGroups.field(g, layout::header::styleGroupNumber.nth(s))));
         }
     }
     return developmentSlots;

@@ -59,10 +59,10 @@ TEST(SjisCodec, DamagedPairsDecodeAsOneReplacementEach)
     const Case cases[] = {
         {QByteArray(), QString()},
         {QByteArray("\x93\x8c", 2), QString::fromUtf8("東")},
-        {QByteArray("\x93\x8c\x81", 3), QString::fromUtf8("東\ufffd")},          // lead byte at the end
-        {QByteArray("\x81\x20" "A", 3), QString::fromUtf8("\ufffd A")},           // invalid trail: read again
+        {QByteArray("\x93\x8c\x81", 3), QString::fromUtf8("東\ufffd")},  // lead byte at the end
+        {QByteArray("\x81\x20\x41", 3), QString::fromUtf8("\ufffd A")},  // invalid trail: read again
         {QByteArray("\x81\x7f\x81\x40", 4), QString::fromUtf8("\ufffd\x7f\u3000")},  // then a valid pair
-        {QByteArray("a\xb1\x93\x8c" "b", 5), QString::fromUtf8("aｱ東b")},
+        {QByteArray("a\xb1\x93\x8c\x62", 5), QString::fromUtf8("aｱ東b")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
