@@ -56,7 +56,23 @@ FileComment CommentIndex::commentAt(qsizetype line) const
     return c;
 }
 
+QString CommentIndex::hintTextAt(qsizetype line) const
+{
+    // commentHintText(commentAt(line)), with the comment and the memo decoded on the stack.
+    const CommentRecord record(lines_.at(line));
+    fieldtext::TextBuffer comment;
+    comment.putTrimmedField(record.raw(layout::comment::raceComment));
+    fieldtext::TextBuffer memo;
+    memo.putTrimmedField(record.raw(layout::comment::nextRaceMemo));
+    return commentHintText(comment.view(), memo.view());
+}
+
 QString commentHintText(const QString& comment, const QString& memo)
+{
+    return commentHintText(QStringView(comment), QStringView(memo));
+}
+
+QString commentHintText(QStringView comment, QStringView memo)
 {
     constexpr QStringView none = u"なし";
     constexpr QStringView commentHeading = u"【コメント】\r\n";
@@ -65,9 +81,9 @@ QString commentHintText(const QString& comment, const QString& memo)
     // The headings and the texts with a line break for every sixteen characters or so.
     text.reserve(commentHeading.size() + memoHeading.size() + (comment.size() + memo.size()) * 9 / 8 + 8);
     text += commentHeading;
-    appendWrappedForHint(text, comment.isEmpty() ? none : QStringView(comment));
+    appendWrappedForHint(text, comment.isEmpty() ? none : comment);
     text += memoHeading;
-    appendWrappedForHint(text, memo.isEmpty() ? none : QStringView(memo));
+    appendWrappedForHint(text, memo.isEmpty() ? none : memo);
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -38,6 +39,8 @@ public:
     qsizetype lineOf(const QString& horseName) const;
     void putDateText(qsizetype line, fieldtext::TextBuffer& t) const;
     FileComment commentAt(qsizetype line) const;
+    // commentHintText of that line's comment and memo.
+    QString hintTextAt(qsizetype line) const;
 
     bool isEmpty() const { return firstLineByName_.isEmpty(); }
 
@@ -49,5 +52,6 @@ private:
 // The hint text of a service comment: "【コメント】" CR LF, the wrapped comment, CR LF,
 // "【次走へのメモ】" CR LF, the wrapped memo; an empty comment or memo reads "なし".
 QString commentHintText(const QString& comment, const QString& memo);
+QString commentHintText(QStringView comment, QStringView memo);
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "analysis/Development.h"
 
+#include "analysis/FieldText.h"
 #include "base/TextHelpers.h"
 
 namespace corvane {
@@ -13,16 +14,26 @@ const std::array<QString, 4>& groupNames()
     return names;
 }
 
+// The text of a slot's field as it stands (its own copy, never the decoder's view of
+// the code).
+QString slotText(const QString& code)
+{
+    return QString(code.constData(), code.size());
+}
+
 }  // namespace
 
 DevelopmentSlots readDevelopmentSlots(const HeaderRecord& header)
 {
+    // The slots hold two-digit horse numbers or blanks: their texts are made once.
+    static const fieldtext::CodeCache slotTexts(slotText);
     DevelopmentSlots developmentSlots;
     for (int g = 0; g < HeaderRecord::kStyleGroupCount; ++g) {
         for (int s = 0; s < 4; ++s) {
             DevelopmentSlot& slot = developmentSlots[static_cast<std::size_t>(4 * g + s)];
             slot.groupName = groupNames()[static_cast<std::size_t>(g)];
-            slot.horseNumberText = header.styleGroupEntry(g, s);
+            slot.horseNumberText = slotTexts(
+                header.raw(layout::header::styleGroups.field(g, layout::header::styleGroupNumber.nth(s))));
         }
     }
     return developmentSlots;

@@ -453,10 +453,8 @@ void makePastPerformanceRow(PastPerformanceRow& row, const QByteArray& horseLine
                 row.runComment[slot] = rows->first();
             }
         } else if (commentLine >= 0 && r.hasShortDate(commentDate.view())) {
-            if (fileCommentText.isEmpty()) {
-                const FileComment c = context.comments->commentAt(commentLine);
-                fileCommentText = commentHintText(c.comment, c.memo);
-            }
+            if (fileCommentText.isEmpty())
+                fileCommentText = context.comments->hintTextAt(commentLine);
             row.runComment[slot] = fileCommentText;
         }
     }

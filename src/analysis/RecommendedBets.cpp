@@ -54,27 +54,32 @@ struct Marks {
     int operator()(int k) const { return h[static_cast<std::size_t>(k - 1)]; }
 };
 
-// "h[first]" + "," + … + "h[last]"
-QString horseList(const Marks& h, int first, int last)
+// h1 + "軸－" + h2 … h[last] joined by "," + points, written in one piece.
+QString axisText(const Marks& h, int last, QStringView points)
 {
-    QStringList parts;
-    for (int k = first; k <= last; ++k)
-        parts.append(num(h(k)));
-    return parts.join(QLatin1Char(','));
+    fieldtext::TextBuffer t;
+    t.putNumber(h(1));
+    t.put(QStringView(u"軸－"));
+    for (int k = 2; k <= last; ++k) {
+        if (k > 2)
+            t.putAscii(',');
+        t.putNumber(h(k));
+    }
+    t.put(points);
+    return t.toString();
 }
 
-// h1 + "軸－" + h2 … h[last] joined by "," + points.
-QString axisText(const Marks& h, int last, const char* points)
+// h1 … h[last] joined by "-" + points.
+QString boxText(const Marks& h, int last, QStringView points)
 {
-    return num(h(1)) + QStringLiteral("軸－") + horseList(h, 2, last) + QString::fromUtf8(points);
-}
-
-QString boxText(const Marks& h, int last, const char* points)
-{
-    QStringList parts;
-    for (int k = 1; k <= last; ++k)
-        parts.append(num(h(k)));
-    return parts.join(QLatin1Char('-')) + QString::fromUtf8(points);
+    fieldtext::TextBuffer t;
+    for (int k = 1; k <= last; ++k) {
+        if (k > 1)
+            t.putAscii('-');
+        t.putNumber(h(k));
+    }
+    t.put(points);
+    return t.toString();
 }
 
 struct FormationText {
@@ -85,10 +90,10 @@ struct FormationText {
 FormationText trioFormationText(int kind, const Marks& h)
 {
     switch (kind) {
-    case 0: return {QStringLiteral("[軸1頭流し]"), axisText(h, 6, " (10点)")};
-    case 1: return {QStringLiteral("[軸1頭流し]"), axisText(h, 5, " (6点)")};
-    case 2: return {QStringLiteral("[ボックス]"), boxText(h, 5, " (10点)")};
-    case 3: return {QStringLiteral("[ボックス]"), boxText(h, 4, " (4点)")};
+    case 0: return {QStringLiteral("[軸1頭流し]"), axisText(h, 6, u" (10点)")};
+    case 1: return {QStringLiteral("[軸1頭流し]"), axisText(h, 5, u" (6点)")};
+    case 2: return {QStringLiteral("[ボックス]"), boxText(h, 5, u" (10点)")};
+    case 3: return {QStringLiteral("[ボックス]"), boxText(h, 4, u" (4点)")};
     default: return {};
     }
 }
@@ -96,12 +101,12 @@ FormationText trioFormationText(int kind, const Marks& h)
 FormationText trifectaFormationText(int kind, const Marks& h)
 {
     switch (kind) {
-    case 0: return {QStringLiteral("[軸1頭1着流し]"), axisText(h, 6, " (20点)")};
-    case 1: return {QStringLiteral("[軸1頭1着流し]"), axisText(h, 5, " (12点)")};
-    case 2: return {QStringLiteral("[軸1頭マルチ]"), axisText(h, 5, " (36点)")};
-    case 3: return {QStringLiteral("[軸1頭1,2着流し]"), axisText(h, 6, " (40点)")};
-    case 4: return {QStringLiteral("[軸1頭1,2着流し]"), axisText(h, 5, " (24点)")};
-    case 5: return {QStringLiteral("[軸1頭1着流し]"), axisText(h, 7, " (30点)")};
+    case 0: return {QStringLiteral("[軸1頭1着流し]"), axisText(h, 6, u" (20点)")};
+    case 1: return {QStringLiteral("[軸1頭1着流し]"), axisText(h, 5, u" (12点)")};
+    case 2: return {QStringLiteral("[軸1頭マルチ]"), axisText(h, 5, u" (36点)")};
+    case 3: return {QStringLiteral("[軸1頭1,2着流し]"), axisText(h, 6, u" (40点)")};
+    case 4: return {QStringLiteral("[軸1頭1,2着流し]"), axisText(h, 5, u" (24点)")};
+    case 5: return {QStringLiteral("[軸1頭1着流し]"), axisText(h, 7, u" (30点)")};
     default: return {};
     }
 }

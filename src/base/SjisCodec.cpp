@@ -136,36 +136,46 @@ QString decode(QByteArrayView bytes)
 {
     if (bytes.size() == 1)  // a one-byte field: its text is made once
         return tables().byteText[static_cast<unsigned char>(bytes[0])];
-    QString out;
-    out.resize(bytes.size());
-    out.truncate(decodeInto(bytes, reinterpret_cast<char16_t*>(out.data())));
+    if (bytes.isEmpty()) {  // as it always was: an empty text, null or not as resize(0) leaves it
+        QString out;
+        out.resize(0);
+        return out;
+    }
+    // One allocation of the longest result (every byte one character), cut back when
+    // double-byte characters made it shorter.
+    QString out(bytes.size(), Qt::Uninitialized);
+    const qsizetype n = decodeInto(bytes, reinterpret_cast<char16_t*>(out.data()));
+    if (n != bytes.size())
+        out.truncate(n);
     return out;
 }
 
 qsizetype decodeInto(QByteArrayView bytes, char16_t* dst)
 {
     const Tables& t = tables();
-    qsizetype n = 0;
+    const uint32_t* const byteDecode = t.byteDecode.data();
+    const char16_t* const pair = t.pair.data();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char b = p[i];
-        const uint32_t single = t.byteDecode[b];
+    const auto* const end = p + bytes.size();
+    char16_t* out = dst;
+    while (p != end) {
+        const unsigned char b = *p++;
+        const uint32_t single = byteDecode[b];
         if (single != Tables::kLead) {
-            dst[n++] = static_cast<char16_t>(single);
+            *out++ = static_cast<char16_t>(single);
             continue;
         }
-        if (i + 1 < size) {
-            const char16_t u = t.pair[(b << 8) | p[i + 1]];
-            if (u != 0) {
-                dst[n++] = u;
-                ++i;
-                continue;
-            }
+        // A lead byte: the pair's character, or U+FFFD for the lead byte alone (the
+        // byte after it is then read on its own).
+        const char16_t u = p != end ? pair[(b << 8) | *p] : char16_t(0);
+        if (u != 0) {
+            *out++ = u;
+            ++p;
+        } else {
+            *out++ = 0xFFFD;
         }
-        dst[n++] = 0xFFFD;
     }
-    return n;
+    return out - dst;
 }
 
 EncodeResult encode(const QString& text)
@@ -210,21 +220,32 @@ QByteArray encodeKnown(const QString& text)
 {
     const Tables& t = tables();
     QByteArray out;
-    out.reserve(text.size() * 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    if (text.isEmpty()) {  // as it always was: an empty array, null or not as reserve leaves it
+        out.reserve(0);
+        return out;
+    }
+    // Written straight into room for the longest result (two bytes a character), then
+    // cut to what was written.
+    out.resize(text.size() * 2);
+    char* const begin = out.data();
+    char* w = begin;
+    const QChar* const chars = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = chars[i];
         const uint16_t code = t.encode[c.unicode()];
         if (code == 0xFFFF) {
-            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            if (c.isHighSurrogate() && i + 1 < n && chars[i + 1].isLowSurrogate())
                 ++i;
-            out.append('?');
+            *w++ = '?';
         } else if (code < 0x100) {
-            out.append(static_cast<char>(code));
+            *w++ = static_cast<char>(code);
         } else {
-            out.append(static_cast<char>(code >> 8));
-            out.append(static_cast<char>(code & 0xFF));
+            *w++ = static_cast<char>(code >> 8);
+            *w++ = static_cast<char>(code & 0xFF);
         }
     }
+    out.truncate(w - begin);
     return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace corvane;
 
 TEST(SjisCodec, RoundTripsCp932SpecialsAndKeepsBackslash)
@@ -44,4 +46,39 @@ TEST(SjisCodec, FieldsPastTheEndAreShortOrEmpty)
     EXPECT_TRUE(sjis::field(line, 0, 2).isEmpty());
     // a double-byte character cut in half by the end of a field
     EXPECT_EQ(sjis::fieldText(QByteArray("\x93\x8c\x8b\x9e"), 1, 3), QString::fromUtf8("東\ufffd"));
+}
+
+// A lead byte without a valid trail byte decodes as U+FFFD and the byte after it is
+// read on its own; decode() and decodeInto() agree on every case.
+TEST(SjisCodec, DamagedPairsDecodeAsOneReplacementEach)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {QByteArray(), QString()},
+        {QByteArray("\x93\x8c", 2), QString::fromUtf8("東")},
+        {QByteArray("\x93\x8c\x81", 3), QString::fromUtf8("東\ufffd")},  // lead byte at the end
+        {QByteArray("\x81\x20\x41", 3), QString::fromUtf8("\ufffd A")},  // invalid trail: read again
+        {QByteArray("\x81\x7f\x81\x40", 4), QString::fromUtf8("\ufffd\x7f\u3000")},  // then a valid pair
+        {QByteArray("a\xb1\x93\x8c\x62", 5), QString::fromUtf8("aｱ東b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(sjis::decode(c.bytes), c.text);
+        std::vector<char16_t> out(static_cast<std::size_t>(c.bytes.size()) + 1);
+        const qsizetype n = sjis::decodeInto(c.bytes, out.data());
+        EXPECT_EQ(QString(reinterpret_cast<const QChar*>(out.data()), n), c.text);
+    }
+}
+
+// Characters CP932 cannot hold become one '?' each, a surrogate pair one '?' in all.
+TEST(SjisCodec, KnownTextWritesOneQuestionMarkPerUnencodableCharacter)
+{
+    EXPECT_EQ(sjis::encodeKnown(QString::fromUtf8("ab😀c\u00e9東")), QByteArray("ab?c?\x93\x8c"));
+    const QChar loneHigh[] = {QChar(u'x'), QChar(char16_t(0xD83D)), QChar(u'y')};
+    EXPECT_EQ(sjis::encodeKnown(QString(loneHigh, 3)), QByteArray("x?y"));
+    EXPECT_EQ(sjis::encodeKnown(QString::fromUtf8("ｶﾞ①\\")), QByteArray("\xb6\xde\x87\x40\\"));
+    EXPECT_TRUE(sjis::encodeKnown(QString()).isEmpty());
 }
