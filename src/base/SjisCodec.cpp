@@ -24,6 +24,9 @@ struct Tables {
     std::array<uint32_t, 256> byteDecode{};
     std::array<QString, 256> byteText;         // decode() of each single byte
     std::vector<uint8_t> width;                // 65536 entries: charWidth of each code unit
+    // Every character below U+0080 is the byte of its own value (CP932 keeps ASCII,
+    // 0x5C the backslash): encode copies runs of them without the table.
+    bool asciiKept = false;
 };
 
 char16_t convertOne(iconv_t cd, const char* in, size_t inLen)
@@ -114,6 +117,9 @@ Tables buildTables()
                                                                         : static_cast<char16_t>(t.byteDecode[b]);
         t.byteText[b] = QString(reinterpret_cast<const QChar*>(&one), 1);
     }
+    t.asciiKept = true;
+    for (uint32_t u = 0; u < 0x80; ++u)
+        t.asciiKept = t.asciiKept && t.encode[u] == u;
     t.width.assign(65536, 2);
     for (uint32_t u = 0; u < 0x10000; ++u) {
         if (QChar(char16_t(u)).isLowSurrogate())
@@ -180,6 +186,23 @@ EncodeResult encode(const QString& text)
     const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
+        // Markup and numbers are mostly ASCII: four characters at a time while they are.
+        if (t.asciiKept) {
+            while (i + 4 <= size) {
+                std::uint64_t four;
+                std::memcpy(&four, src + i, sizeof four);
+                if (four & 0xFF80FF80FF80FF80ull)
+                    break;
+                p[0] = static_cast<char>(four);
+                p[1] = static_cast<char>(four >> 16);
+                p[2] = static_cast<char>(four >> 32);
+                p[3] = static_cast<char>(four >> 48);
+                p += 4;
+                i += 4;
+            }
+            if (i >= size)
+                break;
+        }
         const uint16_t code = t.encode[src[i]];
         if (code == 0xFFFF) {
             r.badIndex = static_cast<int>(i);

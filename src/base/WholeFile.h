@@ -39,8 +39,7 @@ struct WholeFileWrite {
 // all of them, or the files before the first that failed (its reason in reason). That
 // file and those after it leave the files of their names as they were, and no temporary
 // file is left.
-qsizetype writeWholeFiles(std::span<const WholeFileWrite> files, QString* reason,
-                          FileAccess access = FileAccess::Kept);
+qsizetype writeWholeFiles(std::span<const WholeFileWrite> files, QString* reason, FileAccess access = FileAccess::Kept);
 
 // The system's text for an errno value, in the locale's language.
 QString systemErrorText(int error);
