@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace corvane::sjis {
 namespace {
 
@@ -186,8 +190,20 @@ EncodeResult encode(const QString& text)
     const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
-        // Markup and numbers are mostly ASCII: four characters at a time while they are.
+        // Markup and numbers are mostly ASCII: eight, then four characters at a time
+        // while they are.
         if (t.asciiKept) {
+#ifdef __SSE2__
+            while (i + 8 <= size) {
+                const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(-0x80)), _mm_setzero_si128()))
+                    != 0xFFFF)
+                    break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(eight, eight));
+                p += 8;
+                i += 8;
+            }
+#endif
             while (i + 4 <= size) {
                 std::uint64_t four;
                 std::memcpy(&four, src + i, sizeof four);
