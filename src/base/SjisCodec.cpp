@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace corvane::sjis {
 namespace {
 
@@ -24,6 +28,9 @@ struct Tables {
     std::array<uint32_t, 256> byteDecode{};
     std::array<QString, 256> byteText;         // decode() of each single byte
     std::vector<uint8_t> width;                // 65536 entries: charWidth of each code unit
+    // Every character below U+0080 is the byte of its own value (CP932 keeps ASCII,
+    // 0x5C the backslash): encode copies runs of them without the table.
+    bool asciiKept = false;
 };
 
 char16_t convertOne(iconv_t cd, const char* in, size_t inLen)
@@ -114,6 +121,9 @@ Tables buildTables()
                                                                         : static_cast<char16_t>(t.byteDecode[b]);
         t.byteText[b] = QString(reinterpret_cast<const QChar*>(&one), 1);
     }
+    t.asciiKept = true;
+    for (uint32_t u = 0; u < 0x80; ++u)
+        t.asciiKept = t.asciiKept && t.encode[u] == u;
     t.width.assign(65536, 2);
     for (uint32_t u = 0; u < 0x10000; ++u) {
         if (QChar(char16_t(u)).isLowSurrogate())
@@ -190,6 +200,35 @@ EncodeResult encode(const QString& text)
     const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
+        // Markup and numbers are mostly ASCII: eight, then four characters at a time
+        // while they are.
+        if (t.asciiKept) {
+#ifdef __SSE2__
+            while (i + 8 <= size) {
+                const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(-0x80)), _mm_setzero_si128()))
+                    != 0xFFFF)
+                    break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(eight, eight));
+                p += 8;
+                i += 8;
+            }
+#endif
+            while (i + 4 <= size) {
+                std::uint64_t four;
+                std::memcpy(&four, src + i, sizeof four);
+                if (four & 0xFF80FF80FF80FF80ull)
+                    break;
+                p[0] = static_cast<char>(four);
+                p[1] = static_cast<char>(four >> 16);
+                p[2] = static_cast<char>(four >> 32);
+                p[3] = static_cast<char>(four >> 48);
+                p += 4;
+                i += 4;
+            }
+            if (i >= size)
+                break;
+        }
         const uint16_t code = t.encode[src[i]];
         if (code == 0xFFFF) {
             r.badIndex = static_cast<int>(i);

@@ -9,6 +9,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <span>
+
 namespace corvane {
 
 enum class FileAccess {
@@ -23,6 +25,21 @@ enum class FileAccess {
 // False with the reason (without the file name) when the file could not be written.
 // A symbolic link is followed: its target is replaced and the link stays.
 bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* reason, FileAccess access = FileAccess::Kept);
+
+// One file of a batch: where it goes and its bytes.
+struct WholeFileWrite {
+    QString path;
+    QByteArrayView bytes;
+};
+
+// Several files written whole, in order, each as writeWholeFile writes one: every
+// temporary file is written and its write-out to the disk started before the first is
+// waited for, so the disk takes the files together rather than one after the other;
+// only then are they renamed into place, in order. Returns how many files are in place:
+// all of them, or the files before the first that failed (its reason in reason). That
+// file and those after it leave the files of their names as they were, and no temporary
+// file is left.
+qsizetype writeWholeFiles(std::span<const WholeFileWrite> files, QString* reason, FileAccess access = FileAccess::Kept);
 
 // The system's text for an errno value, in the locale's language.
 QString systemErrorText(int error);

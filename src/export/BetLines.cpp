@@ -4,6 +4,7 @@
 #include "base/TextHelpers.h"
 
 #include <algorithm>
+#include <array>
 
 namespace corvane {
 
@@ -140,7 +141,22 @@ void buildBetLines(QStringList& lines, const RaceDayStore& store, const RaceEval
 
     const QString key = store.header(evaluation.raceIndex).raceKey();
     const auto& marks = evaluation.markedHorseNumbers;
-    const auto horse = [&marks](int rank) { return twoDigitText(marks[static_cast<std::size_t>(rank)]); };
+    // The two-digit texts of the marked horses, made once: the formations repeat them.
+    std::array<QString, RaceDayStore::kMarkCount> horseTexts;
+    for (std::size_t rank = 0; rank < horseTexts.size(); ++rank)
+        horseTexts[rank] = twoDigitText(marks[rank]);
+    const auto horse = [&horseTexts](int rank) -> const QString& { return horseTexts[static_cast<std::size_t>(rank)]; };
+    // A formation's line: the race key, the bet code and the three horses.
+    const auto tripleLine = [&key](int code, const QString& a, const QString& b, const QString& c) {
+        QString line;
+        line.reserve(key.size() + 1 + a.size() + b.size() + c.size());
+        line += key;
+        line += QString::number(code);
+        line += a;
+        line += b;
+        line += c;
+        return line;
+    };
     const auto single = [&key](int code, const QString& number) {
         return key + QString::number(code) + twoDigitText(number) + QStringLiteral("0000");
     };
@@ -163,9 +179,9 @@ void buildBetLines(QStringList& lines, const RaceDayStore& store, const RaceEval
 
     if (openPanels[TrioPanel] && bets.trioFormation >= 0 && bets.trioFormation < kTrioKindCount) {
         for (const RankTriple& ranks : trioFormationRanks(bets.trioFormation)) {
-            QStringList horses{horse(ranks[0]), horse(ranks[1]), horse(ranks[2])};
-            std::sort(horses.begin(), horses.end());
-            lines << key + QString::number(TrioCode) + horses.join(QString());
+            std::array<const QString*, 3> horses{&horse(ranks[0]), &horse(ranks[1]), &horse(ranks[2])};
+            std::sort(horses.begin(), horses.end(), [](const QString* a, const QString* b) { return *a < *b; });
+            lines << tripleLine(TrioCode, *horses[0], *horses[1], *horses[2]);
         }
         switch (bets.trioFormation) {
         case 0:
@@ -177,7 +193,7 @@ void buildBetLines(QStringList& lines, const RaceDayStore& store, const RaceEval
 
     if (openPanels[TrifectaPanel] && bets.trifectaFormation >= 0 && bets.trifectaFormation < kTrifectaKindCount) {
         for (const RankTriple& ranks : trifectaFormationRanks(bets.trifectaFormation))
-            lines << key + QString::number(TrifectaCode) + horse(ranks[0]) + horse(ranks[1]) + horse(ranks[2]);
+            lines << tripleLine(TrifectaCode, horse(ranks[0]), horse(ranks[1]), horse(ranks[2]));
         switch (bets.trifectaFormation) {
         case 0:
         case 1:

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+#include <vector>
+
 namespace corvane {
 
 ExportOutcome ExportOutcome::wrote(const QString& path)
@@ -100,15 +103,63 @@ QString withCrLf(const QString& text)
     return out;
 }
 
-ExportOutcome writeShiftJisText(const QString& path, const QString& text, bool crlf)
+namespace {
+
+// The Shift_JIS bytes of a file's text; nullopt with the failure in outcome when a
+// character cannot be written.
+std::optional<QByteArray> encodedText(const QString& path, const QString& text, bool crlf, ExportOutcome* outcome)
 {
     const QString content = crlf ? withCrLf(text) : text;
-    const sjis::EncodeResult encoded = sjis::encode(content);
+    sjis::EncodeResult encoded = sjis::encode(content);
     if (!encoded.ok()) {
-        return ExportOutcome::failed(path + QString::fromUtf8(": Shift_JISで書けない文字があります: 「")
-                                     + content.mid(encoded.badIndex, 1) + QString::fromUtf8("」"));
+        *outcome = ExportOutcome::failed(path + QString::fromUtf8(": Shift_JISで書けない文字があります: 「")
+                                         + content.mid(encoded.badIndex, 1) + QString::fromUtf8("」"));
+        return std::nullopt;
     }
-    return writeFileBytes(path, encoded.bytes);
+    return std::move(encoded.bytes);
+}
+
+}  // namespace
+
+ExportOutcome writeShiftJisText(const QString& path, const QString& text, bool crlf)
+{
+    ExportOutcome outcome;
+    const std::optional<QByteArray> bytes = encodedText(path, text, crlf, &outcome);
+    if (!bytes)
+        return outcome;
+    return writeFileBytes(path, *bytes);
+}
+
+ExportOutcome writeShiftJisTexts(const QList<ExportText>& files, bool crlf)
+{
+    ExportOutcome outcome;
+    outcome.status = ExportOutcome::Status::Written;
+    // Encoded up to the first text that cannot be: the files before it are written all the same.
+    std::vector<QByteArray> encoded;
+    encoded.reserve(size_t(files.size()));
+    ExportOutcome encodeFailure;
+    for (const ExportText& file : files) {
+        std::optional<QByteArray> bytes = encodedText(file.path, file.text, crlf, &encodeFailure);
+        if (!bytes)
+            break;
+        encoded.push_back(std::move(*bytes));
+    }
+    std::vector<WholeFileWrite> writes;
+    writes.reserve(encoded.size());
+    for (size_t i = 0; i < encoded.size(); ++i)
+        writes.push_back(WholeFileWrite{files.at(qsizetype(i)).path, encoded[i]});
+    QString reason;
+    const qsizetype inPlace = writeWholeFiles(writes, &reason);
+    for (qsizetype i = 0; i < inPlace; ++i)
+        outcome.written << files.at(i).path;
+    if (inPlace < qsizetype(writes.size())) {
+        outcome.status = ExportOutcome::Status::Failed;
+        outcome.message = files.at(inPlace).path + QStringLiteral(": ") + reason;
+    } else if (encodeFailure.status == ExportOutcome::Status::Failed && !encodeFailure.message.isEmpty()) {
+        outcome.status = ExportOutcome::Status::Failed;
+        outcome.message = encodeFailure.message;
+    }
+    return outcome;
 }
 
 }  // namespace corvane

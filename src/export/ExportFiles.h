@@ -7,6 +7,7 @@
 // report alike (see ExportCatalog.h).
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,17 @@ ExportOutcome writeFileBytes(const QString& path, const QByteArray& bytes);
 // Encodes text to Shift_JIS; with crlf, every line end ("\n" or "\r\n") becomes CR LF.
 // A character Shift_JIS cannot hold is a failure naming it.
 ExportOutcome writeShiftJisText(const QString& path, const QString& text, bool crlf = true);
+
+// One file of several written together: where it goes and its text.
+struct ExportText {
+    QString path;
+    QString text;
+};
+// Several texts written as writeShiftJisText writes each, in order, their data flushed
+// to the disk together (base/WholeFile's writeWholeFiles). Stops at the first failure:
+// written lists the files before it, which are in place; that file and those after it
+// keep the files of their names as they were.
+ExportOutcome writeShiftJisTexts(const QList<ExportText>& files, bool crlf = true);
 
 // Text with every line end as CR LF.
 QString withCrLf(const QString& text);

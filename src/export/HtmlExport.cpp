@@ -69,6 +69,9 @@ GroupSections raceSections(RaceSource& source, const QList<VenueGroup>& groups)
                 appendHtmlRaceSection(section, source.store(), *evaluation, source.openPanels(), card);
                 section += backToTop;
                 section += kCrLf;
+                // The group's races are much alike: room for all of them after the first.
+                if (k == 0)
+                    section.reserve(section.size() * (group.races.size() + 1));
             }
             ++done;
             progress.setProgress(static_cast<int>(std::lround(done * 100.0 / total)), QString());
@@ -105,19 +108,12 @@ void appendResultBlockEnd(QString& page)
 
 ExportOutcome writePages(const HtmlBulkPages& built, const QString& folder)
 {
-    ExportOutcome result;
-    result.status = ExportOutcome::Status::Written;
+    QList<ExportText> files;
+    files.reserve(built.pages.size());
+    for (const HtmlPageFile& page : built.pages)
+        files.append(ExportText{QDir(folder).filePath(page.fileName), page.text});
+    ExportOutcome result = writeShiftJisTexts(files, true);
     result.cancelled = built.cancelled;
-    for (const HtmlPageFile& page : built.pages) {
-        const QString path = QDir(folder).filePath(page.fileName);
-        const ExportOutcome written = writeShiftJisText(path, page.text, true);
-        if (!written.ok()) {
-            result.status = ExportOutcome::Status::Failed;
-            result.message = written.message;
-            break;
-        }
-        result.written << path;
-    }
     return result;
 }
 

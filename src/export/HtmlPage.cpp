@@ -2,6 +2,7 @@
 
 #include "base/TextHelpers.h"
 #include "export/RaceSource.h"
+#include "export/TextAppender.h"
 #include "base/SjisCodec.h"
 
 #include <unordered_map>
@@ -102,11 +103,13 @@ void appendHtmlText(QString& out, const QString& text)
 void appendWithCommaBlanks(QString& out, const QString& text)
 {
     const QString escaped = htmlText(text);
-    for (QChar c : escaped) {
-        out += c;
-        if (c == u',')
-            out += QStringLiteral("&nbsp;");
+    QStringView rest(escaped);
+    for (qsizetype comma = rest.indexOf(u','); comma >= 0; comma = rest.indexOf(u',')) {
+        out += rest.first(comma + 1);
+        out += QStringView(u"&nbsp;");
+        rest = rest.sliced(comma + 1);
     }
+    out += rest;
 }
 
 void appendLabelCell(QString& out, QStringView betType)
@@ -197,20 +200,32 @@ const ResolvedStyle& resolvedStyle(const HtmlCellStyle& style)
     return it->second;
 }
 
-void appendCardCell(QString& out, const HtmlCellStyle& style, const QString& text, int width)
+// htmlText(text) appended through an appender.
+void appendHtmlText(TextAppender& out, const QString& text)
+{
+    if (isPlainHtmlText(text)) {
+        out += text;
+        return;
+    }
+    QString escaped;
+    appendEscaped(escaped, text);
+    out += escaped;
+}
+
+void appendCardCell(TextAppender& out, const HtmlCellStyle& style, const QString& text, int width)
 {
     out += resolvedStyle(style).cellStart;
     if (width > 0) {
-        out += QStringLiteral(" WIDTH=\"");
-        out += QString::number(width);
+        out += u" WIDTH=\"";
+        out.appendNumber(width);
         out += u'"';
     }
-    out += QStringLiteral(" NOWRAP>");
+    out += u" NOWRAP>";
     if (text.isEmpty())
-        out += QStringLiteral("&nbsp;");
+        out += u"&nbsp;";
     else
         appendHtmlText(out, text);
-    out += kCellEnd;
+    out += u"</TD>";
 }
 
 // The card's columns in the table: those shown at start ("展開予想" is hidden then).
@@ -267,31 +282,27 @@ void appendBetRows(QString& rows, const RecommendedBets& bets, const OpenBetPane
     }
 }
 
-void appendRaceCardTable(QString& table, const RaceCard& card)
+void appendRaceCardTable(QString& page, const RaceCard& card)
 {
     const auto widths = columnWidths(false);
-    table += QStringLiteral("<TABLE BORDER=\"0\" CELLSPACING=\"1\" CELLPADDING=\"2\" WIDTH=\"100%\">");
-    table += kCrLf;
-    table += QStringLiteral("<TR>");
+    TextAppender table(page);
+    table += u"<TABLE BORDER=\"0\" CELLSPACING=\"1\" CELLPADDING=\"2\" WIDTH=\"100%\">\r\n<TR>";
     const HtmlCellStyle header = cardHeaderStyle();
     for (int col = 0; col < kTableColumns; ++col) {
         appendCardCell(table, header, card.headers()[static_cast<std::size_t>(col)],
                        widths[static_cast<std::size_t>(col)]);
     }
-    table += QStringLiteral("</TR>");
-    table += kCrLf;
+    table += u"</TR>\r\n";
     for (int i = 0; i < card.rowCount(); ++i) {
         const RaceCardRow& row = card.rowAt(i);
-        table += QStringLiteral("<TR>");
+        table += u"<TR>";
         for (int col = 0; col < kTableColumns; ++col) {
             const RaceCardCell& cell = row.cells[static_cast<std::size_t>(col)];
             appendCardCell(table, cardCellStyle(cell), cell.text, 0);
         }
-        table += QStringLiteral("</TR>");
-        table += kCrLf;
+        table += u"</TR>\r\n";
     }
-    table += QStringLiteral("</TABLE>");
-    table += kCrLf;
+    table += u"</TABLE>\r\n";
 }
 
 }  // namespace

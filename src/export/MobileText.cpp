@@ -2,6 +2,7 @@
 
 #include "base/WidthConversion.h"
 #include "base/TextHelpers.h"
+#include "export/TextAppender.h"
 
 namespace corvane {
 
@@ -77,16 +78,29 @@ void mobileRaceBlock(const RaceDayStore& store, const RaceEvaluation& evaluation
     if (!parseInt(race.runnerCountText, &n) || n < 0)
         n = 0;
     n = qMin(n, card.rowCount());
-    for (int i = 1; i <= n; ++i) {
-        const auto& cells = card.rowAt(i - 1).cells;
-        auto cell = [&](int column) -> const QString& { return cells[static_cast<std::size_t>(column)].text; };
-        block += (i < 10 ? QStringLiteral(" ") : QString()) + QString::number(i) + u' '
-                 + fitRight(toHalfWidth(cell(CardColumn::Name)), 4) + u' '
-                 + fitRight(trimmed(toHalfWidth(cell(CardColumn::Jockey))), 4) + u' '
-                 + padLeft(cell(CardColumn::LastRun), 4) + u' ' + padLeft(cell(CardColumn::Overall), 6) + u' '
-                 + cell(CardColumn::Mark) + kBr + kEnd;
+    {
+        TextAppender rows(block);
+        for (int i = 1; i <= n; ++i) {
+            const auto& cells = card.rowAt(i - 1).cells;
+            auto cell = [&](int column) -> const QString& { return cells[static_cast<std::size_t>(column)].text; };
+            if (i < 10)
+                rows += u' ';
+            rows.appendNumber(i);
+            rows += u' ';
+            rows += fitRight(toHalfWidth(cell(CardColumn::Name)), 4);
+            rows += u' ';
+            rows += fitRight(trimmed(toHalfWidth(cell(CardColumn::Jockey))), 4);
+            rows += u' ';
+            rows.appendPadded(cell(CardColumn::LastRun), 4, true);
+            rows += u' ';
+            rows.appendPadded(cell(CardColumn::Overall), 6, true);
+            rows += u' ';
+            rows += cell(CardColumn::Mark);
+            rows += kBr;
+            rows += kEnd;
+        }
+        rows += kBr;
     }
-    block += kBr;
     items << block;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/SjisCodec.h"
 #include "base/TextHelpers.h"
+#include "export/TextAppender.h"
 
 #include <QFileInfo>
 
@@ -104,14 +105,41 @@ RaceCard cardOf(const RaceSource& source, const RaceEvaluation& evaluation)
 
 // --- raceText -----------------------------------------------------------------------------
 
+namespace {
+
+void appendPadded(TextAppender& out, const QString& text, int width, bool inFront)
+{
+    out.appendPadded(text, width, inFront);
+}
+
+void appendRaceTableLine(TextAppender& line, const RaceCardRow& row)
+{
+    appendPadded(line, cellText(row, CardColumn::HorseNumber), 2, true);
+    line += u' ';
+    appendPadded(line, cellText(row, CardColumn::Name), 18, false);
+    line += u' ';
+    line += cellText(row, CardColumn::Weight);
+    line += u' ';
+    appendPadded(line, cellText(row, CardColumn::Jockey), 6, false);
+    line += u' ';
+    for (int col = CardColumn::FirstRun; col <= CardColumn::LastRun; ++col) {
+        appendPadded(line, cellText(row, col), 4, true);
+        line += u' ';
+    }
+    appendPadded(line, cellText(row, CardColumn::Overall), 6, true);
+    line += u' ';
+    appendPadded(line, cellText(row, CardColumn::Mark), 2, false);
+}
+
+}  // namespace
+
 QString raceTableLine(const RaceCardRow& row)
 {
-    QString line = padLeft(cellText(row, CardColumn::HorseNumber), 2) + u' ' + padRight(cellText(row, CardColumn::Name), 18)
-                   + u' ' + cellText(row, CardColumn::Weight) + u' ' + padRight(cellText(row, CardColumn::Jockey), 6)
-                   + u' ';
-    for (int col = CardColumn::FirstRun; col <= CardColumn::LastRun; ++col)
-        line += padLeft(cellText(row, col), 4) + u' ';
-    line += padLeft(cellText(row, CardColumn::Overall), 6) + u' ' + padRight(cellText(row, CardColumn::Mark), 2);
+    QString line;
+    {
+        TextAppender out(line);
+        appendRaceTableLine(out, row);
+    }
     return line;
 }
 
@@ -120,17 +148,29 @@ QString composeRaceText(const RaceDayStore& store, const RaceEvaluation& evaluat
 {
     const int r = evaluation.raceIndex;
     const RaceTexts& race = store.race(r);
-    const QString crlf = u8(kCrLf);
-    QStringList lines;
-    lines << race.titleLine1 + crlf + race.titleLine2 + u8(" (勝負度：") + textConfidence(store, r) + u8(")") + crlf
-                 + composeRecommendationText(evaluation.bets, openPanels);
-    if (withTable) {
-        lines << u8(kRaceTableHeading);
-        const int n = tableRowCount(store, r, card);
-        for (int i = 0; i < n; ++i)
-            lines << raceTableLine(card.rowAt(i));
+    // The lines, each ended by CR LF; the first holds the titles and the recommendation.
+    QString text;
+    {
+        TextAppender out(text);
+        out += race.titleLine1;
+        out += u"\r\n";
+        out += race.titleLine2;
+        out += u" (勝負度：";
+        out += textConfidence(store, r);
+        out += u")\r\n";
+        out += composeRecommendationText(evaluation.bets, openPanels);
+        out += u"\r\n";
+        if (withTable) {
+            out += u8(kRaceTableHeading);
+            out += u"\r\n";
+            const int n = tableRowCount(store, r, card);
+            for (int i = 0; i < n; ++i) {
+                appendRaceTableLine(out, card.rowAt(i));
+                out += u"\r\n";
+            }
+        }
     }
-    return lines.join(crlf) + crlf;
+    return text;
 }
 
 std::optional<QString> raceText(RaceSource& source, int raceIndex, bool withTable, const RaceCard* shownCard)
@@ -187,9 +227,15 @@ std::optional<QStringList> collectBulkItems(RaceSource& source,
 
 QString joinItems(const QStringList& items)
 {
-    QString out;
+    qsizetype size = 0;
     for (const QString& item : items)
-        out += item + u8(kCrLf);
+        size += item.size() + 2;
+    QString out;
+    out.reserve(size);
+    for (const QString& item : items) {
+        out += item;
+        out += QLatin1String("\r\n");
+    }
     return out;
 }
 

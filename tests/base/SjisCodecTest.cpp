@@ -29,6 +29,28 @@ TEST(SjisCodec, ReportsUnencodableCharacter)
     EXPECT_TRUE(sjis::canEncode(QString()));
 }
 
+TEST(SjisCodec, AsciiRunsEncodeByteForByteWhereverTheyEnd)
+{
+    // Runs of ASCII are copied several characters at a time: every length and every
+    // place of a double-byte or an unencodable character around a run's end.
+    const QString ascii = QStringLiteral("<TD class='c3' NOWRAP>\\~&nbsp;</TD>\r\n");
+    for (qsizetype length = 0; length <= ascii.size(); ++length) {
+        SCOPED_TRACE(length);
+        const QString run = ascii.left(length);
+        const QByteArray runBytes = run.toLatin1();
+        for (const char* tail : {"", "東", "ｶ", "x東y"}) {
+            const sjis::EncodeResult r = sjis::encode(run + QString::fromUtf8(tail));
+            ASSERT_TRUE(r.ok());
+            EXPECT_EQ(r.bytes.left(length), runBytes);
+            EXPECT_EQ(r.bytes.size(), length + sjis::width(QString::fromUtf8(tail)));
+            EXPECT_EQ(sjis::decode(r.bytes), run + QString::fromUtf8(tail));
+        }
+        const sjis::EncodeResult bad = sjis::encode(run + QString::fromUtf8("\u00e9") + run);
+        EXPECT_EQ(bad.badIndex, length);
+        EXPECT_EQ(bad.bytes, runBytes);
+    }
+}
+
 TEST(SjisCodec, WidthsAndCutsNeverSplitACharacter)
 {
     const QString t = QString::fromUtf8("東京A1ｱ");

@@ -121,3 +121,46 @@ TEST(WholeFile, FailedWritesLeaveTheOldFileAndGiveTheSystemReason)
     EXPECT_FALSE(writeWholeFile(dir.filePath(QStringLiteral("sub")), "x", &folder));
     EXPECT_EQ(folder, QString::fromLocal8Bit(std::strerror(EISDIR)));
 }
+
+TEST(WholeFile, BatchPutsTheFilesBeforeAFailureInPlaceAndKeepsTheRest)
+{
+    QTemporaryDir dir;
+    const QStringList names = {"a.html", "b.html", "c.html"};
+    QStringList paths;
+    for (const QString& name : names) {
+        paths << dir.filePath(name);
+        writeBytes(paths.last(), "old " + name.toLatin1(), 0644);
+    }
+    const QByteArray large(64 * 1024, 'x');
+
+    // the second file is too large for the disk: the first is replaced, the second and
+    // third stay as they were
+    const std::optional<QString> outcome = test::inChildWithFileSizeLimit(4096, [&] {
+        const WholeFileWrite files[] = {{paths[0], "new a"}, {paths[1], large}, {paths[2], "new c"}};
+        QString reason;
+        const qsizetype inPlace = writeWholeFiles(files, &reason);
+        return QString::number(inPlace) + u'|' + reason;
+    });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, QStringLiteral("1|") + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(readBytes(paths[0]), QByteArray("new a"));
+    EXPECT_EQ(readBytes(paths[1]), QByteArray("old b.html"));
+    EXPECT_EQ(readBytes(paths[2]), QByteArray("old c.html"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), names) << "no temporary file left";
+
+    // every file written; then a missing folder for the last one
+    {
+        const WholeFileWrite files[] = {{paths[0], "A"}, {paths[1], "B"}, {paths[2], "C"}};
+        QString reason;
+        EXPECT_EQ(writeWholeFiles(files, &reason), 3) << reason.toStdString();
+        EXPECT_EQ(readBytes(paths[0]) + readBytes(paths[1]) + readBytes(paths[2]), QByteArray("ABC"));
+    }
+    {
+        const WholeFileWrite files[] = {{paths[0], "1"}, {paths[1], "2"}, {dir.filePath("none/c.html"), "3"}};
+        QString reason;
+        EXPECT_EQ(writeWholeFiles(files, &reason), 2);
+        EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ENOENT)));
+        EXPECT_EQ(readBytes(paths[0]) + readBytes(paths[1]) + readBytes(paths[2]), QByteArray("12C"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), names);
+}

@@ -501,3 +501,22 @@ TEST(HtmlExport, AFailedWriteLeavesTheExistingFile)
     EXPECT_EQ(readAll(path), "old page");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"race.html"}) << "no temporary file left";
 }
+
+TEST(HtmlExport, AFailedVenuePageKeepsTheOnesBeforeItWritten)
+{
+    Day day;
+    twoVenues(day);
+    ASSERT_TRUE(day.source->evaluate(0));
+    QTemporaryDir dir;
+    // the second venue's page cannot be written: a folder has its name
+    ASSERT_TRUE(QDir(dir.path()).mkdir("qvp261129_b.html"));
+
+    const ExportOutcome venues = exportHtmlVenuePages(*day.source, dir.path());
+    EXPECT_EQ(venues.status, ExportOutcome::Status::Failed);
+    const QString b = dir.filePath("qvp261129_b.html");
+    EXPECT_TRUE(venues.message.startsWith(b + ": ")) << venues.message.toStdString();
+    EXPECT_EQ(venues.written, QStringList{dir.filePath("qvp261129_a.html")});
+    EXPECT_TRUE(page(dir.filePath("qvp261129_a.html")).contains("<a name=\"a1\">"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"qvp261129_a.html"})
+        << "no temporary file left";
+}
