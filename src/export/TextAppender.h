@@ -26,6 +26,8 @@ public:
     TextAppender& operator+=(QStringView text)
     {
         const qsizetype n = text.size();
+        if (n == 0)
+            return *this;  // a null text has no data to copy from
         if (n > kCapacity - size_) {
             flush();
             if (n > kCapacity) {
