@@ -173,14 +173,7 @@ ShotWindow ipatWindowOfRace(ShotStage& stage)
     if (lines.isEmpty() || !evaluation)
         return {};
     const RaceTexts& race = session.store().race(evaluation->raceIndex);
-    ui::IpatWindowSetup setup;
-    setup.betLines = lines;
-    setup.axes = axes;
-    setup.titleLine1 = race.titleLine1;
-    setup.titleLine2 = race.titleLine2;
-    setup.confidence = evaluation->confidence;
-    setup.raceDateText = race.raceDateText;
-    setup.meetingDayCode = race.meetingDayCode;
+    ui::IpatWindowSetup setup = ui::raceWindowSetup(race, *evaluation, lines, axes);
     setup.account.inetId = QStringLiteral("SAMPLE01");
     setup.endpoints = {QStringLiteral("https://127.0.0.1:9/"), QStringLiteral("https://127.0.0.1:9/"), {}};
     setup.folder = stage.dataFolder() + QStringLiteral("Ipat/");

@@ -59,14 +59,7 @@ void MainWindow::showIpatWindow()
     const QString folder = ipatFolder(session_);
     QDir().mkpath(folder + QStringLiteral("tmpl"));
     const RaceTexts& race = session_.store().race(evaluation->raceIndex);
-    IpatWindowSetup setup;
-    setup.betLines = lines;
-    setup.axes = axes;
-    setup.titleLine1 = race.titleLine1;
-    setup.titleLine2 = race.titleLine2;
-    setup.confidence = evaluation->confidence;
-    setup.raceDateText = race.raceDateText;
-    setup.meetingDayCode = race.meetingDayCode;
+    IpatWindowSetup setup = raceWindowSetup(race, *evaluation, lines, axes);
     setup.account.inetId = settings.ipatInetId;
     setup.account.subscriberNumber = settings.ipatUserId;
     setup.account.pin = settings.ipatPassword;

@@ -28,6 +28,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace corvane::ui {
 
@@ -64,6 +65,20 @@ QString outcomeText(ipat::VoteOutcome outcome)
 }
 
 }  // namespace
+
+IpatWindowSetup raceWindowSetup(const RaceTexts& race, const RaceEvaluation& evaluation, QStringList betLines,
+                                BetLineAxes axes)
+{
+    IpatWindowSetup setup;
+    setup.betLines = std::move(betLines);
+    setup.axes = std::move(axes);
+    setup.titleLine1 = race.titleLine1;
+    setup.titleLine2 = race.titleLine2;
+    setup.confidence = evaluation.confidence;
+    setup.raceDateText = race.raceDateText;
+    setup.meetingDayCode = race.meetingDayCode;
+    return setup;
+}
 
 QString ipatClockText(const QDateTime& time)
 {

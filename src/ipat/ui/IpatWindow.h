@@ -27,10 +27,12 @@
 // or has an unknown outcome. Closed: the place is stored under frmIpat, then the Ipat
 // folder is cleaned and the vote pages that hold the account's values are removed.
 
+#include "analysis/RaceEvaluation.h"
 #include "export/BetLines.h"
 #include "ipat/BetList.h"
 #include "ipat/IpatCommands.h"
 #include "ipat/IpatSession.h"
+#include "racedata/RaceDayStore.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -65,6 +67,11 @@ struct IpatWindowSetup {
     QPixmap pictureA;   // imgA, imgB
     QPixmap pictureB;
 };
+
+// The race's part of the setup: its bet lines and axes, title lines, confidence, date
+// text and meeting-day code. The caller adds the account, servers, folders and pictures.
+IpatWindowSetup raceWindowSetup(const RaceTexts& race, const RaceEvaluation& evaluation, QStringList betLines,
+                                BetLineAxes axes);
 
 // "現在： yyyy/mm/dd(aaa)  hh:nn:ss" with the Japanese short weekday name.
 QString ipatClockText(const QDateTime& time);
